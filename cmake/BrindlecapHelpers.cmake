@@ -1,0 +1,32 @@
+# Adds every listed sub-folder that has a CMakeLists.txt, so subsystems can
+# land one at a time without touching the parent list.
+function(bc_add_present_subdirectories)
+    foreach(sub IN LISTS ARGN)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
+            add_subdirectory(${sub})
+        endif()
+    endforeach()
+endfunction()
+
+# bc_add_qtest(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>])
+# One QtTest executable registered with CTest. Widgets tests run on the
+# offscreen platform; every test gets its own scratch registry folder and
+# knows where the built arc binary lives.
+function(bc_add_qtest name)
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    set(env QT_QPA_PLATFORM=offscreen
+            BC_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data
+            BC_BIN_DIR=${CMAKE_BINARY_DIR}/bin)
+    if(TARGET arc)
+        list(APPEND env BC_ARC=$<TARGET_FILE:arc>)
+    endif()
+    list(APPEND env ${T_ENV})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
+endfunction()
