@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+namespace bc {
+
+// Puts `paths` on the clipboard as copied files, so a file manager's Paste copies them.
+// UI thread only.
+void CopyFilesToClipboard(const QStringList &paths);
+
+} // namespace bc
