@@ -1,0 +1,50 @@
+#include "archive/console/counting_output_handler.h"
+
+#include "archive/console/console_run_sink.h"
+
+namespace bc::console {
+
+bool isCountedLine(const QString &line)
+{
+    return !line.isEmpty() && !line.startsWith(QLatin1Char(' '));
+}
+
+CountingOutputHandler::CountingOutputHandler(ConsoleOperation operation, ConsoleRunSink &sink)
+    : operation(operation), sink(sink)
+{
+    Q_ASSERT(operation == ConsoleOperation::Delete || operation == ConsoleOperation::ReadComment ||
+             operation == ConsoleOperation::WriteComment);
+}
+
+void CountingOutputHandler::handleChunk(const QString &chunk)
+{
+    switch (checkPhrases(operation, chunk)) {
+    case PhraseHit::None:
+        break;
+    case PhraseHit::Prompt:
+        sink.promptDetected();
+        return;
+    case PhraseHit::NotArchive:
+        sink.notArchiveDetected();
+        return;
+    case PhraseHit::Drop:
+        return;
+    }
+
+    lines.append(chunk);
+    const bool reportsBusy = operation != ConsoleOperation::WriteComment;
+    for (const QString &line : lines.takeLines()) {
+        if (isCountedLine(line))
+            ++nLineCount;
+        if (reportsBusy && nLineCount == 1)
+            sink.busyStart();
+    }
+}
+
+void CountingOutputHandler::reset()
+{
+    lines.reset();
+    nLineCount = 0;
+}
+
+} // namespace bc::console

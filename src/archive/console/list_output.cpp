@@ -1,0 +1,81 @@
+#include "archive/console/list_output.h"
+
+#include "archive/console/counting_output_handler.h"
+#include "archive/console/output_phrases.h"
+
+namespace bc::console {
+
+namespace {
+
+constexpr qsizetype kDateColumns = 19;
+constexpr qsizetype kSizeColumns = 12;
+constexpr qsizetype kPathStart = 32;
+
+// Sizes arrive whole: every thousands separator goes, and the value is 64 bits wide.
+qint64 parseSize(const QString &text)
+{
+    QString digits = text;
+    digits.remove(QLatin1Char(','));
+    bool ok = false;
+    const qint64 size = digits.toLongLong(&ok);
+    return ok && size >= 0 ? size : 0;
+}
+
+} // namespace
+
+std::optional<ListEntry> parseListLine(const QString &line)
+{
+    if (line.size() < kDateColumns)
+        return std::nullopt;
+    // Date and time are read apart: a local time that a clock change skips is still an entry.
+    const QDate day = QDate::fromString(line.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(line.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!day.isValid() || !time.isValid() || line.at(10) != QLatin1Char(' '))
+        return std::nullopt;
+
+    ListEntry entry;
+    entry.date = QDateTime(day, time);
+    const QString size = line.mid(kDateColumns, kSizeColumns).trimmed();
+    if (size == QLatin1String("-dir-"))
+        entry.isFolder = true;
+    else
+        entry.size = parseSize(size);
+    entry.path = line.mid(kPathStart);
+    return entry;
+}
+
+ListOutputParser::ListOutputParser(ConsoleRunSink &sink) : sink(sink) {}
+
+void ListOutputParser::ParseListOutput(const QString &chunk)
+{
+    switch (checkPhrases(ConsoleOperation::List, chunk)) {
+    case PhraseHit::None:
+        break;
+    case PhraseHit::Prompt:
+        sink.promptDetected();
+        return;
+    case PhraseHit::NotArchive:
+        sink.notArchiveDetected();
+        return;
+    case PhraseHit::Drop:
+        return;
+    }
+
+    lines.append(chunk);
+    for (const QString &line : lines.takeLines()) {
+        if (isCountedLine(line))
+            ++nLineCount;
+        if (nLineCount == 1)
+            sink.busyStart();
+        if (const std::optional<ListEntry> entry = parseListLine(line))
+            sink.listEntry(*entry);
+    }
+}
+
+void ListOutputParser::reset()
+{
+    lines.reset();
+    nLineCount = 0;
+}
+
+} // namespace bc::console

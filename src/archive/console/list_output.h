@@ -1,0 +1,36 @@
+#pragma once
+
+#include "archive/console/console_run_sink.h"
+#include "archive/console/line_splitter.h"
+
+#include <optional>
+
+namespace bc::console {
+
+// One line of a console listing read by its fixed columns: characters 1-19 the date and
+// time ("yyyy-mm-dd hh:nn:ss"), 20-31 the size (thousands separated by ",") or "-dir-",
+// 33 on the path. Lines whose first 19 characters are no date (headers, rules, totals)
+// give nothing.
+std::optional<ListEntry> parseListLine(const QString &line);
+
+// The output handler of a console listing: the password and not-an-archive phrases, then
+// complete lines, counted as the other handlers count them; every entry line goes to the
+// sink. One object per listing (reset() before a restart), so no half line of an earlier
+// run can stick to the first line of the next.
+class ListOutputParser
+{
+public:
+    explicit ListOutputParser(ConsoleRunSink &sink);
+
+    void ParseListOutput(const QString &chunk);
+    void reset();
+
+    int lineCount() const { return nLineCount; }
+
+private:
+    ConsoleRunSink &sink;
+    LineSplitter lines;
+    int nLineCount = 0;
+};
+
+} // namespace bc::console

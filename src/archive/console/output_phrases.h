@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace bc::console {
+
+enum class ConsoleOperation
+{
+    List,
+    Test,
+    Extract,
+    Add,
+    Delete,
+    ReadComment,
+    WriteComment
+};
+
+inline constexpr char16_t kPasswordPrompt[] = u"  Enter decryption password:";
+inline constexpr char16_t kWrongPassword[] = u"Wrong password";
+inline constexpr char16_t kNotArchive[] = u" isn't archive or this archive is corrupt:";
+
+enum class PhraseHit
+{
+    None,       // an ordinary chunk
+    Prompt,     // the operation's password reaction
+    NotArchive, // the file is no archive
+    Drop,       // the chunk is dropped without a reaction
+};
+
+// True when `phrase` stands in `chunk` somewhere after its first character. A phrase at the
+// very start of a chunk does not count.
+bool containsAfterFirst(const QString &chunk, const QString &phrase);
+
+// The phrase checks of one chunk, in the order each operation makes them. Any hit other
+// than None means the rest of the chunk is ignored.
+PhraseHit checkPhrases(ConsoleOperation operation, const QString &chunk);
+
+} // namespace bc::console
