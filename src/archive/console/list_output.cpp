@@ -35,12 +35,25 @@ std::optional<ListEntry> parseListLine(const QString &line)
 
     ListEntry entry;
     entry.date = QDateTime(day, time);
-    const QString size = line.mid(kDateColumns, kSizeColumns).trimmed();
+    QString size = line.mid(kDateColumns, kSizeColumns).trimmed();
+    qsizetype pathStart = kPathStart;
+    if (line.size() > kPathStart - 1 && line.at(kPathStart - 1) != QLatin1Char(' ')) {
+        // A size of a billion bytes or more ("1,234,567,890") is wider than its column and
+        // pushes the path to the right; read it as the word it is.
+        qsizetype start = kDateColumns;
+        while (start < line.size() && line.at(start) == QLatin1Char(' '))
+            ++start;
+        qsizetype end = line.indexOf(QLatin1Char(' '), start);
+        if (end < 0)
+            end = line.size();
+        size = line.mid(start, end - start);
+        pathStart = end + 1;
+    }
     if (size == QLatin1String("-dir-"))
         entry.isFolder = true;
     else
         entry.size = parseSize(size);
-    entry.path = line.mid(kPathStart);
+    entry.path = line.mid(pathStart);
     return entry;
 }
 
