@@ -1,0 +1,105 @@
+// Reading and writing .arc archives as streams of blocks.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "block.h"
+#include "fileio.h"
+#include "format.h"
+#include "threadpool.h"
+
+namespace arc {
+
+using Sink = std::function<void(const std::uint8_t *, std::size_t)>;
+
+class ArchiveReader
+{
+public:
+    // Reads and checks the header only; the directory may need a password.
+    explicit ArchiveReader(const std::string &path);
+    explicit ArchiveReader(Fd fd);
+
+    const Header &header() const { return header_; }
+    const std::string &path() const { return path_; }
+    int fd() const { return fd_.get(); }
+
+    void loadDirectory(const Keys *keys);
+    Directory &directory() { return dir_; }
+    bool anyEncryptedData() const;
+
+    // Decodes the entry's blocks (in parallel) and hands the data to `sink`
+    // in order; checks the size and CRC at the end.
+    void readEntry(const Entry &e, const Keys *keys, ThreadPool &pool, const Sink &sink) const;
+
+private:
+    void readHeader();
+
+    Fd fd_;
+    std::string path_;
+    std::uint64_t size_ = 0;
+    Header header_;
+    Directory dir_;
+};
+
+// Writes a new archive into arcwork*.tmp beside the target; the target is
+// replaced only by commit(), so a failed or killed run leaves it untouched.
+class ArchiveWriter
+{
+public:
+    explicit ArchiveWriter(const std::string &archivePath);
+    ~ArchiveWriter();
+    ArchiveWriter(const ArchiveWriter &) = delete;
+    ArchiveWriter &operator=(const ArchiveWriter &) = delete;
+
+    std::uint64_t position() const { return pos_; }
+    void write(const Bytes &b);
+    // Moves an entry's stored blocks over unchanged.
+    void copyEntry(const ArchiveReader &src, Entry &e);
+    void commit(Header h, const Directory &d, const Keys *dirKeys, unsigned mode);
+
+private:
+    std::string target_;
+    std::string temp_;
+    Fd fd_;
+    std::uint64_t pos_ = 0;
+    bool committed_ = false;
+};
+
+// Compresses blocks on the pool and writes them in order; entry offsets and
+// packed sizes are filled in as their blocks land.
+class BlockEncoder
+{
+public:
+    BlockEncoder(ArchiveWriter &w, ThreadPool &pool, const Level &level, const Keys *keys,
+                 std::vector<Entry> &entries);
+    ~BlockEncoder();
+    void push(std::size_t entry, Bytes raw);
+    void drain();
+
+private:
+    void writeOldest();
+
+    struct Pending
+    {
+        std::size_t entry;
+        std::future<Bytes> block;
+    };
+    ArchiveWriter &writer_;
+    ThreadPool &pool_;
+    Level level_;
+    const Keys *keys_;
+    std::vector<Entry> &entries_;
+    std::deque<Pending> pending_;
+    std::size_t window_;
+};
+
+// Removes the registered work file when the process is interrupted.
+void installInterruptCleanup();
+void registerWorkFile(const std::string &path);
+void forgetWorkFile();
+
+} // namespace arc

@@ -1,0 +1,88 @@
+#include "block.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "errors.h"
+
+namespace arc {
+
+std::uint32_t crc32Of(const std::uint8_t *p, std::size_t n, std::uint32_t start)
+{
+    return static_cast<std::uint32_t>(crc32_z(start, p, n));
+}
+
+BlockHead parseBlockHead(const std::uint8_t *p, std::uint32_t maxRaw)
+{
+    BlockHead h;
+    const std::uint8_t m = p[0] & 0x7f;
+    h.encrypted = (p[0] & kEncryptedFlag) != 0;
+    if (m > static_cast<std::uint8_t>(Method::Lzma2) || p[1] != 0 || p[2] != 0 || p[3] != 0)
+        throw CorruptArchive("bad block header");
+    h.method = static_cast<Method>(m);
+    h.rawSize = static_cast<std::uint32_t>(getLE(p + 4, 4));
+    h.storedSize = static_cast<std::uint32_t>(getLE(p + 8, 4));
+    h.crc = static_cast<std::uint32_t>(getLE(p + 12, 4));
+    if (h.rawSize > maxRaw || h.storedSize > h.rawSize ||
+        (h.method == Method::Stored && h.storedSize != h.rawSize) || h.rawSize == 0)
+        throw CorruptArchive("bad block size");
+    return h;
+}
+
+Bytes makeBlock(const Level &level, const std::uint8_t *raw, std::size_t n, const Keys *keys)
+{
+    Bytes payload;
+    const Method method = compressBlock(level, raw, n, payload);
+    Bytes out;
+    out.reserve(kBlockHeadSize + kBlockCryptoSize + payload.size());
+    putU8(out, static_cast<std::uint8_t>(method) | (keys ? kEncryptedFlag : 0));
+    putU8(out, 0);
+    putU16(out, 0);
+    putU32(out, static_cast<std::uint32_t>(n));
+    putU32(out, static_cast<std::uint32_t>(payload.size()));
+    putU32(out, 0); // crc, filled below
+    if (keys) {
+        std::uint8_t nonce[kNonceSize];
+        randomBytes(nonce, sizeof nonce);
+        keys->encrypt(nonce, payload.data(), payload.size());
+        std::uint8_t mac[kMacSize];
+        Bytes macHead(out.begin(), out.begin() + 12);
+        putBytes(macHead, nonce, sizeof nonce);
+        keys->mac(macHead.data(), macHead.size(), payload.data(), payload.size(), mac);
+        putBytes(out, nonce, sizeof nonce);
+        putBytes(out, mac, sizeof mac);
+    }
+    setLE(out.data() + 12, crc32Of(payload.data(), payload.size()), 4);
+    putBytes(out, payload.data(), payload.size());
+    return out;
+}
+
+Bytes openBlock(Bytes &block, std::uint32_t maxRaw, const Keys *keys)
+{
+    if (block.size() < kBlockHeadSize)
+        throw CorruptArchive("block is truncated");
+    const BlockHead h = parseBlockHead(block.data(), maxRaw);
+    if (block.size() != h.totalSize())
+        throw CorruptArchive("block is truncated");
+    std::uint8_t *payload = block.data() + kBlockHeadSize + h.extraSize();
+    if (crc32Of(payload, h.storedSize) != h.crc)
+        throw CorruptArchive("CRC error in block");
+    if (h.encrypted) {
+        if (!keys)
+            throw PasswordError("password required");
+        const std::uint8_t *nonce = block.data() + kBlockHeadSize;
+        Bytes macHead(block.begin(), block.begin() + 12);
+        putBytes(macHead, nonce, kNonceSize);
+        std::uint8_t mac[kMacSize];
+        keys->mac(macHead.data(), macHead.size(), payload, h.storedSize, mac);
+        if (!equalConstantTime(mac, nonce + kNonceSize, kMacSize))
+            throw CorruptArchive("authentication failed (damaged data)");
+        keys->decrypt(nonce, payload, h.storedSize);
+    }
+    Bytes raw(h.rawSize);
+    decompressBlock(h.method, payload, h.storedSize, raw.data(), raw.size());
+    return raw;
+}
+
+} // namespace arc

@@ -1,0 +1,149 @@
+#include "codec.h"
+
+#include <lzma.h>
+#include <zstd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "errors.h"
+
+namespace arc {
+namespace {
+
+struct CCtxFree
+{
+    void operator()(ZSTD_CCtx *c) const { ZSTD_freeCCtx(c); }
+};
+struct DCtxFree
+{
+    void operator()(ZSTD_DCtx *c) const { ZSTD_freeDCtx(c); }
+};
+
+// One context per worker thread: creating them per block costs more than
+// compressing a small block.
+ZSTD_CCtx *threadCCtx()
+{
+    thread_local std::unique_ptr<ZSTD_CCtx, CCtxFree> ctx(ZSTD_createCCtx());
+    return ctx.get();
+}
+
+ZSTD_DCtx *threadDCtx()
+{
+    thread_local std::unique_ptr<ZSTD_DCtx, DCtxFree> ctx(ZSTD_createDCtx());
+    return ctx.get();
+}
+
+// The dictionary never needs to exceed the block, and the decoder derives the
+// same size from the block's raw size, so nothing extra is stored.
+std::uint32_t dictionaryFor(std::size_t rawSize)
+{
+    std::uint32_t d = 4096;
+    while (d < rawSize && d < kMaxBlockRaw)
+        d <<= 1;
+    return d;
+}
+
+} // namespace
+
+Level levelFor(int number)
+{
+    Level l;
+    l.number = number;
+    switch (number) {
+    case 0:
+        l.method = Method::Stored;
+        l.blockSize = 4u << 20;
+        break;
+    case 1:
+        l.method = Method::Zstd, l.preset = 1, l.blockSize = 4u << 20;
+        break;
+    case 2:
+        l.method = Method::Zstd, l.preset = 4, l.blockSize = 4u << 20;
+        break;
+    case 3:
+        l.method = Method::Zstd, l.preset = 9, l.blockSize = 8u << 20;
+        break;
+    case 4:
+        l.method = Method::Lzma2, l.preset = 6, l.blockSize = 8u << 20;
+        break;
+    case 5:
+        l.method = Method::Lzma2, l.preset = 8, l.blockSize = 16u << 20;
+        break;
+    default:
+        l.number = 6;
+        l.method = Method::Lzma2, l.preset = 9, l.extreme = true, l.blockSize = 32u << 20;
+        break;
+    }
+    return l;
+}
+
+Method compressBlock(const Level &level, const std::uint8_t *in, std::size_t n, Bytes &out)
+{
+    out.clear();
+    if (level.method == Method::Zstd && n > 0) {
+        out.resize(n);
+        ZSTD_CCtx *c = threadCCtx();
+        ZSTD_CCtx_reset(c, ZSTD_reset_session_and_parameters);
+        ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, level.preset);
+        ZSTD_CCtx_setParameter(c, ZSTD_c_checksumFlag, 0);
+        ZSTD_CCtx_setParameter(c, ZSTD_c_contentSizeFlag, 0);
+        const std::size_t r = ZSTD_compress2(c, out.data(), out.size(), in, n);
+        if (!ZSTD_isError(r) && r < n) {
+            out.resize(r);
+            return Method::Zstd;
+        }
+    } else if (level.method == Method::Lzma2 && n > 0) {
+        lzma_options_lzma opt;
+        if (lzma_lzma_preset(&opt, static_cast<std::uint32_t>(level.preset) |
+                                       (level.extreme ? LZMA_PRESET_EXTREME : 0)) != 0)
+            throw Error("LZMA preset failed");
+        opt.dict_size = std::min(opt.dict_size, dictionaryFor(n));
+        lzma_filter filters[2] = {{LZMA_FILTER_LZMA2, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
+        out.resize(n);
+        std::size_t pos = 0;
+        if (lzma_raw_buffer_encode(filters, nullptr, in, n, out.data(), &pos, out.size()) ==
+                LZMA_OK &&
+            pos < n) {
+            out.resize(pos);
+            return Method::Lzma2;
+        }
+    }
+    out.assign(in, in + n);
+    return Method::Stored;
+}
+
+void decompressBlock(Method method, const std::uint8_t *in, std::size_t n, std::uint8_t *out,
+                     std::size_t rawSize)
+{
+    switch (method) {
+    case Method::Stored:
+        if (n != rawSize)
+            throw CorruptArchive("stored block has the wrong size");
+        if (n > 0)
+            std::memcpy(out, in, n);
+        return;
+    case Method::Zstd: {
+        const std::size_t r = ZSTD_decompressDCtx(threadDCtx(), out, rawSize, in, n);
+        if (ZSTD_isError(r) || r != rawSize)
+            throw CorruptArchive("data error in compressed block");
+        return;
+    }
+    case Method::Lzma2: {
+        lzma_options_lzma opt;
+        lzma_lzma_preset(&opt, 6);
+        opt.dict_size = dictionaryFor(rawSize);
+        lzma_filter filters[2] = {{LZMA_FILTER_LZMA2, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
+        std::size_t inPos = 0, outPos = 0;
+        const lzma_ret r =
+            lzma_raw_buffer_decode(filters, nullptr, in, &inPos, n, out, &outPos, rawSize);
+        if (r != LZMA_OK || inPos != n || outPos != rawSize)
+            throw CorruptArchive("data error in compressed block");
+        return;
+    }
+    }
+    throw CorruptArchive("unknown compression method");
+}
+
+} // namespace arc

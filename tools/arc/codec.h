@@ -1,0 +1,38 @@
+// Block compression: zstd for the quick levels, LZMA2 for the strong ones.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bytes.h"
+
+namespace arc {
+
+enum class Method : std::uint8_t
+{
+    Stored = 0,
+    Zstd = 1,
+    Lzma2 = 2
+};
+
+struct Level
+{
+    int number = 3; // 0..5; 6 stands for -mx
+    Method method = Method::Zstd;
+    int preset = 9;
+    bool extreme = false;
+    std::uint32_t blockSize = 4u << 20;
+};
+
+inline constexpr std::uint32_t kMaxBlockRaw = 64u << 20;
+
+Level levelFor(int number);
+
+// Compresses `n` bytes into `out`; falls back to Stored when that is no smaller.
+Method compressBlock(const Level &level, const std::uint8_t *in, std::size_t n, Bytes &out);
+
+// Decodes exactly `rawSize` bytes or throws CorruptArchive.
+void decompressBlock(Method method, const std::uint8_t *in, std::size_t n, std::uint8_t *out,
+                     std::size_t rawSize);
+
+} // namespace arc

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace arc {
+
+std::string helpText();
+std::string versionText();
+
+} // namespace arc
