@@ -1,7 +1,13 @@
 # Adds every listed sub-folder that has a CMakeLists.txt, so subsystems can
-# land one at a time without touching the parent list.
+# land one at a time without touching the parent list. BC_SKIP_SUBDIRS (folders
+# relative to the source root) leaves some out of a local build.
+set(BC_SKIP_SUBDIRS "" CACHE STRING "Source folders to leave out of this build")
 function(bc_add_present_subdirectories)
     foreach(sub IN LISTS ARGN)
+        file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+        if(rel IN_LIST BC_SKIP_SUBDIRS)
+            continue()
+        endif()
         if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
             add_subdirectory(${sub})
         endif()

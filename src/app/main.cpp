@@ -1,11 +1,47 @@
+#include "app/app_forms.h"
 #include "app/main_window.h"
+#include "platform/logging.h"
 
 #include <QApplication>
+#include <QTimer>
+
+namespace {
+
+// "--screenshot FILE": show the main window, save a picture of it and quit. Used
+// where no display is at hand (the program then runs under Xvfb).
+QString takeScreenshotOption(QStringList &args)
+{
+    const qsizetype i = args.indexOf(QStringLiteral("--screenshot"));
+    if (i < 0 || i + 1 >= args.size())
+        return {};
+    const QString file = args.at(i + 1);
+    args.remove(i, 2);
+    return file;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    bc::TfrmMainArch window;
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Brindlecap"));
+    QStringList args = QApplication::arguments();
+    const QString screenshot = takeScreenshotOption(args);
+    qCDebug(lcBrindlecap).noquote() << "Arc command line = " + args.join(u' ');
+
+    bc::createForms();
+    bc::TfrmMainArch *window = bc::forms().frmMainArch;
+    int result = 0;
+    if (!window->stopBeforeRun()) {
+        window->show();
+        if (!screenshot.isEmpty()) {
+            QTimer::singleShot(1500, window, [window, screenshot] {
+                const bool saved = window->grab().save(screenshot);
+                QApplication::exit(saved ? 0 : 1);
+            });
+        }
+        result = QApplication::exec();
+    }
+    bc::destroyForms();
+    return result;
 }

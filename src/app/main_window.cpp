@@ -1,12 +1,202 @@
 #include "app/main_window.h"
 
+#include "app/app_forms.h"
+#include "app/language_dispatcher.h"
+#include "app/settings.h"
+#include "app/skins.h"
+#include "app/strings.h"
+#include "app/working_paths.h"
+#include "browse/grid_model.h"
+#include "platform/known_folders.h"
+#include "platform/processes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
 namespace bc {
+
+namespace {
+constexpr int kHistorySize = 10;
+constexpr int kHistoryClosedWidth = 26;
+constexpr int kMinMessageWidth = 252;
+} // namespace
 
 TfrmMainArch::TfrmMainArch(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMainArch"));
-    setWindowTitle(QStringLiteral("Brindlecap"));
     resize(827, 565);
+    createActions();
+    createMenus();
+    buildLayout();
+    connect(&LanguageDispatcher::instance(), &LanguageDispatcher::languageChanged, this,
+            &TfrmMainArch::LangDispatcherLanguageChanged);
+    FormCreate();
+}
+
+TfrmMainArch::~TfrmMainArch()
+{
+    stopMessages();
+}
+
+void TfrmMainArch::FormCreate()
+{
+    applyLanguage(chooseLanguage(readStoredLanguage(), systemLocaleName()));
+    retranslateUi();
+    updateCaption();
+
+    fArc = true;
+    fDirComboBoxRarStyle = true;
+    fWindowsDir = platform::windowsDirectory();
+    fStartTask = TStartTask::stNone;
+    RestoreDirArr.assign(kHistorySize, TRestoreDir{true, QString(), QStringLiteral("-")});
+    fStopBeforRun = false;
+
+    const DisplaySettings display = readDisplaySettings(strings().strDoNotUseStylesString);
+    applySkin(display.skinName);
+    vt->setVisible(display.showTree);
+    fDirComboBoxRarStyle = display.dirComboBoxRarStyle;
+    fShowExtractedInExplorer = display.showExtractedInExplorer;
+
+    fUserTmpDir = userTmpDir();
+    ensureViewFolder(fUserTmpDir);
+    fDirectory = startFolder();
+    fStartArchName.clear();
+
+    // Another running copy may be using the view folder; only the sole copy cleans it.
+    if (QCoreApplication::arguments().size() <= 1 &&
+        isOnlyRunningCopy(platform::runningProcessNames(), platform::ownExecutableName()))
+        cleanViewFolder(fUserTmpDir);
+
+    fSort = TSortType::NameA;
+    fMode = true;
+    ShowModeMenus(true);
+
+    ed->setText(fDirectory);
+    fRestoreCount = -1;
+    btnBackStep->setEnabled(false);
+    if (fStartArchName.isEmpty())
+        FillView(fDirectory, true, -1, -1);
+    fTopNodeID = -1;
+    fArchID = -1;
+    grid->installEventFilter(this);
+    cbHistory->installEventFilter(this);
+}
+
+void TfrmMainArch::applyLanguage(Language language)
+{
+    LanguageDispatcher::instance().setActiveLanguage(language);
+}
+
+void TfrmMainArch::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    layoutFloatingPanels();
+}
+
+void TfrmMainArch::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && gridModel) {
+        retranslateUi();
+        updateCaption();
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        FormActivate();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TfrmMainArch::FormActivate()
+{
+    fStartTask = TStartTask::stNone; // start dialogs arrive with their commands
+    updateCaption();
+    if (!fStartArchName.isEmpty())
+        fStartArchName.clear(); // opened once archives can be listed
+    if (!fStopBeforRun && isEnabled() && isVisible())
+        grid->setFocus();
+    m_activatedOnce = true;
+}
+
+void TfrmMainArch::updateCaption()
+{
+    QString caption = kProgramName;
+    if (!fMode && !fArcname.isEmpty())
+        caption += QStringLiteral(" - ") + fArcname.section(u'/', -1);
+    setWindowTitle(caption);
+}
+
+void TfrmMainArch::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutFloatingPanels();
+}
+
+bool TfrmMainArch::eventFilter(QObject *watched, QEvent *event)
+{
+    // The history drop-down widens itself while open and narrows again once closed.
+    if (watched == cbHistory && event->type() == QEvent::Hide)
+        cbHistory->setFixedWidth(kHistoryClosedWidth);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMainArch::FillView(const QString &path, bool fsMode, qint32 selectId, qint32 topId)
+{
+    gridModel->reset([&] {
+        if (fsMode)
+            view.fillFromFileSystem(path, TypeList);
+        else
+            view.fillFromArchive(archive, path, TypeList);
+        view.sort(fSort);
+    });
+    sBarText->setText(fsMode ? ed->text() : fArcname);
+    if (selectId == -1 && topId == -1)
+        return;
+    const int selectRow = selectId == -1 ? -1 : view.rowOfId(selectId);
+    const int topRow = topId == -1 ? -1 : view.rowOfId(topId);
+    if (selectRow >= 0)
+        grid->setCurrentIndex(gridModel->index(selectRow, 0));
+    if (topRow >= 0)
+        grid->scrollTo(gridModel->index(topRow, 0), QAbstractItemView::PositionAtTop);
+}
+
+void TfrmMainArch::SayInCenter(const QString &s, int showTimeMs)
+{
+    pnlMsg->setText(s);
+    const int textWidth = pnlMsg->fontMetrics().horizontalAdvance(s);
+    pnlMsg->setFixedWidth(std::max(textWidth + 24, kMinMessageWidth));
+    layoutFloatingPanels();
+    pnlMsg->show();
+    pnlMsg->raise();
+    tmrMsg->start(showTimeMs);
+}
+
+void TfrmMainArch::RoundTimerVisible(bool)
+{
+    // Keeps the window painting and answering while a worker feeds it.
+    QCoreApplication::processEvents();
+}
+
+qintptr TfrmMainArch::handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam)
+{
+    switch (msg) {
+    case platform::WM_BUSY_INDICATOR:
+        RoundTimerVisible(wParam == 0);
+        return 0;
+    case platform::WM_SAY_TEXT: {
+        const auto *record = reinterpret_cast<const platform::TTextMessage *>(lParam);
+        if (record && record->text)
+            SayInCenter(QString::fromUtf16(record->text), 1500);
+        return 0;
+    }
+    default:
+        return 0;
+    }
 }
 
 } // namespace bc

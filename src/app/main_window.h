@@ -1,14 +1,136 @@
 #pragma once
 
+#include "app/language.h"
+#include "browse/archive_model.h"
+#include "browse/file_type_cache.h"
+#include "browse/folder_view.h"
+#include "browse/listing_types.h"
+#include "platform/messages.h"
+
+#include <QHash>
 #include <QMainWindow>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeView;
 
 namespace bc {
 
-class TfrmMainArch : public QMainWindow
+class GridModel;
+struct MenuItemText;
+
+// The main window: one location at a time, a folder of the file system or a folder
+// inside an open archive.
+class TfrmMainArch : public QMainWindow, public platform::MessageTarget
 {
     Q_OBJECT
 public:
     explicit TfrmMainArch(QWidget *parent = nullptr);
+    ~TfrmMainArch() override;
+
+    // Rebuilds the grid for one folder; selectId/topId pick rows by id (-1: none).
+    void FillView(const QString &path, bool fsMode, qint32 selectId = -1, qint32 topId = -1);
+    void SayInCenter(const QString &s, int showTimeMs);
+    void RoundTimerVisible(bool vsbl);
+    void ShowModeMenus(bool fsMode);
+
+    qintptr handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam) override;
+
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    bool stopBeforeRun() const { return fStopBeforRun; }
+
+    // State other parts of the program read and write.
+    bool fMode = true;
+    bool fArc = true;
+    QString fDirectory;
+    QString fArcname;
+    QString fStartArchName;
+    TStartTask fStartTask = TStartTask::stNone;
+    bool fStopBeforRun = false;
+    QString fPassword;
+    QString fUserTmpDir;
+    QString fWindowsDir;
+    TSortType fSort = TSortType::NameA;
+    std::vector<TRestoreDir> RestoreDirArr;
+    int fRestoreCount = -1;
+    qint32 fTopNodeID = -1;
+    qint32 fArchID = -1;
+    QString OldRoot;
+    bool OldFS = false;
+    bool fError = false;
+    bool fDirComboBoxRarStyle = true;
+    bool fShowExtractedInExplorer = false;
+
+    FileTypeCache TypeList;
+    ArchiveModel archive;
+    FolderView view;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormActivate();
+    void buildLayout();
+    void createActions();
+    void createMenus();
+    void retranslateUi();
+    void retranslateLayout();
+    void formatHints();
+    void updateCaption();
+    void applyLanguage(Language language);
+    void N_EngClick(QAction *item);
+    void LangDispatcherLanguageChanged();
+    void layoutFloatingPanels();
+
+    QAction *addAction(const QString &name);
+    QAction *addMenuItem(QMenu *menu, const QString &name, QAction *target);
+
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QAction *> m_menuItems;
+    QHash<QAction *, const MenuItemText *> m_menuTexts;
+    QToolBar *stlbr = nullptr;
+    QWidget *sPanel2 = nullptr;
+    QToolButton *btnBackStep = nullptr;
+    QComboBox *cbHistory = nullptr;
+    QLineEdit *ed = nullptr;
+    QToolButton *btnDropDown = nullptr;
+    QToolButton *btnFolderChoice = nullptr;
+    QSplitter *spl1 = nullptr;
+    QTreeView *vt = nullptr;
+    QTreeView *grid = nullptr;
+    GridModel *gridModel = nullptr;
+    QLabel *pnlCommentCaption = nullptr;
+    QPlainTextEdit *memo = nullptr;
+    QLabel *sBarText = nullptr;
+    QLabel *pnlMsg = nullptr;
+    QTimer *tmrMsg = nullptr;
+    QFrame *pnlMask = nullptr;
+    QLabel *lblMask = nullptr;
+    QLineEdit *edMask = nullptr;
+    QLineEdit *edRename = nullptr;
+    QTreeView *vsg = nullptr;
+    QMenu *menuCommands = nullptr;
+    QMenu *menuSettings = nullptr;
+    QMenu *menuLanguage = nullptr;
+    QMenu *menuFavorites = nullptr;
+    QMenu *pmGrid = nullptr;
+    QAction *menuAbout = nullptr;
+    QAction *N_Rus = nullptr;
+    QAction *N_Eng = nullptr;
+    bool m_activatedOnce = false;
 };
 
 } // namespace bc

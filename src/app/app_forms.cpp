@@ -1,0 +1,78 @@
+#include "app/app_forms.h"
+
+#include "app/main_window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace bc {
+
+PendingForm::PendingForm(const char *objectName, const char *title, QWidget *parent)
+    : QDialog(parent), m_title(title)
+{
+    setObjectName(QLatin1String(objectName));
+    retranslateUi();
+}
+
+void PendingForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
+}
+
+void PendingForm::retranslateUi()
+{
+    setWindowTitle(QCoreApplication::translate("PendingForm", m_title));
+}
+
+AppForms &forms()
+{
+    static AppForms instance;
+    return instance;
+}
+
+QList<QWidget *> AppForms::all() const
+{
+    return {frmMainArch, frmVScan,           frmProgress, frmPackInfo,  frmExtract,
+            frmTest,     Form_RegisterFiles, frmSettings, frmAdd,       frmAbout,
+            frmPassword, frmMsgBox,          frmComment,  frmFavorites, frmFavoritesAdd};
+}
+
+void createForms()
+{
+    AppForms &f = forms();
+    f.frmMainArch = new TfrmMainArch();
+    QWidget *owner = f.frmMainArch;
+    // The command-line handling inside the main window's creation may already have
+    // made some of the dialogs it needed.
+    auto make = [owner](QDialog *&slot, const char *name, const char *title) {
+        if (!slot)
+            slot = new PendingForm(name, title, owner);
+    };
+    make(f.frmVScan, "frmVScan", QT_TRANSLATE_NOOP("PendingForm", "Virus scan"));
+    make(f.frmProgress, "frmProgress", QT_TRANSLATE_NOOP("PendingForm", "Progress"));
+    make(f.frmPackInfo, "frmPackInfo", QT_TRANSLATE_NOOP("PendingForm", "Information"));
+    make(f.frmExtract, "frmExtract", QT_TRANSLATE_NOOP("PendingForm", "Extract"));
+    make(f.frmTest, "frmTest", QT_TRANSLATE_NOOP("PendingForm", "Test"));
+    make(f.Form_RegisterFiles, "Form_RegisterFiles",
+         QT_TRANSLATE_NOOP("PendingForm", "File extension manager"));
+    make(f.frmSettings, "frmSettings", QT_TRANSLATE_NOOP("PendingForm", "Settings"));
+    make(f.frmAdd, "frmAdd", QT_TRANSLATE_NOOP("PendingForm", "Add to archive"));
+    make(f.frmAbout, "frmAbout", QT_TRANSLATE_NOOP("PendingForm", "About"));
+    make(f.frmPassword, "frmPassword", QT_TRANSLATE_NOOP("PendingForm", "Password"));
+    make(f.frmMsgBox, "frmMsgBox", QT_TRANSLATE_NOOP("PendingForm", "Message"));
+    make(f.frmComment, "frmComment", QT_TRANSLATE_NOOP("PendingForm", "Comment"));
+    make(f.frmFavorites, "frmFavorites", QT_TRANSLATE_NOOP("PendingForm", "Favorites"));
+    make(f.frmFavoritesAdd, "frmFavoritesAdd",
+         QT_TRANSLATE_NOOP("PendingForm", "Add to favorites"));
+}
+
+void destroyForms()
+{
+    AppForms &f = forms();
+    delete f.frmMainArch; // owns the dialogs
+    f = AppForms();
+}
+
+} // namespace bc

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+namespace bc {
+
+// The built-in visual styles, by name.
+QStringList builtInSkinNames();
+// Selects the named style; an unknown name (such as the "plain look" entry) switches
+// styling off and restores the system look. Returns whether a style is active.
+bool applySkin(const QString &name);
+
+} // namespace bc

@@ -1,0 +1,86 @@
+#include "browse/grid_model.h"
+
+#include "browse/grid_text.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace bc {
+
+GridModel::GridModel(FolderView &view, const FileTypeCache &types, QObject *parent)
+    : QAbstractTableModel(parent), m_view(view), m_types(types)
+{
+    retranslate();
+}
+
+void GridModel::reset(const std::function<void()> &change)
+{
+    beginResetModel();
+    change();
+    endResetModel();
+}
+
+void GridModel::retranslate()
+{
+    m_headers = {tr("Name"), tr("Size"), tr("Type"), tr("Modified")};
+    if (rowCount() > 0 || columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_view.rowCount();
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 4;
+}
+
+QIcon GridModel::iconFor(PFileType type) const
+{
+    if (!type)
+        return {};
+    auto it = m_icons.constFind(type->Typeicon);
+    if (it != m_icons.cend())
+        return *it;
+    const bool folder = type == m_types.folderType();
+    const QIcon fallback =
+        QApplication::style()->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    const QIcon icon = QIcon::fromTheme(m_types.iconName(type->Typeicon), fallback);
+    m_icons.insert(type->Typeicon, icon);
+    return icon;
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_view.rowCount())
+        return {};
+    const TFilesFlat &row = *m_view.row(index.row());
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case 0:
+            return row.Name;
+        case 1:
+            return gridSizeText(row);
+        case 2:
+            return row.ftype ? row.ftype->TypeName : QString();
+        case 3:
+            return gridDateText(row.date);
+        }
+    } else if (role == Qt::DecorationRole && index.column() == 0) {
+        return iconFor(row.ftype);
+    } else if (role == Qt::TextAlignmentRole && index.column() == 1) {
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return m_headers.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+} // namespace bc

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "browse/file_type_cache.h"
+#include "browse/folder_view.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QIcon>
+
+namespace bc {
+
+// The grid's rows: a virtual view over the rows of the folder on screen.
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    GridModel(FolderView &view, const FileTypeCache &types, QObject *parent = nullptr);
+
+    // The view's rows changed wholesale.
+    void reset(const std::function<void()> &change);
+    void retranslate();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QIcon iconFor(PFileType type) const;
+
+    FolderView &m_view;
+    const FileTypeCache &m_types;
+    QStringList m_headers;
+    mutable QHash<int, QIcon> m_icons;
+};
+
+} // namespace bc
