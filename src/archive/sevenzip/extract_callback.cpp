@@ -120,6 +120,8 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
 {
     Q_UNUSED(index);
     const std::optional<QString> relative = safeRelativePath(m_item.path);
+    if (!relative && m_item.isDir && QDir::cleanPath(m_item.path) == QLatin1String("."))
+        return S_OK; // tar's "./": the target folder itself
     if (!relative) {
         warn(tr("Skipped an entry with an unsafe name: %1").arg(m_item.path));
         return S_OK;
