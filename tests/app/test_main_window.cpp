@@ -1,0 +1,261 @@
+#include "app/app_forms.h"
+#include "app/language_dispatcher.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "app/skins.h"
+#include "app/strings.h"
+#include "platform/messages.h"
+#include "platform/registry.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTreeView>
+#include <QtTest>
+#include <thread>
+
+using namespace bc;
+using platform::Hive;
+using platform::RegistryKey;
+
+namespace {
+
+std::optional<RegistryKey> programKey()
+{
+    return RegistryKey::open(Hive::CurrentUser, kProgramKey);
+}
+
+void storeDword(const QString &name, quint32 value)
+{
+    RegistryKey::create(Hive::CurrentUser, kProgramKey)->writeDword(name, value);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    void startWithLocale(const char *locale)
+    {
+        qputenv("LC_ALL", locale);
+        createForms();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        qputenv("BRINDLECAP_REGISTRY_DIR", m_dir->filePath(QStringLiteral("reg")).toUtf8());
+        qputenv("TMPDIR", m_dir->path().toUtf8());
+        qputenv("HOME", m_dir->path().toUtf8());
+    }
+
+    void cleanup()
+    {
+        destroyForms();
+        LanguageDispatcher::instance().setActiveLanguage(Language::English);
+        m_dir.reset();
+    }
+
+    void firstStart_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("skinName");
+        QTest::addColumn<QString>("addCaption");
+        QTest::newRow("english") << QByteArray("en_US.UTF-8")
+                                 << QStringLiteral("Standart Windows style")
+                                 << QStringLiteral("Add");
+        QTest::newRow("russian") << QByteArray("ru_RU.UTF-8")
+                                 << QStringLiteral("Не использовать стили")
+                                 << QStringLiteral("Добавить");
+    }
+    void firstStart()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, skinName);
+        QFETCH(QString, addCaption);
+        startWithLocale(locale.constData());
+        TfrmMainArch *w = forms().frmMainArch;
+
+        auto key = programKey();
+        QVERIFY(key);
+        QCOMPARE(key->readString(settings::SkinName), std::optional<QString>(skinName));
+        QVERIFY(!key->valueExists(settings::Language));
+        QCOMPARE(w->action(QStringLiteral("AddArch"))->text(), addCaption);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Brindlecap"));
+        // Every presence flag is missing: the tree is hidden, both options are on.
+        QVERIFY(w->findChild<QTreeView *>(QStringLiteral("vt"))->isHidden());
+        QVERIFY(w->fDirComboBoxRarStyle);
+        QVERIFY(w->fShowExtractedInExplorer);
+        QVERIFY(w->fMode);
+        QCOMPARE(w->fSort, TSortType::NameA);
+        QCOMPARE(int(w->RestoreDirArr.size()), 10);
+        QCOMPARE(w->fRestoreCount, -1);
+        QVERIFY(QFileInfo(w->fUserTmpDir + QStringLiteral("/Tmp_view")).isDir());
+    }
+
+    void storedLanguage_data()
+    {
+        QTest::addColumn<quint32>("stored");
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("3 counts as missing, russian system")
+            << 3u << QByteArray("ru_RU.UTF-8") << int(Language::Russian);
+        QTest::newRow("3 counts as missing, english system")
+            << 3u << QByteArray("en_US.UTF-8") << int(Language::English);
+        QTest::newRow("0 counts as missing")
+            << 0u << QByteArray("ru_RU.UTF-8") << int(Language::Russian);
+        QTest::newRow("stored english wins")
+            << 2u << QByteArray("ru_RU.UTF-8") << int(Language::English);
+        QTest::newRow("stored russian wins") << 1u << QByteArray("C") << int(Language::Russian);
+    }
+    void storedLanguage()
+    {
+        QFETCH(quint32, stored);
+        QFETCH(QByteArray, locale);
+        QFETCH(int, expected);
+        storeDword(settings::Language, stored);
+        startWithLocale(locale.constData());
+        QCOMPARE(int(LanguageDispatcher::instance().activeLanguage()), expected);
+        const QString add = forms().frmMainArch->action(QStringLiteral("AddArch"))->text();
+        QCOMPARE(add, expected == int(Language::Russian) ? QStringLiteral("Добавить")
+                                                         : QStringLiteral("Add"));
+    }
+
+    void languageMenuRetranslatesEveryForm()
+    {
+        startWithLocale("en_US.UTF-8");
+        TfrmMainArch *w = forms().frmMainArch;
+        QAction *russian = w->findChild<QAction *>(QStringLiteral("N_Rus"));
+        QAction *english = w->findChild<QAction *>(QStringLiteral("N_Eng"));
+        QVERIFY(russian && english);
+        QVERIFY(english->isChecked());
+        QCOMPARE(w->action(QStringLiteral("ExitArch"))->toolTip(),
+                 QStringLiteral("Exit from Brindlecap"));
+
+        russian->trigger();
+        QVERIFY(russian->isChecked());
+        QCOMPARE(programKey()->readDword(settings::Language), std::optional<quint32>(1));
+        // Qt delivers the language change to the forms through the event queue.
+        QTRY_COMPARE(w->action(QStringLiteral("AddArch"))->text(), QStringLiteral("Добавить"));
+        QCOMPARE(w->action(QStringLiteral("ExitArch"))->toolTip(),
+                 QStringLiteral("Выход из Brindlecap"));
+        QVERIFY(w->action(QStringLiteral("HelpToSite"))->toolTip().endsWith(u"Brindlecap"));
+        QCOMPARE(strings().strlError, QStringLiteral("Ошибка"));
+        QCOMPARE(forms().frmVScan->windowTitle(), QStringLiteral("Вирусы"));
+        QCOMPARE(forms().frmFavorites->windowTitle(), QStringLiteral("Избранное"));
+        QCOMPARE(w->findChild<QTreeView *>(QStringLiteral("grid"))
+                     ->model()
+                     ->headerData(0, Qt::Horizontal, Qt::DisplayRole)
+                     .toString(),
+                 QStringLiteral("Имя"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Brindlecap"));
+
+        english->trigger();
+        QCOMPARE(programKey()->readDword(settings::Language), std::optional<quint32>(2));
+        QTRY_COMPARE(w->action(QStringLiteral("AddArch"))->text(), QStringLiteral("Add"));
+        QCOMPARE(w->action(QStringLiteral("HelpToSite"))->toolTip(),
+                 QStringLiteral("Get help about Brindlecap"));
+        QCOMPARE(strings().strlError, QStringLiteral("Error"));
+        QCOMPARE(forms().frmVScan->windowTitle(), QStringLiteral("Virus scan"));
+    }
+
+    void presenceFlagsAtStart()
+    {
+        auto key = RegistryKey::create(Hive::CurrentUser, kProgramKey);
+        key->writeString(settings::DoNotShowExplorer, QStringLiteral("anything"));
+        key->writeString(settings::DirComboBoxRarStyle, QString());
+        key->writeString(settings::ShowExtractedInExplorer, QString());
+        startWithLocale("C");
+        TfrmMainArch *w = forms().frmMainArch;
+        QVERIFY(!w->findChild<QTreeView *>(QStringLiteral("vt"))->isHidden());
+        QVERIFY(!w->fDirComboBoxRarStyle);
+        QVERIFY(!w->fShowExtractedInExplorer);
+    }
+
+    void formsAreCreatedInOrder()
+    {
+        startWithLocale("C");
+        QStringList names;
+        for (QWidget *f : forms().all()) {
+            QVERIFY(f);
+            names << f->objectName();
+        }
+        QCOMPARE(names, (QStringList{"frmMainArch", "frmVScan", "frmProgress", "frmPackInfo",
+                                     "frmExtract", "frmTest", "Form_RegisterFiles", "frmSettings",
+                                     "frmAdd", "frmAbout", "frmPassword", "frmMsgBox", "frmComment",
+                                     "frmFavorites", "frmFavoritesAdd"}));
+    }
+
+    void sayTextFromWorkerShowsCentreMessage()
+    {
+        startWithLocale("C");
+        TfrmMainArch *w = forms().frmMainArch;
+        w->show();
+        auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
+        const std::u16string text = u"Привет";
+        bool returned = false;
+        std::thread worker([&] {
+            platform::TTextMessage record{0, qint32(text.size() * 4 + 4), text.c_str()};
+            platform::sendMessage(w, platform::WM_SAY_TEXT, 0,
+                                  reinterpret_cast<platform::LParam>(&record));
+            returned = true;
+        });
+        QTRY_VERIFY(returned);
+        worker.join();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->text(), QStringLiteral("Привет"));
+        QCOMPARE(panel->width(), 252); // a short text gets the minimum width
+        const QString longText(120, QChar(u'W'));
+        w->SayInCenter(longText, 1000);
+        QCOMPARE(panel->width(), panel->fontMetrics().horizontalAdvance(longText) + 24);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 3000);
+    }
+
+    void modeMenus()
+    {
+        startWithLocale("C");
+        TfrmMainArch *w = forms().frmMainArch;
+        auto visible = [w](const char *name) {
+            return w->findChild<QAction *>(QLatin1String(name))->isVisible();
+        };
+        QVERIFY(visible("mnuAddArch") && visible("pmOpenSingleArch") && visible("pmAddArch"));
+        QVERIFY(!visible("mnuDeleteFileArch") && !visible("pmReturnToFS") &&
+                !visible("pmSepDelete"));
+        w->ShowModeMenus(false);
+        QVERIFY(!visible("mnuAddArch") && !visible("pmOpenSingleArch") && !visible("pmAddArch"));
+        QVERIFY(visible("mnuDeleteFileArch") && visible("pmReturnToFS") && visible("pmSepDelete"));
+    }
+
+    void menuCaptionsCarryShortcutText()
+    {
+        startWithLocale("C");
+        TfrmMainArch *w = forms().frmMainArch;
+        QCOMPARE(w->findChild<QAction *>(QStringLiteral("mnuAddArch"))->text(),
+                 QStringLiteral("Add\tAlt-A"));
+        QCOMPARE(w->findChild<QAction *>(QStringLiteral("pmExtractArch"))->text(),
+                 QStringLiteral("Extract from archive\tAlt+E"));
+        QCOMPARE(w->findChild<QAction *>(QStringLiteral("mnuInvertSelection"))->text(),
+                 QStringLiteral("Inver selection\tGray*"));
+        // A menu item runs its action.
+        QSignalSpy spy(w->action(QStringLiteral("SelectAll")), &QAction::triggered);
+        w->findChild<QAction *>(QStringLiteral("pmSelectAll"))->trigger();
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void skins()
+    {
+        const QStringList names = builtInSkinNames();
+        QVERIFY(names.size() >= 2);
+        QVERIFY(applySkin(names.first()));
+        const QColor skinned = QApplication::palette().color(QPalette::Window);
+        QVERIFY(!applySkin(strings().strDoNotUseStylesString));
+        QVERIFY(QApplication::palette().color(QPalette::Window) != skinned);
+        QVERIFY(!applySkin(QStringLiteral("Не использовать стили")));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
