@@ -77,6 +77,8 @@ private slots:
         for (int i = 0; i < 64; ++i)
             payload += "line " + QByteArray::number(i) + " of a small text that compresses\n";
         writeFile(QStringLiteral("payload.txt"), payload);
+        writeFile(QStringLiteral("more1.txt"), payload + "one");
+        writeFile(QStringLiteral("more2.txt"), payload + "two");
     }
 
     void signatureFixtures_data()
@@ -130,7 +132,8 @@ private slots:
             << "notes.txt" << padded("Just one long line of plain words", ' ') << ".tar" << false;
         QTest::newRow("text with a line break")
             << "notes.txt" << padded("Two lines\nof text", ' ') << ".txt" << false;
-        QTest::newRow("first byte zero") << "a.bin" << padded("\0abc", ' ') << ".bin" << false;
+        QTest::newRow("first byte zero")
+            << "a.bin" << padded(QByteArray("\0abc", 4), ' ') << ".bin" << false;
         QTest::newRow("99 bytes keep their extension")
             << "a.dat" << padded("PK\x03\x04", '\x02', 99) << ".dat" << false;
         QTest::newRow("no extension") << "README" << notTar("hello") << "" << false;
@@ -187,9 +190,10 @@ private slots:
             << "locked.7z" << QStringList{"-t7z", "-mhe=on", "-pSecret1"} << ".7z" << true;
         QTest::newRow("7z with a plain header")
             << "plain.7z" << QStringList{"-t7z", "-mhc=off"} << ".7z" << false;
-        // A merely compressed header carries the same marker.
+        // A merely compressed header carries the same marker (7-Zip leaves the header of a
+        // single small file uncompressed, so add three).
         QTest::newRow("7z with a compressed header")
-            << "packed.7z" << QStringList{"-t7z"} << ".7z" << true;
+            << "packed.7z" << QStringList{"-t7z", "more1.txt", "more2.txt"} << ".7z" << true;
         QTest::newRow("7z encrypted data, plain header")
             << "data-only.7z" << QStringList{"-t7z", "-mhc=off", "-pSecret1"} << ".7z" << false;
         QTest::newRow("zip named .dat") << "archive.dat" << QStringList{"-tzip"} << ".zip" << false;
@@ -206,7 +210,12 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QString, ext);
         QFETCH(bool, encrypted);
-        run7zz(QStringList{"a", "-y"} << options << name << "payload.txt");
+        // Options first; extra input files may follow them in the list.
+        QStringList args{"a", "-y"};
+        QStringList inputs{"payload.txt"};
+        for (const QString &option : options)
+            (option.startsWith(u'-') ? args : inputs) << option;
+        run7zz(args << name << inputs);
         if (QTest::currentTestFailed())
             return;
         const QString path = m_dir.filePath(name);
