@@ -135,6 +135,13 @@ std::unique_ptr<InArchive> InArchive::open(const Library &library, const QString
             PropVariant v(library);
             if (archive->GetArchiveProperty(kpidErrorFlags, v.get()) == S_OK)
                 flags = static_cast<std::uint32_t>(v.toUInt64().value_or(0));
+            // Handlers that read lazily (iso, ...) only say how long the
+            // archive should be; a shorter file was cut off.
+            v.clear();
+            std::uint64_t fileSize = 0;
+            if (hr == S_OK && archive->GetArchiveProperty(kpidPhySize, v.get()) == S_OK &&
+                stream->GetSize(&fileSize) == S_OK && v.toUInt64().value_or(0) > fileSize)
+                flags |= kErrUnexpectedEnd;
         }
         if (hr == S_OK) {
             outcome = (flags & kFatalOpenFlags) ? OpenOutcome::Damaged : OpenOutcome::Opened;

@@ -1,0 +1,57 @@
+#pragma once
+
+// Helpers for the 7-Zip adapter tests: Debian's 7zz as the reference, a
+// small tree of sample files, tree comparison and hand-made hostile archives.
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace bc::sevenzip::testing {
+
+struct ProcessResult
+{
+    int exitCode = -1;
+    QByteArray output;
+};
+
+// Runs 7zz with TZ=UTC so listed times are in UTC.
+ProcessResult run7zz(const QStringList &args, const QString &workDir = QString());
+ProcessResult runProgram(const QString &program, const QStringList &args,
+                         const QString &workDir = QString());
+
+// A few folders and files: text, empty, binary of some size, a non-ASCII
+// name, a name with blanks.
+void makeSampleTree(const QString &root);
+
+// One "7zz l -slt" entry: key -> value.
+using ListedEntry = QMap<QString, QString>;
+QList<ListedEntry> parseSltListing(const QByteArray &output);
+
+// Differences between two trees (types, bytes, link targets), empty when
+// equal.
+QStringList compareTrees(const QString &expected, const QString &actual);
+
+// A ustar archive built by hand, so that entries may carry any name.
+class TarBuilder
+{
+public:
+    void addFile(const QString &name, const QByteArray &data);
+    void addDir(const QString &name);
+    void addSymlink(const QString &name, const QString &target);
+    void addHardlink(const QString &name, const QString &target);
+    QByteArray finish() const;
+
+private:
+    void addHeader(const QString &name, char type, qint64 size, const QString &link);
+    QByteArray m_data;
+};
+
+// A zip archive with stored entries built by hand, names unchecked.
+QByteArray makeStoredZip(const QList<QPair<QString, QByteArray>> &entries);
+
+bool writeFile(const QString &path, const QByteArray &data);
+QByteArray readFile(const QString &path);
+
+} // namespace bc::sevenzip::testing
