@@ -9,10 +9,14 @@ namespace bc {
 
 namespace {
 
+// Every key is computed once per row before sorting: date conversions and natural
+// name keys are far too costly to repeat inside comparisons.
 struct Keyed
 {
     std::unique_ptr<TFilesFlat> row;
     QString nameKey;
+    QByteArray typeKey;
+    qint64 number = 0; // size or date
     bool parent = false;
 };
 
@@ -57,12 +61,27 @@ void sortRows(OwningList<TFilesFlat> &rows, TSortType order)
 {
     std::vector<Keyed> keyed;
     keyed.reserve(rows.size());
-    const bool byName = order == TSortType::NameA || order == TSortType::NameD;
     for (auto &r : rows) {
         Keyed k;
         k.parent = isParentRow(*r);
-        if (byName)
+        switch (order) {
+        case TSortType::NameA:
+        case TSortType::NameD:
             k.nameKey = naturalSortKey(r->Name);
+            break;
+        case TSortType::SizeA:
+        case TSortType::SizeD:
+            k.number = r->size;
+            break;
+        case TSortType::TypeA:
+        case TSortType::TypeD:
+            k.typeKey = typeKey(*r);
+            break;
+        case TSortType::DateA:
+        case TSortType::DateD:
+            k.number = dateKey(*r);
+            break;
+        }
         k.row = std::move(r);
         keyed.push_back(std::move(k));
     }
@@ -82,17 +101,15 @@ void sortRows(OwningList<TFilesFlat> &rows, TSortType order)
                 return b.isFolder;
             return r.nameKey < l.nameKey;
         case TSortType::SizeA:
-            return a.size < b.size;
-        case TSortType::SizeD:
-            return b.size < a.size;
-        case TSortType::TypeA:
-            return typeKey(a) < typeKey(b);
-        case TSortType::TypeD:
-            return typeKey(b) < typeKey(a);
         case TSortType::DateA:
-            return dateKey(a) < dateKey(b);
+            return l.number < r.number;
+        case TSortType::SizeD:
         case TSortType::DateD:
-            return dateKey(b) < dateKey(a);
+            return r.number < l.number;
+        case TSortType::TypeA:
+            return l.typeKey < r.typeKey;
+        case TSortType::TypeD:
+            return r.typeKey < l.typeKey;
         }
         return false;
     };
