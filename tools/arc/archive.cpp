@@ -105,18 +105,32 @@ void ArchiveReader::readEntry(const Entry &e, const Keys *keys, ThreadPool &pool
 {
     if (e.encrypted && !keys)
         throw PasswordError("password required");
-    std::deque<std::future<Bytes>> pending;
+    struct Pending
+    {
+        std::future<Bytes> data;
+        std::uint32_t zeros = 0; // a run of zeros, delivered without memory
+    };
+    std::deque<Pending> pending;
     const std::size_t window = 2 * pool.size() + 1;
     std::uint64_t produced = 0;
     std::uint32_t crc = 0;
     auto deliverOldest = [&] {
-        Bytes raw = pending.front().get();
+        Pending p = std::move(pending.front());
         pending.pop_front();
-        produced += raw.size();
+        const std::uint64_t n = p.zeros ? p.zeros : 0;
+        Bytes raw;
+        if (!p.zeros)
+            raw = p.data.get();
+        produced += p.zeros ? n : raw.size();
         if (produced > e.size)
             throw CorruptArchive("data longer than recorded in " + e.name);
-        crc = crc32Of(raw.data(), raw.size(), crc);
-        sink(raw.data(), raw.size());
+        if (p.zeros) {
+            crc = crc32OfZeros(n, crc);
+            sink(nullptr, static_cast<std::size_t>(n));
+        } else {
+            crc = crc32Of(raw.data(), raw.size(), crc);
+            sink(raw.data(), raw.size());
+        }
     };
     std::uint64_t at = e.offset;
     const std::uint64_t end = e.offset + e.packed;
@@ -127,13 +141,20 @@ void ArchiveReader::readEntry(const Entry &e, const Keys *keys, ThreadPool &pool
             std::uint8_t head[kBlockHeadSize];
             readAt(fd_.get(), at, head, sizeof head);
             const BlockHead h = parseBlockHead(head, kMaxBlockRaw);
-            if (h.encrypted != e.encrypted || h.totalSize() > end - at)
+            if (h.totalSize() > end - at ||
+                (h.encrypted != e.encrypted && h.method != Method::Zeros))
                 throw CorruptArchive("block overruns entry data");
-            auto block = std::make_shared<Bytes>(static_cast<std::size_t>(h.totalSize()));
-            readAt(fd_.get(), at, block->data(), block->size());
-            at += h.totalSize();
-            pending.push_back(
-                pool.submit([block, keys] { return openBlock(*block, kMaxBlockRaw, keys); }));
+            if (h.method == Method::Zeros) {
+                at += h.totalSize();
+                pending.push_back({std::future<Bytes>(), h.rawSize});
+            } else {
+                auto block = std::make_shared<Bytes>(static_cast<std::size_t>(h.totalSize()));
+                readAt(fd_.get(), at, block->data(), block->size());
+                at += h.totalSize();
+                pending.push_back(
+                    {pool.submit([block, keys] { return openBlock(*block, kMaxBlockRaw, keys); }),
+                     0});
+            }
             if (pending.size() >= window)
                 deliverOldest();
         }
@@ -141,7 +162,8 @@ void ArchiveReader::readEntry(const Entry &e, const Keys *keys, ThreadPool &pool
             deliverOldest();
     } catch (...) {
         for (auto &f : pending)
-            f.wait();
+            if (f.data.valid())
+                f.data.wait();
         throw;
     }
     if (produced != e.size)
@@ -216,6 +238,15 @@ void BlockEncoder::push(std::size_t entry, Bytes raw)
     pending_.push_back({entry, pool_.submit([data, level, keys] {
                             return makeBlock(level, data->data(), data->size(), keys);
                         })});
+    if (pending_.size() >= window_)
+        writeOldest();
+}
+
+void BlockEncoder::pushZeros(std::size_t entry, std::uint32_t n)
+{
+    std::promise<Bytes> ready;
+    ready.set_value(makeZeroBlock(n));
+    pending_.push_back({entry, ready.get_future()});
     if (pending_.size() >= window_)
         writeOldest();
 }

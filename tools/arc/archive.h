@@ -14,6 +14,7 @@
 
 namespace arc {
 
+// Receives decoded data in order; a null pointer stands for `n` zero bytes.
 using Sink = std::function<void(const std::uint8_t *, std::size_t)>;
 
 class ArchiveReader
@@ -78,6 +79,7 @@ public:
                  std::vector<Entry> &entries);
     ~BlockEncoder();
     void push(std::size_t entry, Bytes raw);
+    void pushZeros(std::size_t entry, std::uint32_t n);
     void drain();
 
 private:

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <vector>
 
 #include "errors.h"
 
@@ -18,14 +19,15 @@ BlockHead parseBlockHead(const std::uint8_t *p, std::uint32_t maxRaw)
     BlockHead h;
     const std::uint8_t m = p[0] & 0x7f;
     h.encrypted = (p[0] & kEncryptedFlag) != 0;
-    if (m > static_cast<std::uint8_t>(Method::Lzma2) || p[1] != 0 || p[2] != 0 || p[3] != 0)
+    if (m > static_cast<std::uint8_t>(Method::Zeros) || p[1] != 0 || p[2] != 0 || p[3] != 0)
         throw CorruptArchive("bad block header");
     h.method = static_cast<Method>(m);
     h.rawSize = static_cast<std::uint32_t>(getLE(p + 4, 4));
     h.storedSize = static_cast<std::uint32_t>(getLE(p + 8, 4));
     h.crc = static_cast<std::uint32_t>(getLE(p + 12, 4));
     if (h.rawSize > maxRaw || h.storedSize > h.rawSize ||
-        (h.method == Method::Stored && h.storedSize != h.rawSize) || h.rawSize == 0)
+        (h.method == Method::Stored && h.storedSize != h.rawSize) ||
+        (h.method == Method::Zeros && (h.storedSize != 0 || h.encrypted)) || h.rawSize == 0)
         throw CorruptArchive("bad block size");
     return h;
 }
@@ -36,6 +38,9 @@ Bytes makeBlock(const Level &level, const std::uint8_t *raw, std::size_t n, cons
     const Method method = compressBlock(level, raw, n, payload);
     Bytes out;
     out.reserve(kBlockHeadSize + kBlockCryptoSize + payload.size());
+    // A run of zeros carries no data, so there is nothing to encrypt.
+    if (method == Method::Zeros)
+        keys = nullptr;
     putU8(out, static_cast<std::uint8_t>(method) | (keys ? kEncryptedFlag : 0));
     putU8(out, 0);
     putU16(out, 0);
@@ -55,6 +60,38 @@ Bytes makeBlock(const Level &level, const std::uint8_t *raw, std::size_t n, cons
     }
     setLE(out.data() + 12, crc32Of(payload.data(), payload.size()), 4);
     putBytes(out, payload.data(), payload.size());
+    return out;
+}
+
+std::uint32_t crc32OfZeros(std::uint64_t n, std::uint32_t start)
+{
+    static const std::vector<std::uint32_t> powers = [] {
+        // powers[k]: CRC of 2^k zero bytes, built by doubling.
+        std::vector<std::uint32_t> p;
+        const std::uint8_t zero = 0;
+        p.push_back(static_cast<std::uint32_t>(crc32_z(0, &zero, 1)));
+        for (int k = 1; k < 63; ++k)
+            p.push_back(static_cast<std::uint32_t>(
+                crc32_combine64(p.back(), p.back(), static_cast<z_off64_t>(1) << (k - 1))));
+        return p;
+    }();
+    std::uint32_t crc = start;
+    for (int k = 62; k >= 0; --k)
+        if (n & (std::uint64_t(1) << k))
+            crc = static_cast<std::uint32_t>(
+                crc32_combine64(crc, powers[k], static_cast<z_off64_t>(1) << k));
+    return crc;
+}
+
+Bytes makeZeroBlock(std::uint32_t n)
+{
+    Bytes out;
+    putU8(out, static_cast<std::uint8_t>(Method::Zeros));
+    putU8(out, 0);
+    putU16(out, 0);
+    putU32(out, n);
+    putU32(out, 0);
+    putU32(out, crc32Of(nullptr, 0));
     return out;
 }
 

@@ -37,5 +37,9 @@ Bytes makeBlock(const Level &level, const std::uint8_t *raw, std::size_t n, cons
 Bytes openBlock(Bytes &block, std::uint32_t maxRaw, const Keys *keys);
 
 std::uint32_t crc32Of(const std::uint8_t *p, std::size_t n, std::uint32_t start = 0);
+// The CRC after `n` more zero bytes, without touching them.
+std::uint32_t crc32OfZeros(std::uint64_t n, std::uint32_t start);
+// A block of `n` zeros, written without compressing anything.
+Bytes makeZeroBlock(std::uint32_t n);
 
 } // namespace arc

@@ -1,9 +1,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 #include "commands.h"
 #include "console.h"
@@ -129,7 +131,27 @@ int addArc(Options &o)
                 out.beginItem("Compressing", s.stored);
                 std::uint32_t crc = 0;
                 std::uint64_t size = 0;
+                std::uint64_t at = 0;
                 for (;;) {
+                    // Holes of sparse files become zero blocks without reading.
+                    off_t data = ::lseek(in.get(), static_cast<off_t>(at), SEEK_DATA);
+                    if (data < 0 && errno == ENXIO) {
+                        struct stat now;
+                        data = ::fstat(in.get(), &now) == 0 ? now.st_size : static_cast<off_t>(at);
+                    }
+                    if (data > static_cast<off_t>(at)) {
+                        std::uint64_t hole = static_cast<std::uint64_t>(data) - at;
+                        while (hole > 0) {
+                            const auto n = static_cast<std::uint32_t>(
+                                std::min<std::uint64_t>(hole, level.blockSize));
+                            encoder.pushZeros(index, n);
+                            crc = crc32OfZeros(n, crc);
+                            size += n, at += n, hole -= n;
+                            out.advance(n);
+                        }
+                        if (::lseek(in.get(), data, SEEK_SET) < 0)
+                            throw Error(systemError("cannot seek in", s.path));
+                    }
                     buf.resize(level.blockSize);
                     const std::size_t n = readSome(in.get(), buf.data(), buf.size(), s.path);
                     if (n == 0)
@@ -137,6 +159,7 @@ int addArc(Options &o)
                     buf.resize(n);
                     crc = crc32Of(buf.data(), n, crc);
                     size += n;
+                    at += n;
                     encoder.push(index, std::move(buf));
                     buf = Bytes();
                     out.advance(n);

@@ -82,6 +82,8 @@ Level levelFor(int number)
 Method compressBlock(const Level &level, const std::uint8_t *in, std::size_t n, Bytes &out)
 {
     out.clear();
+    if (n > 0 && in[0] == 0 && std::memcmp(in, in + 1, n - 1) == 0)
+        return Method::Zeros; // holes of sparse files and other runs of zeros
     if (level.method == Method::Zstd && n > 0) {
         out.resize(n);
         ZSTD_CCtx *c = threadCCtx();
@@ -123,6 +125,11 @@ void decompressBlock(Method method, const std::uint8_t *in, std::size_t n, std::
             throw CorruptArchive("stored block has the wrong size");
         if (n > 0)
             std::memcpy(out, in, n);
+        return;
+    case Method::Zeros:
+        if (n != 0)
+            throw CorruptArchive("bad block of zeros");
+        std::memset(out, 0, rawSize);
         return;
     case Method::Zstd: {
         const std::size_t r = ZSTD_decompressDCtx(threadDCtx(), out, rawSize, in, n);

@@ -12,7 +12,8 @@ enum class Method : std::uint8_t
 {
     Stored = 0,
     Zstd = 1,
-    Lzma2 = 2
+    Lzma2 = 2,
+    Zeros = 3
 };
 
 struct Level

@@ -163,6 +163,12 @@ void ExtractTarget::finish()
 
 void SparseWriter::write(const std::uint8_t *p, std::size_t n)
 {
+    if (!p) {
+        if (::lseek(fd_, static_cast<off_t>(n), SEEK_CUR) < 0)
+            throw Error(systemError("cannot seek in", path_));
+        pos_ += n;
+        return;
+    }
     static const std::uint8_t zeros[64 * 1024] = {};
     while (n > 0) {
         const std::size_t chunk = std::min(n, sizeof zeros);

@@ -58,7 +58,7 @@ struct Collector
                     continue;
                 }
             }
-            add(child, stored + "/" + n, st);
+            add(child, joinName(stored, n), st);
         }
     }
 };
@@ -112,6 +112,10 @@ std::vector<Source> collectSources(const Options &o, const struct stat *skip)
         struct stat st;
         if (::stat(path.c_str(), &st) != 0)
             throw Error(systemError("cannot find", path));
+        if (normalizeName(name).empty() && S_ISDIR(st.st_mode)) {
+            collect.walk(path, o.inner); // "." stands for the folder's content
+            continue;
+        }
         collect.add(path, joinName(o.inner, storedNameFor(name)), st);
     }
     return std::move(collect.sources);
