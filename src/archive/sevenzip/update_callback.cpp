@@ -64,8 +64,7 @@ HRESULT UpdateCallback::GetProperty(std::uint32_t index, PROPID propID, PROPVARI
             setVariantBool(value, item.isDir);
             break;
         case kpidSize:
-            if (!item.isDir)
-                setVariantUInt64(value, item.size);
+            setVariantUInt64(value, item.isDir ? 0 : item.size); // tar wants it for folders too
             break;
         case kpidMTime:
             if (item.modified.isValid())
