@@ -247,10 +247,12 @@ QStringList commandLineFor(const DesktopEntry &entry, const QStringList &files)
         return {};
     if (haveWord)
         words << word;
+    if (words.isEmpty())
+        return {};
 
     QStringList urls;
     for (const QString &file : files)
-        urls << QUrl::fromLocalFile(file).toString();
+        urls << QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded());
     QStringList args;
     bool filesGiven = false;
     for (const QString &w : words) {

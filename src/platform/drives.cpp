@@ -73,8 +73,12 @@ bool isOnRemovableDisk(const QString &device, const QSet<QString> &removableDevi
         if (!name.startsWith(disk))
             continue;
         QString rest = name.mid(disk.size());
-        if (rest.startsWith(u'p') && disk.back().isDigit())
+        // A disk whose name ends in a digit numbers its partitions after a "p".
+        if (disk.back().isDigit() && !rest.isEmpty()) {
+            if (!rest.startsWith(u'p') || rest.size() == 1)
+                continue;
             rest.remove(0, 1);
+        }
         if (std::all_of(rest.cbegin(), rest.cend(), [](QChar c) { return c.isDigit(); }))
             return true;
     }

@@ -103,7 +103,8 @@ public:
     explicit MessagePort(MessageTarget *target) : m_target(target) {}
 
     void detach() { m_target.store(nullptr); }
-    MessageTarget *target() const { return m_target.load(); }
+    // True while a handler runs (on the port's own thread).
+    bool dispatching() const { return m_dispatching > 0; }
 
     bool event(QEvent *e) override
     {
@@ -113,8 +114,10 @@ public:
         if (message->send)
             message->send->start();
         MessageTarget *target = m_target.load();
+        ++m_dispatching;
         const qintptr result =
             target ? target->handleMessage(message->msg, message->wParam, message->lParam) : 0;
+        --m_dispatching;
         if (message->send)
             message->send->finish(result);
         return true;
@@ -122,6 +125,7 @@ public:
 
 private:
     std::atomic<MessageTarget *> m_target;
+    int m_dispatching = 0;
 };
 
 } // namespace detail
@@ -140,9 +144,12 @@ MessageTarget::MessageTarget() : m_port(new detail::MessagePort(this))
 MessageTarget::~MessageTarget()
 {
     stopMessages();
-    // Deleting the port discards its pending events, which wakes their senders.
-    if (m_port->thread() == QThread::currentThread() || !m_port->thread() ||
-        m_port->thread()->isFinished())
+    // Deleting the port discards its pending events, which wakes their senders. A port
+    // whose handler is running (the handler destroys its own window) or that belongs to
+    // another live thread goes later; it is detached already.
+    QThread *thread = m_port->thread();
+    const bool ownThread = thread == QThread::currentThread();
+    if ((ownThread && !m_port->dispatching()) || !thread || thread->isFinished())
         delete m_port;
     else
         m_port->deleteLater();
