@@ -1,0 +1,345 @@
+// The real arc driven through the runner with the program's command lines; its output
+// parsed by the program's handlers.
+#include "archive/console/command_line_split.h"
+#include "archive/console/command_lines.h"
+#include "archive/console/counting_output_handler.h"
+#include "archive/console/exec_thread.h"
+#include "archive/console/list_output.h"
+#include "archive/console/progress_output_handler.h"
+#include "recording_sink.h"
+
+#include <QtTest>
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace bc::console;
+
+namespace {
+
+// Kills the run at a password prompt, as every owner does.
+struct PromptKillingSink : RecordingSink
+{
+    QPointer<TExecThread> runner;
+    void promptDetected() override
+    {
+        RecordingSink::promptDetected();
+        if (runner)
+            runner->Kill();
+    }
+};
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A list file as the program writes it: UTF-16LE with a byte-order mark, CR LF lines.
+bool writeListFile(const QString &path, const QStringList &names)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QString &name : names) {
+        const QString line = name + "\r\n";
+        bytes.append(reinterpret_cast<const char *>(line.utf16()), line.size() * 2);
+    }
+    return writeFile(path, bytes);
+}
+
+QByteArray blob()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes.append(char((i * 7919) % 251));
+    return bytes;
+}
+
+void verifyMatches(const QString &value, const QString &pattern)
+{
+    QVERIFY2(
+        QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(value).hasMatch(),
+        qPrintable(value + " !~ " + pattern));
+}
+
+} // namespace
+
+class TestConsoleArc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void addListTestExtract();
+    void passwordPromptAndRetry();
+    void notAnArchive_data();
+    void notAnArchive();
+    void deleteAndComment();
+
+private:
+    template <typename Handler> void run(const QString &commandLine, Handler &handler);
+    void addSample(const QString &password = {});
+
+    QString programDir;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString source;  // has a blank in its name
+    QString archive; // likewise
+};
+
+void TestConsoleArc::initTestCase()
+{
+    const QString arc = qEnvironmentVariable("BC_ARC");
+    QVERIFY2(QFileInfo(arc).isExecutable(), "BC_ARC must name the built arc");
+    programDir = QFileInfo(arc).absolutePath() + '/';
+    QCOMPARE(QFileInfo(arc).fileName(), QStringLiteral("arc"));
+}
+
+void TestConsoleArc::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    source = dir->filePath("src dir");
+    archive = dir->filePath("out dir/Sample.arc");
+    QVERIFY(QDir().mkpath(dir->filePath("out dir")));
+    QVERIFY(writeFile(source + "/a.txt", "hello world\n"));
+    QVERIFY(writeFile(source + "/sub/b.bin", blob()));
+    QVERIFY(writeFile(source + "/empty.txt", {}));
+}
+
+template <typename Handler> void TestConsoleArc::run(const QString &commandLine, Handler &handler)
+{
+    TExecThread runner(
+        commandLine, [&](const QString &chunk) { handler(chunk); }, {}, false);
+    QVERIFY(runner.childStarted());
+    if constexpr (requires { handler.sink; })
+        handler.sink->runner = &runner;
+    QVERIFY(runner.waitForEnd(60000));
+}
+
+void TestConsoleArc::addSample(const QString &password)
+{
+    const QString list = dir->filePath("k3x9.lst");
+    QVERIFY(writeListFile(list, {"a.txt", "sub/b.bin", "empty.txt"}));
+    AddCommand add;
+    add.archive = archive;
+    add.listFileArgument = listFileArgument(list);
+    add.baseFolder = source;
+    add.level = CompressionLevel::Fastest;
+    add.password = password;
+    add.encryptFileNames = !password.isEmpty();
+    RecordingSink sink;
+    ProgressOutputHandler handler(ConsoleOperation::Add, sink);
+    auto feed = [&](const QString &chunk) { handler.handleChunk(chunk); };
+    run(addCommandLine(programDir, add), feed);
+    QVERIFY(QFileInfo::exists(archive));
+
+    const TPackInfo info = handler.archInf();
+    // The archive's folder has a blank: the name is cut at it, as on every summary.
+    QCOMPARE(info.fArchName, QStringLiteral("out"));
+    QCOMPARE(info.fInpFilesQuantity, QStringLiteral("3"));
+    QCOMPARE(info.fInpSize, QStringLiteral("5,012 bytes"));
+    QCOMPARE(info.fOutFilesQuantity, QStringLiteral("3"));
+    verifyMatches(info.fOutSize, "[0-9,]+ bytes");
+    verifyMatches(info.fRatio, "[0-9.]+%");
+    verifyMatches(info.fTimeCPU, "[0-9.]+ s");
+    verifyMatches(info.fTimeReal, "[0-9.]+ s");
+    verifyMatches(info.fSpeed, "[0-9,]+ KB/s");
+    QCOMPARE(sink.sizeLabels, QStringList{"5,012 bytes"});
+    QVERIFY(sink.fileLabels.contains("sub/b.bin"));
+    QVERIFY(sink.errors.isEmpty());
+}
+
+void TestConsoleArc::addListTestExtract()
+{
+    addSample();
+
+    RecordingSink listSink;
+    ListOutputParser list(listSink);
+    auto feedList = [&](const QString &chunk) { list.ParseListOutput(chunk); };
+    run(listCommandLine(programDir, archive, {}), feedList);
+    QMap<QString, qint64> files;
+    QStringList folders;
+    for (const ListEntry &entry : listSink.entries) {
+        QVERIFY(entry.date.isValid());
+        if (entry.isFolder)
+            folders.append(entry.path);
+        else
+            files.insert(entry.path, entry.size);
+    }
+    QCOMPARE(folders, QStringList{"sub"});
+    QCOMPARE(files, (QMap<QString, qint64>{{"a.txt", 12}, {"sub/b.bin", 5000}, {"empty.txt", 0}}));
+    QVERIFY(listSink.busy >= 1);
+
+    RecordingSink testSink;
+    ProgressOutputHandler test(ConsoleOperation::Test, testSink);
+    auto feedTest = [&](const QString &chunk) { test.handleChunk(chunk); };
+    run(testCommandLine(programDir, dir->filePath("out dir"), {"Sample.arc"}, {}), feedTest);
+    TPackInfo info = test.archInf();
+    // The path has a blank: only its first word, lower-cased, is the name.
+    QCOMPARE(info.fArchName, dir->filePath("out").toLower());
+    QCOMPARE(info.fInpFilesQuantity, QStringLiteral("3"));
+    QCOMPARE(info.fOutFilesQuantity, QStringLiteral("3"));
+    QCOMPARE(info.fOutSize, QStringLiteral("5,012 bytes"));
+    verifyMatches(info.fInpSize, "[0-9,]+ bytes");
+    verifyMatches(info.fTimeCPU, "[0-9.]+ c"); // the fourth counted line
+    verifyMatches(info.fSpeed, "[0-9,]+ KB/s");
+    QCOMPARE(test.lineCount(), 4);
+    QVERIFY(testSink.errors.isEmpty());
+    QCOMPARE(testSink.progress.isEmpty(), false);
+
+    ExtractCommand extract;
+    extract.archive = archive;
+    extract.target = dir->filePath("x out");
+    extract.overwrite = OverwriteMode::Overwrite;
+    extract.assumeYes = true;
+    RecordingSink extractSink;
+    ProgressOutputHandler extractor(ConsoleOperation::Extract, extractSink);
+    auto feedExtract = [&](const QString &chunk) { extractor.handleChunk(chunk); };
+    run(extractCommandLine(programDir, extract), feedExtract);
+    info = extractor.archInf();
+    QCOMPARE(info.fInpFilesQuantity, QStringLiteral("3"));
+    QCOMPARE(info.fOutFilesQuantity, QStringLiteral("3"));
+    QCOMPARE(info.fOutSize, QStringLiteral("5,012 bytes"));
+    verifyMatches(info.fTimeReal, "[0-9.]+ s");
+    QVERIFY(extractSink.errors.isEmpty());
+    QCOMPARE(readFile(extract.target + "/a.txt"), QByteArray("hello world\n"));
+    QCOMPARE(readFile(extract.target + "/sub/b.bin"), blob());
+    QVERIFY(QFileInfo(extract.target + "/empty.txt").isFile());
+}
+
+void TestConsoleArc::passwordPromptAndRetry()
+{
+    addSample("open sesame");
+
+    PromptKillingSink sink;
+    ListOutputParser list(sink);
+    struct Feed
+    {
+        ListOutputParser &parser;
+        PromptKillingSink *sink;
+        void operator()(const QString &chunk) { parser.ParseListOutput(chunk); }
+    } feed{list, &sink};
+    run(listCommandLine(programDir, archive, {}), feed);
+    QCOMPARE(sink.prompts, 1);
+    QVERIFY(sink.entries.isEmpty());
+
+    // The restart carries the answer; the password has a blank and stays one argument.
+    PromptKillingSink again;
+    ListOutputParser retry(again);
+    Feed feedAgain{retry, &again};
+    run(listCommandLine(programDir, archive, "open sesame"), feedAgain);
+    QCOMPARE(again.prompts, 0);
+    QCOMPARE(again.entries.size(), 4);
+
+    PromptKillingSink wrong;
+    ProgressOutputHandler test(ConsoleOperation::Test, wrong);
+    struct TestFeed
+    {
+        ProgressOutputHandler &handler;
+        PromptKillingSink *sink;
+        void operator()(const QString &chunk) { handler.handleChunk(chunk); }
+    } feedWrong{test, &wrong};
+    run(testCommandLine(programDir, dir->filePath("out dir"), {"Sample.arc"}, "open"), feedWrong);
+    QCOMPARE(wrong.prompts, 1);
+}
+
+void TestConsoleArc::notAnArchive_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::newRow("list") << int(ConsoleOperation::List);
+    QTest::newRow("test") << int(ConsoleOperation::Test);
+    QTest::newRow("extract") << int(ConsoleOperation::Extract);
+    QTest::newRow("delete") << int(ConsoleOperation::Delete);
+}
+
+void TestConsoleArc::notAnArchive()
+{
+    QFETCH(int, operation);
+    const QString bogus = dir->filePath("out dir/bogus.arc");
+    QVERIFY(writeFile(bogus, "this is plain text, not an archive\n"));
+    RecordingSink sink;
+    switch (ConsoleOperation(operation)) {
+    case ConsoleOperation::List: {
+        ListOutputParser parser(sink);
+        auto feed = [&](const QString &chunk) { parser.ParseListOutput(chunk); };
+        run(listCommandLine(programDir, bogus, {}), feed);
+        QCOMPARE(sink.notArchive, 1);
+        break;
+    }
+    case ConsoleOperation::Test: {
+        ProgressOutputHandler handler(ConsoleOperation::Test, sink);
+        auto feed = [&](const QString &chunk) { handler.handleChunk(chunk); };
+        run(testCommandLine(programDir, dir->filePath("out dir"), {"bogus.arc"}, {}), feed);
+        QCOMPARE(sink.errors, QList<ArchiveError>{ArchiveError::NotArchive});
+        break;
+    }
+    case ConsoleOperation::Extract: {
+        ProgressOutputHandler handler(ConsoleOperation::Extract, sink);
+        auto feed = [&](const QString &chunk) { handler.handleChunk(chunk); };
+        ExtractCommand extract;
+        extract.archive = bogus;
+        extract.target = dir->filePath("x");
+        extract.assumeYes = true;
+        run(extractCommandLine(programDir, extract), feed);
+        QCOMPARE(sink.errors, QList<ArchiveError>{ArchiveError::NotArchive});
+        break;
+    }
+    default: {
+        CountingOutputHandler handler(ConsoleOperation::Delete, sink);
+        auto feed = [&](const QString &chunk) { handler.handleChunk(chunk); };
+        run(deleteCommandLine(programDir, bogus, {"a.txt"}, {}, {}), feed);
+        QCOMPARE(sink.notArchive, 1);
+        break;
+    }
+    }
+}
+
+void TestConsoleArc::deleteAndComment()
+{
+    addSample();
+
+    RecordingSink deleteSink;
+    CountingOutputHandler deletion(ConsoleOperation::Delete, deleteSink);
+    auto feedDelete = [&](const QString &chunk) { deletion.handleChunk(chunk); };
+    run(deleteCommandLine(programDir, archive, {"b.bin"}, "sub/", {}), feedDelete);
+    QVERIFY(deletion.lineCount() >= 1);
+    QVERIFY(deleteSink.busy >= 1);
+    QCOMPARE(deleteSink.notArchive, 0);
+
+    RecordingSink listSink;
+    ListOutputParser list(listSink);
+    auto feedList = [&](const QString &chunk) { list.ParseListOutput(chunk); };
+    run(listCommandLine(programDir, archive, {}), feedList);
+    QStringList paths;
+    for (const ListEntry &entry : listSink.entries)
+        paths.append(entry.path);
+    QVERIFY(!paths.contains("sub/b.bin"));
+    QVERIFY(paths.contains("a.txt"));
+
+    const QString written = dir->filePath("comment in.txt");
+    QVERIFY(writeFile(written, "Line one\r\nLine two\r\n"));
+    RecordingSink writeSink;
+    CountingOutputHandler writer(ConsoleOperation::WriteComment, writeSink);
+    auto feedWrite = [&](const QString &chunk) { writer.handleChunk(chunk); };
+    run(writeCommentCommandLine(programDir, archive, written, {}), feedWrite);
+    QCOMPARE(writeSink.busy, 0);
+
+    const QString read = dir->filePath("comment out.txt");
+    RecordingSink readSink;
+    CountingOutputHandler reader(ConsoleOperation::ReadComment, readSink);
+    auto feedRead = [&](const QString &chunk) { reader.handleChunk(chunk); };
+    run(readCommentCommandLine(programDir, archive, read, {}), feedRead);
+    QCOMPARE(readSink.prompts, 0);
+    QCOMPARE(readFile(read), QByteArray("Line one\r\nLine two\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestConsoleArc)
+#include "test_console_arc.moc"
