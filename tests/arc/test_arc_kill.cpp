@@ -1,7 +1,76 @@
+// Runs of an update killed at random moments never damage the archive: it is
+// either the old one, byte for byte, or the complete new one.
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
-class T : public QObject
+
+#include <signal.h>
+
+#include "arc_test_support.h"
+
+class TestArcKill : public QObject
 {
     Q_OBJECT
+
+    static QByteArray digest(const QString &path)
+    {
+        return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
+    }
+
+private slots:
+    void killedUpdatesLeaveTheArchiveIntact_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("SIGKILL") << int(SIGKILL) << 24;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 6;
+    }
+    void killedUpdatesLeaveTheArchiveIntact()
+    {
+        QFETCH(int, signal);
+        QFETCH(int, runs);
+        QTemporaryDir tmp;
+        QRandomGenerator rng(7);
+        QByteArray data(3 << 20, Qt::Uninitialized);
+        for (char &c : data)
+            c = char(rng.bounded(16) + 'a');
+        writeFile(tmp.path() + "/src/old.txt", data.left(1 << 20));
+        writeFile(tmp.path() + "/src/new.bin", data);
+        const QString archive = tmp.path() + "/k.arc";
+        QCOMPARE(runArc({"a", archive, "-dp" + tmp.path() + "/src", "old.txt"}).exitCode, 0);
+        const QByteArray original = readFile(archive);
+        const QByteArray before = digest(archive);
+        int interrupted = 0;
+        for (int i = 0; i < runs; ++i) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(arcBinary(), {"a", archive, "-dp" + tmp.path() + "/src", "new.bin", "-m4"});
+            QVERIFY(p.waitForStarted());
+            QTest::qWait(int(rng.bounded(5, 400)));
+            ::kill(pid_t(p.processId()), signal);
+            p.waitForFinished(10000);
+            const bool finished = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            if (finished) {
+                // The run won the race: the new archive must be whole.
+                const ArcRun t = runArc({"t", archive});
+                QVERIFY2(t.exitCode == 0, t.out);
+                QVERIFY(t.out.contains("new.bin"));
+                writeFile(archive, original);
+            } else {
+                ++interrupted;
+                QCOMPARE(digest(archive), before);
+            }
+        }
+        QVERIFY2(interrupted > 0, "no run was interrupted");
+        QCOMPARE(runArc({"t", archive}).exitCode, 0);
+        // A caught signal also removes the work file; SIGKILL cannot.
+        if (signal == SIGTERM)
+            QCOMPARE(QDir(tmp.path()).entryList({"arcwork*.tmp"}, QDir::Files), QStringList());
+    }
 };
-QTEST_GUILESS_MAIN(T)
+
+QTEST_GUILESS_MAIN(TestArcKill)
 #include "test_arc_kill.moc"
