@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 using namespace bc::sevenzip;
 using namespace bc::sevenzip::testing;
 
@@ -42,6 +44,7 @@ private slots:
     void damagedFilesGiveClearErrors_data();
     void damagedFilesGiveClearErrors();
     void findsFormatByContent();
+    void workerThreadsEachWithTheirOwnArchive();
 
 private:
     void addRows();
@@ -418,6 +421,36 @@ void TestSevenZipRead::findsFormatByContent()
 
     QVERIFY(!InArchive::open(Library::instance(), work.filePath("missing.7z"), {}, &status));
     QCOMPARE(errorName(status.error), errorName(Error::Io));
+}
+
+void TestSevenZipRead::workerThreadsEachWithTheirOwnArchive()
+{
+    // Several workers at once, one archive object each, as the listing and
+    // extract threads do.
+    const QStringList names{"7z", "zip AES-256", "tar.xz", "7z headers encrypted"};
+    QTemporaryDir out;
+    std::vector<Status> results(names.size());
+    std::vector<std::thread> threads;
+    for (int i = 0; i < names.size(); ++i) {
+        const Sample s = m_samples.value(names.at(i));
+        const QString target = out.filePath(QString::number(i));
+        threads.emplace_back([s, target, &results, i] {
+            Callbacks callbacks;
+            const QString password = s.password;
+            callbacks.askPassword = [password]() -> std::optional<QString> { return password; };
+            Status status;
+            auto archive = InArchive::open(Library::instance(), s.file, callbacks, &status);
+            results[std::size_t(i)] = archive ? archive->extract(target, {}, callbacks) : status;
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY2(results[std::size_t(i)].ok(), qPrintable(results[std::size_t(i)].message));
+    QCOMPARE(readFile(out.filePath("0/docs/data.bin")), readFile(m_src + "/docs/data.bin"));
+    QCOMPARE(readFile(out.filePath("1/docs/data.bin")), readFile(m_src + "/docs/data.bin"));
+    QCOMPARE(readFile(out.filePath("3/docs/data.bin")), readFile(m_src + "/docs/data.bin"));
+    QVERIFY(QFileInfo(out.filePath("2/plain.tar")).size() > 96 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestSevenZipRead)
