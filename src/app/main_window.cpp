@@ -90,6 +90,16 @@ void TfrmMainArch::FormCreate()
     cbHistory->installEventFilter(this);
 }
 
+bool TfrmMainArch::folderTreeVisible() const
+{
+    return !vt->isHidden();
+}
+
+void TfrmMainArch::setFolderTreeVisible(bool visible)
+{
+    vt->setVisible(visible);
+}
+
 void TfrmMainArch::applyLanguage(Language language)
 {
     LanguageDispatcher::instance().setActiveLanguage(language);

@@ -46,6 +46,8 @@ public:
     qintptr handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam) override;
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
+    bool folderTreeVisible() const;
+    void setFolderTreeVisible(bool visible);
     bool stopBeforeRun() const { return fStopBeforRun; }
 
     // State other parts of the program read and write.

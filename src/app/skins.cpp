@@ -52,6 +52,12 @@ struct PlainLook
     bool saved = false;
 };
 
+QString &activeName()
+{
+    static QString name;
+    return name;
+}
+
 PlainLook &plainLook()
 {
     static PlainLook look;
@@ -80,13 +86,20 @@ bool applySkin(const QString &name)
         if (name == QLatin1String(s.name)) {
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
             QApplication::setPalette(paletteOf(s));
+            activeName() = name;
             return true;
         }
     }
     if (QApplication::style()->name() != plain.styleName)
         QApplication::setStyle(QStyleFactory::create(plain.styleName));
     QApplication::setPalette(plain.palette);
+    activeName().clear();
     return false;
+}
+
+QString activeSkinName()
+{
+    return activeName();
 }
 
 } // namespace bc

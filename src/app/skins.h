@@ -9,5 +9,7 @@ QStringList builtInSkinNames();
 // Selects the named style; an unknown name (such as the "plain look" entry) switches
 // styling off and restores the system look. Returns whether a style is active.
 bool applySkin(const QString &name);
+// The active style's name; empty while the system look is in use.
+QString activeSkinName();
 
 } // namespace bc
