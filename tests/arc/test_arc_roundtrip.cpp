@@ -312,7 +312,7 @@ private slots:
         QCOMPARE(runArc({"a", "self.arc", "."}, {}, tmp.path()).exitCode, 0);
         QStringList names;
         for (const QString &line : completeLines(runArc({"l", "self.arc"}, {}, tmp.path()).out))
-            if (line.size() > 32 && line[4] == '-')
+            if (QDateTime::fromString(line.left(19), "yyyy-MM-dd hh:mm:ss").isValid())
                 names << line.mid(32);
         QCOMPARE(names, QStringList{"f.txt"});
     }
