@@ -155,11 +155,23 @@ void TestConsoleExecThread::fullChunkDeliveredWhole()
 
 void TestConsoleExecThread::lineSplitOverTwoChunks()
 {
-    const QString writer =
-        script("split.sh", R"(printf 'Tested 1 fi'; sleep 0.3; printf 'le, 5 bytes\r\nrest')");
+    // The script writes the rest of the line only once the first part was delivered.
+    const QString go = dir->filePath("go");
+    const QString writer = script("split.sh", "printf 'Tested 1 fi'\n"
+                                              "while [ ! -e \"$1\" ]; do sleep 0.02; done\n"
+                                              "printf 'le, 5 bytes\\r\\nrest'");
     RunLog log;
-    TExecThread runner(command(writer), log.output(), log.end(), false);
+    bool released = false;
+    TExecThread runner(
+        command(writer, {go}),
+        [&](const QString &text) {
+            log.output()(text);
+            QFile flag(go);
+            released = flag.open(QIODevice::WriteOnly) || released;
+        },
+        log.end(), false);
     QVERIFY(runner.waitForEnd(10000));
+    QVERIFY(released);
     QCOMPARE(log.chunks, (QStringList{"Tested 1 fi", "le, 5 bytes\r\nrest"}));
     LineSplitter lines;
     QStringList taken;
