@@ -81,7 +81,11 @@ const RegKeyData *RegHive::key(const QString &path) const
 
 RegKeyData *RegHive::key(const QString &path)
 {
-    return const_cast<RegKeyData *>(std::as_const(*this).key(path));
+    if (path.isEmpty())
+        return &m_root;
+    // find() detaches the map, so a copy of this hive is never changed through it.
+    const auto it = m_keys.find(foldedKey(path));
+    return it == m_keys.end() ? nullptr : &*it;
 }
 
 RegKeyData &RegHive::ensureKey(const QString &path)
