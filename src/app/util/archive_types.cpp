@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace bc {
 
@@ -115,6 +116,11 @@ bool IsArchByExt(const QString &fileName)
 bool DetectArchiveType(const QString &path, QString &ext)
 {
     ext = FileExtension(path);
+    // Only regular files: reading a pipe or a device could block the caller for good.
+    struct stat st
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

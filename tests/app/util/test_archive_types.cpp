@@ -7,6 +7,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace bc;
 
 namespace {
@@ -177,6 +179,17 @@ private slots:
         QString found;
         QCOMPARE(DetectArchiveType(m_dir.filePath(QStringLiteral("gone.Zip")), found), false);
         QCOMPARE(found, QStringLiteral(".Zip"));
+    }
+
+    void specialFilesAreNotRead()
+    {
+        // A pipe named like an archive: reading it would wait for a writer forever.
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe.zip"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QString found;
+        QCOMPARE(DetectArchiveType(fifo, found), false);
+        QCOMPARE(found, QStringLiteral(".zip"));
+        QCOMPARE(DetectArchiveType(m_dir.path(), found), false); // a folder
     }
 
     void archivesMadeBy7zz_data()
