@@ -1,5 +1,6 @@
 #include "app/app_forms.h"
 #include "app/main_window.h"
+#include "platform/desktop_shell_launcher.h"
 #include "platform/logging.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     const QString screenshot = takeScreenshotOption(args);
     qCDebug(lcBrindlecap).noquote() << "Arc command line = " + args.join(u' ');
 
+    bc::platform::installDesktopShellLauncher();
     bc::createForms();
     bc::TfrmMainArch *window = bc::forms().frmMainArch;
     int result = 0;

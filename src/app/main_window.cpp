@@ -24,8 +24,6 @@
 namespace bc {
 
 namespace {
-constexpr int kHistorySize = 10;
-constexpr int kHistoryClosedWidth = 26;
 constexpr int kMinMessageWidth = 252;
 } // namespace
 
@@ -44,6 +42,8 @@ TfrmMainArch::TfrmMainArch(QWidget *parent) : QMainWindow(parent)
 TfrmMainArch::~TfrmMainArch()
 {
     stopMessages();
+    // The grid's model reads rows this object owns; the widgets outlive those members.
+    grid->setModel(nullptr);
 }
 
 void TfrmMainArch::FormCreate()
@@ -56,7 +56,6 @@ void TfrmMainArch::FormCreate()
     fDirComboBoxRarStyle = true;
     fWindowsDir = platform::windowsDirectory();
     fStartTask = TStartTask::stNone;
-    RestoreDirArr.assign(kHistorySize, TRestoreDir{true, QString(), QStringLiteral("-")});
     fStopBeforRun = false;
 
     const DisplaySettings display = readDisplaySettings(strings().strDoNotUseStylesString);
@@ -80,14 +79,13 @@ void TfrmMainArch::FormCreate()
     ShowModeMenus(true);
 
     ed->setText(fDirectory);
-    fRestoreCount = -1;
     btnBackStep->setEnabled(false);
     if (fStartArchName.isEmpty())
         FillView(fDirectory, true, -1, -1);
+    InitFolderTree();
     fTopNodeID = -1;
     fArchID = -1;
-    grid->installEventFilter(this);
-    cbHistory->installEventFilter(this);
+    setupGrid();
 }
 
 bool TfrmMainArch::folderTreeVisible() const
@@ -145,14 +143,6 @@ void TfrmMainArch::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     layoutFloatingPanels();
-}
-
-bool TfrmMainArch::eventFilter(QObject *watched, QEvent *event)
-{
-    // The history drop-down widens itself while open and narrows again once closed.
-    if (watched == cbHistory && event->type() == QEvent::Hide)
-        cbHistory->setFixedWidth(kHistoryClosedWidth);
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMainArch::FillView(const QString &path, bool fsMode, qint32 selectId, qint32 topId)

@@ -2,6 +2,7 @@
 
 #include "app/language.h"
 #include "browse/archive_model.h"
+#include "browse/back_history.h"
 #include "browse/file_type_cache.h"
 #include "browse/folder_view.h"
 #include "browse/listing_types.h"
@@ -25,6 +26,7 @@ class QTreeView;
 
 namespace bc {
 
+class FolderTreeModel;
 class GridModel;
 struct MenuItemText;
 
@@ -45,6 +47,32 @@ public:
 
     qintptr handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam) override;
 
+    // Navigation.
+    void AddRestoreLevel(const QString &fDr, bool fMd);
+    void btnBackStepClick();
+    void cbHistorySelect(int index);
+    void GoUpOneLevel();
+    void ReturnToFSExecute();
+    QString FullNameinArch(int row) const;
+    void navigateTo(const QString &folder); // a file-system move the user starts
+
+    // The grid.
+    void gridHeaderClick(int column);
+    void gridDblClick();
+    void SelectAllExecute();
+    void InvertSelectionExecute();
+    void DropSelectionExecute();
+    void SelectByMaskExecute();
+    void applyMask(const QString &mask);
+    void OpenViewFileExecute();
+    void OpenWithExecute();
+    void ViewFileAsTextExecute();
+    // Selected rows in the order the user selected them.
+    QList<PFilesFlat> selectedRows() const;
+    OwningList<TFilesFlat> GetSelectedFileList(TSelectCase nCase, bool addPathToSelection) const;
+    OwningList<TFilesFlat> CopySelectedEntries() const;
+    QString currentFolderText() const;
+
     QAction *action(const QString &name) const { return m_actions.value(name); }
     bool folderTreeVisible() const;
     void setFolderTreeVisible(bool visible);
@@ -62,8 +90,7 @@ public:
     QString fUserTmpDir;
     QString fWindowsDir;
     TSortType fSort = TSortType::NameA;
-    std::vector<TRestoreDir> RestoreDirArr;
-    int fRestoreCount = -1;
+    BackHistory history; // the back history; fRestoreCount is history.count() - 1
     qint32 fTopNodeID = -1;
     qint32 fArchID = -1;
     QString OldRoot;
@@ -84,6 +111,23 @@ protected:
 
 private:
     void FormCreate();
+    void InitFolderTree();
+    void vtClick(const QModelIndex &index);
+    void vtExpanded(const QModelIndex &index);
+    void btnDropDownClick();
+    void vsgActivate(const QModelIndex &index);
+    void sizeDropDownTree();
+    void btnFolderChoiceClick();
+    void FillHistoryList();
+    void updateHistoryControls();
+    void cbHistoryDropDown();
+    bool gridKeyDown(QKeyEvent *event);
+    void setupGrid();
+    void pmGridPopup(const QPoint &pos);
+    void setRowsSelected(const QList<int> &rows, bool selected);
+    QString textOfMiddleRow() const;
+    void scrollRowToMiddle(const QString &text);
+    int availableNameWidth() const;
     void FormActivate();
     void buildLayout();
     void createActions();
@@ -124,6 +168,9 @@ private:
     QLineEdit *edMask = nullptr;
     QLineEdit *edRename = nullptr;
     QTreeView *vsg = nullptr;
+    FolderTreeModel *vtModel = nullptr;
+    FolderTreeModel *vsgModel = nullptr;
+    QList<int> m_selectionOrder;
     QMenu *menuCommands = nullptr;
     QMenu *menuSettings = nullptr;
     QMenu *menuLanguage = nullptr;

@@ -1,6 +1,7 @@
 // The main window's controls, top to bottom.
 #include "app/main_window.h"
 
+#include "browse/folder_tree_model.h"
 #include "browse/grid_model.h"
 
 #include <QComboBox>
@@ -119,6 +120,8 @@ void TfrmMainArch::buildLayout()
     vt = new QTreeView(spl1);
     vt->setObjectName(QStringLiteral("vt"));
     vt->setHeaderHidden(true);
+    vtModel = new FolderTreeModel(this);
+    vt->setModel(vtModel);
     grid = new QTreeView(spl1);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setRootIsDecorated(false);
@@ -194,6 +197,8 @@ void TfrmMainArch::buildLayout()
     vsg = new QTreeView(central);
     vsg->setObjectName(QStringLiteral("vsg"));
     vsg->setHeaderHidden(true);
+    vsgModel = new FolderTreeModel(this);
+    vsg->setModel(vsgModel);
     vsg->hide();
 }
 

@@ -139,4 +139,12 @@ int FolderView::rowOfId(qint32 id) const
     return -1;
 }
 
+int FolderView::rowOfName(const QString &name) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i]->Name == name)
+            return int(i);
+    return -1;
+}
+
 } // namespace bc

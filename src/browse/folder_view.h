@@ -26,6 +26,8 @@ public:
     PFilesFlat row(int i) const { return m_rows[size_t(i)].get(); }
     // First row whose id equals id, -1 when none.
     int rowOfId(qint32 id) const;
+    // First row with this name, -1 when none.
+    int rowOfName(const QString &name) const;
 
 private:
     OwningList<TFilesFlat> m_rows;

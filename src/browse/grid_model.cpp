@@ -27,6 +27,17 @@ void GridModel::retranslate()
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
+void GridModel::setNameFitter(std::function<QString(const QString &)> fitter)
+{
+    m_fitName = std::move(fitter);
+}
+
+void GridModel::nameColumnResized()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DisplayRole});
+}
+
 int GridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_view.rowCount();
@@ -60,7 +71,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case 0:
-            return row.Name;
+            return m_fitName ? m_fitName(row.Name) : row.Name;
         case 1:
             return gridSizeText(row);
         case 2:
@@ -68,6 +79,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         case 3:
             return gridDateText(row.date);
         }
+    } else if (role == Qt::ToolTipRole && index.column() == 0) {
+        return row.Name;
     } else if (role == Qt::DecorationRole && index.column() == 0) {
         return iconFor(row.ftype);
     } else if (role == Qt::TextAlignmentRole && index.column() == 1) {

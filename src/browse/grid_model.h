@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QIcon>
+#include <functional>
 
 namespace bc {
 
@@ -19,6 +20,9 @@ public:
     // The view's rows changed wholesale.
     void reset(const std::function<void()> &change);
     void retranslate();
+    // How a name is shortened to fit the name column.
+    void setNameFitter(std::function<QString(const QString &)> fitter);
+    void nameColumnResized();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -31,6 +35,7 @@ private:
     FolderView &m_view;
     const FileTypeCache &m_types;
     QStringList m_headers;
+    std::function<QString(const QString &)> m_fitName;
     mutable QHash<int, QIcon> m_icons;
 };
 

@@ -46,7 +46,9 @@ private:
 private slots:
     void init()
     {
+        qunsetenv("TMPDIR"); // a previous case pointed it into its own, deleted folder
         m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
         qputenv("BRINDLECAP_REGISTRY_DIR", m_dir->filePath(QStringLiteral("reg")).toUtf8());
         qputenv("TMPDIR", m_dir->path().toUtf8());
         qputenv("HOME", m_dir->path().toUtf8());
@@ -91,8 +93,7 @@ private slots:
         QVERIFY(w->fShowExtractedInExplorer);
         QVERIFY(w->fMode);
         QCOMPARE(w->fSort, TSortType::NameA);
-        QCOMPARE(int(w->RestoreDirArr.size()), 10);
-        QCOMPARE(w->fRestoreCount, -1);
+        QVERIFY(w->history.isEmpty());
         QVERIFY(QFileInfo(w->fUserTmpDir + QStringLiteral("/Tmp_view")).isDir());
     }
 

@@ -18,7 +18,9 @@ private:
 private slots:
     void init()
     {
+        qunsetenv("TMPDIR"); // a previous case pointed it into its own, deleted folder
         m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
         qputenv("BRINDLECAP_REGISTRY_DIR", m_dir->filePath(QStringLiteral("reg")).toUtf8());
         qputenv("TMPDIR", m_dir->filePath(QStringLiteral("tmp")).toUtf8());
     }
