@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace bc {
+
+class TfrmMainArch;
+
+// Chooses the window style and switches the on/off options. Every option box is stored
+// the moment its state changes (a checked box means its registry value is absent), and
+// the boxes are the live option values for the rest of the run.
+class TfrmSettings : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmSettings(TfrmMainArch *main, QWidget *parent = nullptr);
+
+    // Refills the style list and reads every option from the program key; runs on
+    // creation and on every activation.
+    void LoadSettingsState();
+
+    // The state of chkShowExplorer when the dialog was last shown.
+    bool InputShowExplorerState = false;
+
+    QLabel *sLabel1 = nullptr;
+    QComboBox *cbStyles = nullptr;
+    QCheckBox *chkShowComment = nullptr;
+    QCheckBox *chkLoadAddProfile = nullptr;
+    QCheckBox *chkShowExplorer = nullptr;
+    QCheckBox *chkRarStyleDirCheckBox = nullptr;
+    QCheckBox *chkShowExtractFolderInExplorer = nullptr;
+    QPushButton *btnExtManager = nullptr;
+    QPushButton *sBitBtn1 = nullptr;
+    QCheckBox *chkHideInform = nullptr;
+    QCheckBox *chkShowInfoAfterDrop = nullptr;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildLayout();
+    void bindExtensionManager();
+    void retranslateUi();
+    void updatePlainStyleEntry();
+    void storeEveryOption();
+    void sBitBtn1Click();
+    void chkShowExtractFolderInExplorerClick(bool checked);
+
+    QPointer<TfrmMainArch> m_main;
+    QPointer<QAction> m_extManager;
+};
+
+} // namespace bc
