@@ -117,13 +117,14 @@ void TfrmSettings::buildLayout()
     styleRow->addWidget(cbStyles, 1);
 
     auto *root = new QVBoxLayout(this);
+    root->setSpacing(12);
     root->addLayout(styleRow);
-    root->addSpacing(12);
+    root->addSpacing(8);
     for (const OptionBox &o : kOptions) {
         if (!o.hidden)
             root->addWidget(this->*o.box);
     }
-    root->addSpacing(8);
+    root->addSpacing(4);
     root->addWidget(btnExtManager);
     root->addSpacing(8);
     root->addWidget(sBitBtn1, 0, Qt::AlignHCenter);
