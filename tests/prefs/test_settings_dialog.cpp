@@ -159,6 +159,44 @@ private slots:
         QCOMPARE(w->isVisible(), !hidden);
     }
 
+    void captionsFollowLanguageChange()
+    {
+        // Marks every text of the dialog's own context, so a caption that is not set
+        // again after a switch keeps its English text.
+        class MarkingTranslator : public QTranslator
+        {
+        public:
+            QString translate(const char *context, const char *source, const char *,
+                              int) const override
+            {
+                if (qstrcmp(context, "bc::TfrmSettings") != 0)
+                    return QString();
+                return QStringLiteral("<%1>").arg(QLatin1String(source));
+            }
+            bool isEmpty() const override { return false; }
+        } translator;
+
+        TfrmSettings *dlg = start();
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        QTRY_COMPARE(dlg->windowTitle(), QStringLiteral("<Settings>"));
+        for (const QString &name :
+             kVisibleBoxes + QStringList{QStringLiteral("chkHideInform"),
+                                         QStringLiteral("chkShowInfoAfterDrop")}) {
+            QCheckBox *b = box(dlg, name);
+            QVERIFY2(b->text().startsWith(u'<') && b->text().endsWith(u'>'), qPrintable(name));
+            QCOMPARE(b->accessibleName(), b->text());
+        }
+        QCOMPARE(dlg->findChild<QLabel *>(QStringLiteral("sLabel1"))->text(),
+                 QStringLiteral("<Form style:>"));
+        QCOMPARE(dlg->findChild<QPushButton *>(QStringLiteral("sBitBtn1"))->text(),
+                 QStringLiteral("<OK>"));
+
+        QVERIFY(QCoreApplication::removeTranslator(&translator));
+        QTRY_COMPARE(dlg->windowTitle(), QStringLiteral("Settings"));
+        QCOMPARE(box(dlg, QStringLiteral("chkShowComment"))->text(),
+                 QStringLiteral("Show archive comment"));
+    }
+
     void everyControlIsNamed()
     {
         TfrmSettings *dlg = start();
