@@ -1,5 +1,6 @@
 #include "browse/selection.h"
 
+#include "archive/console/command_lines.h"
 #include "platform/drives.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ OwningList<TFilesFlat> CopySelectedEntries(const QList<PFilesFlat> &selectedRows
 QString MakeListFile(const OwningList<TFilesFlat> &selectedList, const QString &currentDir,
                      const QString &lstFileName)
 {
-    const QString argument = QStringLiteral("@\"") + lstFileName + u'"';
+    const QString argument = console::listFileArgument(lstFileName);
     if (selectedList.empty())
         return argument;
     const bool fullPaths = platform::isBareDriveRoot(currentDir);

@@ -129,11 +129,12 @@ private slots:
         auto log = std::make_shared<Log>();
         auto window = std::make_unique<Window>(log);
         postMessage(window.get(), WM_LIST_DONE, 1);
-        MessageTarget *gone = window.get();
+        // Kept as a number: the address is only compared, never followed.
+        volatile quintptr goneAddress = reinterpret_cast<quintptr>(window.get());
         window.reset();
+        auto *gone = reinterpret_cast<MessageTarget *>(goneAddress);
         QCoreApplication::processEvents();
         QCOMPARE(log->received.size(), 0);
-        // The address is only compared, never followed.
         postMessage(gone, WM_LIST_DONE);
         QCOMPARE(sendMessage(gone, WM_LIST_DONE), qintptr(0));
         QCoreApplication::processEvents();
