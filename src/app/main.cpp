@@ -1,5 +1,6 @@
 #include "app/app_forms.h"
 #include "app/main_window.h"
+#include "app/util/conflict_dialog.h"
 #include "platform/desktop_shell_launcher.h"
 #include "platform/logging.h"
 
@@ -33,6 +34,8 @@ int main(int argc, char **argv)
     bc::platform::installDesktopShellLauncher();
     bc::createForms();
     bc::TfrmMainArch *window = bc::forms().frmMainArch;
+    bc::ConflictDialogResolver conflicts(window);
+    bc::setDefaultConflictResolver(&conflicts);
     int result = 0;
     if (!window->stopBeforeRun()) {
         window->show();
@@ -44,6 +47,7 @@ int main(int argc, char **argv)
         }
         result = QApplication::exec();
     }
+    bc::setDefaultConflictResolver(nullptr);
     bc::destroyForms();
     return result;
 }
