@@ -1,6 +1,8 @@
 // The file grid: sorting, keys, selection commands, opening and viewing entries.
 #include "app/main_window.h"
 
+#include "app/util/path_utils.h"
+
 #include "app/strings.h"
 #include "app/util/archive_types.h"
 #include "browse/file_mask.h"
@@ -26,17 +28,10 @@ namespace bc {
 
 namespace {
 
-QString withoutTrailingSeparators(QString path)
-{
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
-
 // The folder above a file-system folder; the root stays the root.
 QString parentFolder(const QString &folder)
 {
-    const QString trimmed = withoutTrailingSeparators(folder);
+    const QString trimmed = FolderPathText(folder);
     const qsizetype slash = trimmed.lastIndexOf(u'/');
     return slash <= 0 ? QStringLiteral("/") : trimmed.left(slash);
 }
@@ -329,11 +324,11 @@ void TfrmMainArch::gridDblClick()
         return;
     const TFilesFlat &row = *rows.first();
     const bool up = isParentRowName(row);
-    const QString folder = withoutTrailingSeparators(ed->text());
+    const QString folder = FolderPathText(ed->text());
     if (fMode && row.isFolder) {
         AddRestoreLevel(fDirectory, true);
         ed->setText(up ? parentFolder(folder) : childFolderPath(folder, row.Name));
-        fDirectory = withoutTrailingSeparators(ed->text());
+        fDirectory = FolderPathText(ed->text());
         FillView(ed->text(), true, -1, -1);
     } else if (fMode) {
         fDirectory = folder;

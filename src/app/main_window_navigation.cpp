@@ -2,6 +2,8 @@
 // and leaving an archive.
 #include "app/main_window.h"
 
+#include "app/util/path_utils.h"
+
 #include "app/strings.h"
 #include "browse/folder_tree_builder.h"
 #include "browse/folder_tree_model.h"
@@ -24,13 +26,6 @@ namespace bc {
 namespace {
 
 constexpr int kHistoryClosedWidth = 26;
-
-QString withoutTrailingSeparators(QString path)
-{
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
 
 FolderTreeTexts treeTexts()
 {
@@ -62,7 +57,7 @@ void TfrmMainArch::navigateTo(const QString &folder)
 {
     AddRestoreLevel(fDirectory, true);
     ed->setText(folder);
-    fDirectory = withoutTrailingSeparators(folder);
+    fDirectory = FolderPathText(folder);
     fMode = true;
     FillView(ed->text(), true, -1, -1);
 }
@@ -119,7 +114,7 @@ void TfrmMainArch::vsgActivate(const QModelIndex &index)
         if (fMode)
             AddRestoreLevel(fDirectory, true);
         ed->setText(node->data.Path);
-        fDirectory = withoutTrailingSeparators(node->data.Path);
+        fDirectory = FolderPathText(node->data.Path);
         fMode = true;
         FillView(ed->text(), true, -1, -1);
     }
@@ -179,7 +174,7 @@ void TfrmMainArch::btnBackStepClick()
         const TRestoreDir step = history.pop();
         fMode = step.fMode;
         ed->setText(step.fDirectory);
-        fDirectory = withoutTrailingSeparators(step.fDirectory);
+        fDirectory = FolderPathText(step.fDirectory);
         FillView(step.fDirectory, step.fMode, -1, -1);
         if (step.fFileName != QLatin1String("-"))
             scrollRowToMiddle(step.fFileName);
@@ -212,7 +207,7 @@ void TfrmMainArch::cbHistorySelect(int index)
     if (index >= 0 && index < history.count()) {
         const TRestoreDir step = history.takeFrom(index);
         ed->setText(step.fDirectory);
-        fDirectory = withoutTrailingSeparators(step.fDirectory);
+        fDirectory = FolderPathText(step.fDirectory);
         fMode = step.fMode;
         FillView(step.fDirectory, step.fMode, -1, -1);
         updateHistoryControls();
@@ -242,13 +237,13 @@ void TfrmMainArch::ReturnToFSExecute()
     pnlCommentCaption->hide();
     memo->hide();
     updateCaption();
-    ed->setText(withoutTrailingSeparators(fDirectory));
+    ed->setText(FolderPathText(fDirectory));
     FillView(ed->text(), true, fArchID, fTopNodeID);
 }
 
 QString TfrmMainArch::FullNameinArch(int row) const
 {
-    const QString folder = withoutTrailingSeparators(ed->text().trimmed());
+    const QString folder = FolderPathText(ed->text().trimmed());
     const QString name = view.row(row)->Name;
     return folder.isEmpty() ? name : folder + u'/' + name;
 }

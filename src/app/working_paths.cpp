@@ -1,5 +1,6 @@
 #include "app/working_paths.h"
 
+#include "app/util/path_utils.h"
 #include "platform/known_folders.h"
 
 #include <QDir>
@@ -10,20 +11,14 @@ namespace bc {
 QString userTmpDir()
 {
     if (auto local = platform::shellFolderFromRegistry(QStringLiteral("Local AppData"))) {
-        QString base = *local;
-        while (base.size() > 1 && base.endsWith(u'/'))
-            base.chop(1);
-        return base + QStringLiteral("/Temp");
+        return ExcludeTrailingBackslashes(*local) + QStringLiteral("/Temp");
     }
     return platform::systemTempPath();
 }
 
 QString viewFolder(const QString &userTmpDir)
 {
-    QString base = userTmpDir;
-    while (base.size() > 1 && base.endsWith(u'/'))
-        base.chop(1);
-    return base + QStringLiteral("/Tmp_view");
+    return ExcludeTrailingBackslashes(userTmpDir) + QStringLiteral("/Tmp_view");
 }
 
 void ensureViewFolder(const QString &userTmpDir)

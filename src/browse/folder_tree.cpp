@@ -1,5 +1,7 @@
 #include "browse/folder_tree.h"
 
+#include "app/util/path_utils.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -53,10 +55,7 @@ QStringList subfolderNames(const QString &path)
 
 QString childFolderPath(const QString &parentPath, const QString &name)
 {
-    QString base = parentPath;
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    return base + u'/' + name;
+    return JoinPath(parentPath, name);
 }
 
 TFolderNodeData folderNodeData(const QString &path, const QString &name, const QString &windowsDir)

@@ -1,5 +1,7 @@
 #include "browse/selection.h"
 
+#include "app/util/path_utils.h"
+
 #include "archive/console/command_lines.h"
 #include "platform/drives.h"
 
@@ -11,13 +13,6 @@
 namespace bc {
 
 namespace {
-
-QString withoutTrailingSeparators(QString path)
-{
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
 
 std::unique_ptr<TFilesFlat> copyOf(const TFilesFlat &row)
 {
@@ -47,7 +42,7 @@ OwningList<TFilesFlat> GetSelectedFileList(const QList<PFilesFlat> &selectedRows
             continue;
         auto copy = copyOf(*row);
         if (addPathToSelection && !folder.isEmpty())
-            copy->Name = withoutTrailingSeparators(folder) + u'/' + copy->Name;
+            copy->Name = ExcludeTrailingBackslashes(folder) + u'/' + copy->Name;
         if (!fsMode && copy->isFolder)
             copy->Name += QStringLiteral("/*");
         out.push_back(std::move(copy));
@@ -71,7 +66,7 @@ QString MakeListFile(const OwningList<TFilesFlat> &selectedList, const QString &
     if (selectedList.empty())
         return argument;
     const bool fullPaths = platform::isBareDriveRoot(currentDir);
-    const QString dir = withoutTrailingSeparators(currentDir);
+    const QString dir = ExcludeTrailingBackslashes(currentDir);
 
     QString text;
     for (const auto &row : selectedList) {

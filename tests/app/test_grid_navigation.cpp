@@ -2,6 +2,7 @@
 #include "app/app_forms.h"
 #include "app/main_window.h"
 
+#include "../common/isolated_environment.h"
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QTreeView>
+
 #include <QtTest>
 
 using namespace bc;
@@ -30,7 +32,7 @@ class TestGridNavigation : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::IsolatedEnvironment> m_dir;
     TfrmMainArch *w = nullptr;
     QTreeView *grid = nullptr;
 
@@ -78,12 +80,8 @@ private:
 private slots:
     void init()
     {
-        qunsetenv("TMPDIR"); // a previous case pointed it into its own, deleted folder
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_dir = std::make_unique<test::IsolatedEnvironment>();
         QVERIFY(m_dir->isValid());
-        qputenv("BRINDLECAP_REGISTRY_DIR", m_dir->filePath(QStringLiteral(".reg")).toUtf8());
-        qputenv("TMPDIR", m_dir->filePath(QStringLiteral(".tmp")).toUtf8());
-        qputenv("HOME", m_dir->path().toUtf8());
         qputenv("LC_ALL", "C");
         createForms();
         w = forms().frmMainArch;

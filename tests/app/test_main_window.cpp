@@ -7,9 +7,11 @@
 #include "platform/messages.h"
 #include "platform/registry.h"
 
+#include "../common/isolated_environment.h"
 #include <QAction>
 #include <QLabel>
 #include <QTreeView>
+
 #include <QtTest>
 #include <thread>
 
@@ -35,7 +37,7 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::IsolatedEnvironment> m_dir;
 
     void startWithLocale(const char *locale)
     {
@@ -46,12 +48,8 @@ private:
 private slots:
     void init()
     {
-        qunsetenv("TMPDIR"); // a previous case pointed it into its own, deleted folder
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_dir = std::make_unique<test::IsolatedEnvironment>();
         QVERIFY(m_dir->isValid());
-        qputenv("BRINDLECAP_REGISTRY_DIR", m_dir->filePath(QStringLiteral("reg")).toUtf8());
-        qputenv("TMPDIR", m_dir->path().toUtf8());
-        qputenv("HOME", m_dir->path().toUtf8());
     }
 
     void cleanup()

@@ -3,6 +3,8 @@
 #include "app/working_paths.h"
 #include "platform/registry.h"
 
+#include "../common/isolated_environment.h"
+
 #include <QtTest>
 
 using namespace bc;
@@ -13,21 +15,18 @@ class TestWorkingPaths : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::IsolatedEnvironment> m_dir;
 
 private slots:
     void init()
     {
-        qunsetenv("TMPDIR"); // a previous case pointed it into its own, deleted folder
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_dir = std::make_unique<test::IsolatedEnvironment>();
         QVERIFY(m_dir->isValid());
-        qputenv("BRINDLECAP_REGISTRY_DIR", m_dir->filePath(QStringLiteral("reg")).toUtf8());
-        qputenv("TMPDIR", m_dir->filePath(QStringLiteral("tmp")).toUtf8());
     }
 
     void workingFolderComesFromLocalAppData()
     {
-        QCOMPARE(userTmpDir(), m_dir->filePath(QStringLiteral("tmp")) + u'/');
+        QCOMPARE(userTmpDir(), m_dir->filePath(QStringLiteral(".tmp")) + u'/');
         RegistryKey::create(Hive::CurrentUser,
                             QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\"
                                            "Explorer\\Shell Folders"))

@@ -21,6 +21,12 @@ QString ExcludeTrailingBackslashes(const QString &path)
     return path.left(end);
 }
 
+QString FolderPathText(const QString &path)
+{
+    const QString trimmed = ExcludeTrailingBackslashes(path);
+    return trimmed.isEmpty() && path.startsWith(kSeparator) ? QString(kSeparator) : trimmed;
+}
+
 QString ExcludeOneTrailingBackslash(const QString &text)
 {
     if (text.endsWith(kSeparator))

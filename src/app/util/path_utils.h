@@ -11,6 +11,10 @@ QString SystemTempPath();
 // The path with every trailing separator removed ("/" itself becomes "").
 QString ExcludeTrailingBackslashes(const QString &path);
 
+// A folder path as the window keeps it: trailing separators removed, except that the
+// root stays "/".
+QString FolderPathText(const QString &path);
+
 // The text without its last character when that is a separator.
 QString ExcludeOneTrailingBackslash(const QString &text);
 

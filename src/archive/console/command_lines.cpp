@@ -1,5 +1,7 @@
 #include "archive/console/command_lines.h"
 
+#include "app/util/path_utils.h"
+
 #include "archive/console/command_line_split.h"
 #include "platform/drives.h"
 
@@ -20,13 +22,6 @@ QString passwordSwitch(const QString &prefix, const QString &password)
     if (password.isEmpty())
         return {};
     return QLatin1Char(' ') + prefix + bareOrQuotedArgument(password);
-}
-
-QString withoutTrailingSeparators(QString path)
-{
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
 }
 
 // " -ap"<inner>"" unless the folder inside the archive is its root.
@@ -115,7 +110,7 @@ QString wrappedListFileArgument(const QString &argument)
 
 QString programFolder()
 {
-    return withoutTrailingSeparators(QCoreApplication::applicationDirPath()) + QLatin1Char('/');
+    return ExcludeTrailingBackslashes(QCoreApplication::applicationDirPath()) + QLatin1Char('/');
 }
 
 QString listFileArgument(const QString &listFilePath)
@@ -132,7 +127,7 @@ QString listCommandLine(const QString &programDir, const QString &archive, const
 QString testCommandLine(const QString &programDir, const QString &folder, const QStringList &names,
                         const QString &password)
 {
-    const QString base = withoutTrailingSeparators(folder) + QLatin1Char('/');
+    const QString base = ExcludeTrailingBackslashes(folder) + QLatin1Char('/');
     QString line = program(programDir) + QStringLiteral(" t ");
     for (const QString &name : names)
         line += QLatin1Char(' ') + quoteArgument(base + name);
@@ -161,7 +156,7 @@ QString addCommandLine(const QString &programDir, const AddCommand &command)
     // At the root the list file holds full paths instead.
     if (!platform::isBareDriveRoot(command.baseFolder))
         line +=
-            QStringLiteral(" -dp") + quoteArgument(withoutTrailingSeparators(command.baseFolder));
+            QStringLiteral(" -dp") + quoteArgument(ExcludeTrailingBackslashes(command.baseFolder));
     line += innerFolderSwitch(command.innerFolder);
     line += levelText(command.level) + QStringLiteral(" -y -i2 -sclUTF-16");
     const QString password = command.password.trimmed();
@@ -173,7 +168,7 @@ QString addCommandLine(const QString &programDir, const AddCommand &command)
 QString addOneFileCommandLine(const QString &programDir, const AddOneFileCommand &command)
 {
     const bool atRoot = platform::isBareDriveRoot(command.baseFolder);
-    const QString base = withoutTrailingSeparators(command.baseFolder);
+    const QString base = ExcludeTrailingBackslashes(command.baseFolder);
     QString line = program(programDir) + QStringLiteral(" a ") + quoteArgument(command.archive) +
                    QStringLiteral("  ");
     if (atRoot) {
@@ -192,7 +187,7 @@ QString deleteCommandLine(const QString &programDir, const QString &archive,
     QString line = program(programDir) + QStringLiteral(" d ") + quoteArgument(archive);
     for (const QString &name : names)
         line += QLatin1Char(' ') + quoteArgument(name);
-    line += innerFolderSwitch(withoutTrailingSeparators(folder));
+    line += innerFolderSwitch(ExcludeTrailingBackslashes(folder));
     return line + QStringLiteral(" -y -i2") + passwordSwitch(QStringLiteral("-hp"), password);
 }
 
