@@ -36,9 +36,9 @@ for level in -m1 -m2 -m3 -m4 -m5 -mx; do
     cmp -s "$work/corpus.tar" "$work/out/corpus.tar" || { echo "arc $level: round trip differs"; exit 1; }
     report "arc $level" "$(stat -c %s "$work/t.arc")" "$(echo "$t1 - $t0" | bc)" "$(echo "$t2 - $t1" | bc)"
 done
-for spec in "xz -T0 -6" "xz -T0 -9" "zstd -T0 -3" "zstd -T0 -19"; do
-    read -r tool threads lvl <<<"$spec"
+for tool_args in "xz -T0 -6" "xz -T0 -9" "zstd -T0 -3" "zstd -T0 -19"; do
+    read -r tool threads lvl <<<"$tool_args"
     t0=$(now); $tool $threads $lvl -c "$work/corpus.tar" >"$work/c.out"; t1=$(now)
     $tool -d $threads -c "$work/c.out" >/dev/null; t2=$(now)
-    report "$spec" "$(stat -c %s "$work/c.out")" "$(echo "$t1 - $t0" | bc)" "$(echo "$t2 - $t1" | bc)"
+    report "$tool_args" "$(stat -c %s "$work/c.out")" "$(echo "$t1 - $t0" | bc)" "$(echo "$t2 - $t1" | bc)"
 done

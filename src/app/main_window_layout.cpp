@@ -23,7 +23,7 @@ namespace bc {
 
 namespace {
 
-struct ToolButtonSpec
+struct ToolButtonInfo
 {
     const char *name;
     const char *action;
@@ -31,7 +31,7 @@ struct ToolButtonSpec
     QStyle::StandardPixmap fallback;
 };
 
-const ToolButtonSpec kToolButtons[] = {
+const ToolButtonInfo kToolButtons[] = {
     {"btnAddArch", "AddArch", "archive-insert", QStyle::SP_FileDialogNewFolder},
     {"btnExtractArch", "ExtractArch", "archive-extract", QStyle::SP_DialogSaveButton},
     {"btnTestArch", "TestArch", "dialog-ok-apply", QStyle::SP_DialogApplyButton},
@@ -67,15 +67,15 @@ void TfrmMainArch::buildLayout()
     stlbr->setMovable(false);
     stlbr->setIconSize(QSize(45, 45));
     stlbr->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (const ToolButtonSpec &spec : kToolButtons) {
+    for (const ToolButtonInfo &button : kToolButtons) {
         auto *b = new QToolButton(stlbr);
-        b->setObjectName(QLatin1String(spec.name));
+        b->setObjectName(QLatin1String(button.name));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
-        QAction *a = action(QLatin1String(spec.action));
-        const QIcon icon =
-            QIcon::fromTheme(QLatin1String(spec.themeIcon), style()->standardIcon(spec.fallback));
-        if (isOwnTextButton(spec.name)) {
+        QAction *a = action(QLatin1String(button.action));
+        const QIcon icon = QIcon::fromTheme(QLatin1String(button.themeIcon),
+                                            style()->standardIcon(button.fallback));
+        if (isOwnTextButton(button.name)) {
             b->setIcon(icon);
             connect(b, &QToolButton::clicked, a, &QAction::trigger);
             connect(a, &QAction::enabledChanged, b, &QWidget::setEnabled);

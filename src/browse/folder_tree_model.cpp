@@ -11,12 +11,12 @@ namespace {
 
 QIcon imageIcon(int image)
 {
-    struct Spec
+    struct IconChoice
     {
         const char *theme;
         QStyle::StandardPixmap fallback;
     };
-    static const Spec specs[] = {
+    static const IconChoice choices[] = {
         {"starred", QStyle::SP_DirLinkIcon},
         {"computer", QStyle::SP_ComputerIcon},
         {"user-desktop", QStyle::SP_DesktopIcon},
@@ -27,10 +27,10 @@ QIcon imageIcon(int image)
         {"folder-favorites", QStyle::SP_DirLinkIcon},
         {"folder", QStyle::SP_DirIcon},
     };
-    if (image < 0 || image >= int(std::size(specs)))
+    if (image < 0 || image >= int(std::size(choices)))
         return {};
-    return QIcon::fromTheme(QLatin1String(specs[image].theme),
-                            QApplication::style()->standardIcon(specs[image].fallback));
+    return QIcon::fromTheme(QLatin1String(choices[image].theme),
+                            QApplication::style()->standardIcon(choices[image].fallback));
 }
 
 } // namespace

@@ -58,10 +58,10 @@ int addArc(Options &o)
             header.dirEncrypted = true;
     }
     if (o.password && !header.hasCrypto) {
-        const CipherSpec spec = o.cipher.value_or(parseCipherSpec("aes-256"));
+        const CipherSpec choice = o.cipher.value_or(parseCipherSpec("aes-256"));
         header.hasCrypto = true;
-        header.crypto.layers = spec.layers;
-        header.crypto.iterations = spec.iterations;
+        header.crypto.layers = choice.layers;
+        header.crypto.iterations = choice.iterations;
         randomBytes(header.crypto.salt.data(), header.crypto.salt.size());
         keys = std::make_unique<Keys>(*o.password, header.crypto, true);
         header.dirEncrypted = o.encryptHeaders;

@@ -77,7 +77,7 @@ void randomBytes(std::uint8_t *out, std::size_t n)
 
 CipherSpec parseCipherSpec(const std::string &text)
 {
-    CipherSpec spec;
+    CipherSpec choice;
     std::uint32_t rounds = 0;
     std::size_t start = 0;
     const std::string all = lower(text);
@@ -132,12 +132,12 @@ CipherSpec parseCipherSpec(const std::string &text)
                 rounds = std::max(rounds, r);
             }
         }
-        spec.layers.push_back(layer);
-        if (spec.layers.size() > kMaxLayers)
+        choice.layers.push_back(layer);
+        if (choice.layers.size() > kMaxLayers)
             throw UsageError("too many ciphers in -ae=" + text);
     }
-    spec.iterations = std::max<std::uint32_t>(kDefaultIterations, rounds * 10000u);
-    return spec;
+    choice.iterations = std::max<std::uint32_t>(kDefaultIterations, rounds * 10000u);
+    return choice;
 }
 
 std::string describeLayers(const std::vector<CipherLayer> &layers)
