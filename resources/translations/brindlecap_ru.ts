@@ -60,6 +60,58 @@
     </message>
 </context>
 <context>
+    <name>bc</name>
+    <message>
+        <source>%1
+%2, %3</source>
+        <translation>%1
+%2, %3</translation>
+    </message>
+</context>
+<context>
+    <name>bc::ConflictDialogResolver</name>
+    <message>
+        <source>File conflict</source>
+        <translation>Конфликт файлов</translation>
+    </message>
+    <message>
+        <source>The destination already holds "%1".</source>
+        <translation>В папке назначения уже есть "%1".</translation>
+    </message>
+    <message>
+        <source>Existing:
+%1
+
+New:
+%2</source>
+        <translation>Существующий:
+%1
+
+Новый:
+%2</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Пропустить</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Do this for all conflicts</source>
+        <translation>Для всех конфликтов</translation>
+    </message>
+</context>
+<context>
     <name>bc::GridModel</name>
     <message>
         <source>Name</source>
@@ -359,6 +411,440 @@
     <message>
         <source>No way for rename this folder</source>
         <translation>К сожалению, папку переименовать нельзя</translation>
+    </message>
+</context>
+<context>
+    <name>bc::TfrmPackInfo</name>
+    <message>
+        <source>Compressed files:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Compressed size:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Compression speed:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Compression time:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Testing files:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Testing size:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Testing speed:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Testing time:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Extracted files:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Extracted size:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Extracted speed:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Extracted time:</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>bc::TfrmPassword</name>
+    <message>
+        <source>Enter password</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+</context>
+<context>
+    <name>bc::TfrmProgress</name>
+    <message>
+        <source>Compressing file:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Testing file:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Extracting file:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Archive:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Uncompressed size:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Archive name</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Uncompressed size</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Current file caption</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Current file</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Выполнение</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Do you want to stop current operation?</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>bc::TfrmSettings</name>
+    <message>
+        <source>Show archive comment</source>
+        <translation>Показывать окно комментария открытого архива</translation>
+    </message>
+    <message>
+        <source>Load archive profiles</source>
+        <translation>Загружать профиль настроек архивирования</translation>
+    </message>
+    <message>
+        <source>Don`t show left explorer</source>
+        <translation>Не отображать проводник в левой части окна</translation>
+    </message>
+    <message>
+        <source>Show dropdown list</source>
+        <translation>Показывать выпадающий список папок</translation>
+    </message>
+    <message>
+        <source>Show files in explorer after extract</source>
+        <translation>Показывать извлеченный архив в Проводнике</translation>
+    </message>
+    <message>
+        <source>Don`t show file information</source>
+        <translation>Не отображать информацию о файлах</translation>
+    </message>
+    <message>
+        <source>Show file information</source>
+        <translation>Показывать информацию при перетаскивании файла</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Form style:</source>
+        <translation>Выбор стиля:</translation>
+    </message>
+    <message>
+        <source>File extension manager</source>
+        <translation>Менеджер расширений файлов</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>bc::platform::AppChooserDialog</name>
+    <message>
+        <source>Open with</source>
+        <translation>Открыть с помощью</translation>
+    </message>
+    <message>
+        <source>Choose the program to open "%1":</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Programs</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>bc::sevenzip</name>
+    <message>
+        <source>Encryption needs a password.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The %1 format cannot encrypt.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The %1 format cannot encrypt file names.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The %1 format does not offer the encryption method %2.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The level must be 0 to 9.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Out of memory.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The %1 format takes no write options.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The %1 format refused the write options.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The %1 format cannot be written.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot replace %1: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>A password is needed.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot write %1.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Wrong password.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The %1 format cannot make this change.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Writing %1 failed (error 0x%2); the original is unchanged.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The name %1 cannot be stored in an archive.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 does not exist.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot rename %1 to %2.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The archive already holds an entry named %1.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>bc::sevenzip::ExtractCallback</name>
+    <message>
+        <source>Cannot create the folder %1.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot use the folder %1.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Skipped an entry with an unsafe name: %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Skipped the folder %1: it would lead outside the target folder or cannot be created.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Skipped %1: its folder would lead outside the target folder or cannot be created.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Skipped %1: a folder of that name exists.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Skipped %1: it would be written outside the target folder.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot write %1.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Error in %1 (code %2).</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Skipped the link %1: its target %2 is not inside the extracted files.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot create %1.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Skipped the link %1: its target %2 points outside the target folder.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Skipped the link %1: a folder of that name exists.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot create the link %1.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>A password is needed.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Out of memory.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The archive is damaged (error %1).</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Wrong password.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The archive uses a method this library cannot decode. %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The archive is damaged. %1</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>bc::sevenzip::InArchive</name>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The archive %1 is encrypted; a password is needed.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Wrong password for the archive %1.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The archive %1 is damaged or incomplete.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file %1 is not an archive of a known format.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The archive is not open.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>No such item in the archive.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>bc::sevenzip::Library</name>
+    <message>
+        <source>The 7-Zip library 7z.so was not found (looked in %1). Install the package "p7zip-full".</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The 7-Zip library %1 could not be loaded: %2. Reinstall the package "p7zip-full".</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file %1 is not a 7-Zip library this program can use (an older p7zip?). Install the package "p7zip-full" of version 23 or later.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The 7-Zip library %1 does not report its version.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The 7-Zip library %1 (version %2.%3, interface type %4) has an interface this program cannot use. Install the package "p7zip-full" of version 23 or later.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>bc::sevenzip::UpdateCallback</name>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation type="unfinished" />
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "app/app_forms.h"
 
 #include "app/main_window.h"
+#include "prefs/settings_dialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -57,7 +58,8 @@ void createForms()
     make(f.frmTest, "frmTest", QT_TRANSLATE_NOOP("PendingForm", "Test"));
     make(f.Form_RegisterFiles, "Form_RegisterFiles",
          QT_TRANSLATE_NOOP("PendingForm", "File extension manager"));
-    make(f.frmSettings, "frmSettings", QT_TRANSLATE_NOOP("PendingForm", "Settings"));
+    if (!f.frmSettings)
+        f.frmSettings = new TfrmSettings(f.frmMainArch, owner);
     make(f.frmAdd, "frmAdd", QT_TRANSLATE_NOOP("PendingForm", "Add to archive"));
     make(f.frmAbout, "frmAbout", QT_TRANSLATE_NOOP("PendingForm", "About"));
     make(f.frmPassword, "frmPassword", QT_TRANSLATE_NOOP("PendingForm", "Password"));

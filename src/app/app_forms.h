@@ -5,6 +5,7 @@
 namespace bc {
 
 class TfrmMainArch;
+class TfrmSettings;
 
 // A form whose commands are not built yet: it exists under its name so the
 // start-up order and the language switch reach it like any other form.
@@ -32,7 +33,7 @@ struct AppForms
     QDialog *frmExtract = nullptr;
     QDialog *frmTest = nullptr;
     QDialog *Form_RegisterFiles = nullptr;
-    QDialog *frmSettings = nullptr;
+    TfrmSettings *frmSettings = nullptr;
     QDialog *frmAdd = nullptr;
     QDialog *frmAbout = nullptr;
     QDialog *frmPassword = nullptr;

@@ -2,7 +2,9 @@
 #include "app/main_window.h"
 
 #include "app/util/path_utils.h"
+#include "prefs/settings_dialog.h"
 
+#include "app/app_forms.h"
 #include "app/strings.h"
 #include "app/util/archive_types.h"
 #include "browse/file_mask.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -78,6 +81,10 @@ void TfrmMainArch::setupGrid()
     connect(action("ViewFileAsText"), &QAction::triggered, this,
             &TfrmMainArch::ViewFileAsTextExecute);
     connect(action("ReturnToFS"), &QAction::triggered, this, &TfrmMainArch::ReturnToFSExecute);
+    connect(action("Settings"), &QAction::triggered, this, [] {
+        if (forms().frmSettings)
+            forms().frmSettings->exec();
+    });
 
     connect(vt, &QAbstractItemView::clicked, this, &TfrmMainArch::vtClick);
     connect(vt, &QTreeView::expanded, this, &TfrmMainArch::vtExpanded);
