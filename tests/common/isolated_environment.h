@@ -5,8 +5,8 @@
 
 namespace bc::test {
 
-// A fresh folder per test case holding the settings store, the temporary folder and
-// the home folder, so no case sees another's settings or files.
+// A fresh folder per test case holding the settings store, the temporary folder, the
+// home folder and the XDG folders, so no case sees another's settings or files.
 class IsolatedEnvironment
 {
 public:
@@ -18,6 +18,9 @@ public:
         qputenv("BRINDLECAP_REGISTRY_DIR", m_dir->filePath(QStringLiteral(".reg")).toUtf8());
         qputenv("TMPDIR", m_dir->filePath(QStringLiteral(".tmp")).toUtf8());
         qputenv("HOME", m_dir->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral(".config")).toUtf8());
+        qputenv("XDG_CACHE_HOME", m_dir->filePath(QStringLiteral(".cache")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_dir->filePath(QStringLiteral(".local/share")).toUtf8());
     }
 
     bool isValid() const { return m_dir->isValid(); }

@@ -5,11 +5,13 @@
 #include "platform/registry.h"
 #include "prefs/settings_dialog.h"
 
+#include "../common/isolated_environment.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+
 #include <QtTest>
 
 using namespace bc;
@@ -67,7 +69,7 @@ class TestSettingsDialog : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::IsolatedEnvironment> m_dir;
     TfrmMainArch *m_main = nullptr;
 
     // The main window reads the stored display options when it is created, so values
@@ -96,13 +98,8 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_dir = std::make_unique<test::IsolatedEnvironment>();
         QVERIFY(m_dir->isValid());
-        qputenv("BRINDLECAP_REGISTRY_DIR", m_dir->filePath(QStringLiteral("reg")).toUtf8());
-        qputenv("TMPDIR", m_dir->path().toUtf8());
-        qputenv("HOME", m_dir->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_CACHE_HOME", m_dir->filePath(QStringLiteral("cache")).toUtf8());
         qputenv("LC_ALL", "C");
     }
 
