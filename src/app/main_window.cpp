@@ -1,18 +1,23 @@
 #include "app/main_window.h"
 
 #include "app/app_forms.h"
+#include "app/console_list_sink.h"
 #include "app/language_dispatcher.h"
 #include "app/settings.h"
 #include "app/skins.h"
 #include "app/strings.h"
 #include "app/working_paths.h"
+#include "archive/console/exec_thread.h"
+#include "archive/console/list_output.h"
 #include "browse/grid_model.h"
+#include "browse/listing/library_list_thread.h"
 #include "platform/known_folders.h"
 #include "platform/processes.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +47,12 @@ TfrmMainArch::TfrmMainArch(QWidget *parent) : QMainWindow(parent)
 TfrmMainArch::~TfrmMainArch()
 {
     stopMessages();
+    // A listing thread still running sends to this window: with messages stopped its
+    // sends return at once, and it ends at its next step.
+    if (List7zJediThread) {
+        List7zJediThread->kill();
+        List7zJediThread->wait();
+    }
     // The grid's model reads rows this object owns; the widgets outlive those members.
     grid->setModel(nullptr);
 }
@@ -124,8 +135,13 @@ void TfrmMainArch::FormActivate()
 {
     fStartTask = TStartTask::stNone; // start dialogs arrive with their commands
     updateCaption();
-    if (!fStartArchName.isEmpty())
-        fStartArchName.clear(); // opened once archives can be listed
+    if (!fStartArchName.isEmpty()) {
+        const QFileInfo start(fStartArchName);
+        fStartArchName.clear();
+        OldFS = fMode;
+        OldRoot = ed->text();
+        OpenAnyArch(start.absolutePath(), start.fileName(), false);
+    }
     if (!fStopBeforRun && isEnabled() && isVisible())
         grid->setFocus();
     m_activatedOnce = true;
@@ -187,6 +203,19 @@ qintptr TfrmMainArch::handleMessage(quint32 msg, platform::WParam wParam, platfo
     switch (msg) {
     case platform::WM_BUSY_INDICATOR:
         RoundTimerVisible(wParam == 0);
+        return 0;
+    case platform::WM_LIST_FILE:
+    case platform::WM_LIST_FOLDER:
+        onListFile(wParam, lParam, msg == platform::WM_LIST_FOLDER);
+        return 0;
+    case platform::WM_LIST_DONE:
+        onListDone(wParam, lParam);
+        return 0;
+    case platform::WM_NEED_PASSWORD:
+        onNeedPassword(wParam);
+        return 0;
+    case platform::WM_LIST_NOT_ARCHIVE:
+        onListNotArchive();
         return 0;
     case platform::WM_SAY_TEXT: {
         const auto *record = reinterpret_cast<const platform::TTextMessage *>(lParam);

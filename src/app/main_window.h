@@ -10,6 +10,9 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -26,7 +29,13 @@ class QTreeView;
 
 namespace bc {
 
+class ConsoleListSink;
 class FolderTreeModel;
+class TListJediThread;
+namespace console {
+class ListOutputParser;
+class TExecThread;
+} // namespace console
 class GridModel;
 struct MenuItemText;
 
@@ -55,6 +64,14 @@ public:
     void ReturnToFSExecute();
     QString FullNameinArch(int row) const;
     void navigateTo(const QString &folder); // a file-system move the user starts
+
+    // Opening archives.
+    void OpenSingleArchExecute();
+    void OpenAnyArch(const QString &dir, const QString &archName, bool bShowComment);
+    void ListArchiveLibrary(const QString &archive, const std::optional<QString> &editText,
+                            const std::optional<QString> &password);
+    void ListArchiveConsole(const QString &archive, const std::optional<QString> &password);
+    bool isListing() const;
 
     // The grid.
     void gridHeaderClick(int column);
@@ -110,6 +127,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void startListing(const QString &archive);
+    void onListFile(platform::WParam wParam, platform::LParam lParam, bool isFolder);
+    void onListDone(platform::WParam generation, platform::LParam failed);
+    void onNeedPassword(platform::WParam operation);
+    void onListNotArchive();
+    void openRowAsArchive(const TFilesFlat &row);
     void FormCreate();
     void InitFolderTree();
     void vtClick(const QModelIndex &index);
@@ -171,6 +194,12 @@ private:
     FolderTreeModel *vtModel = nullptr;
     FolderTreeModel *vsgModel = nullptr;
     QList<int> m_selectionOrder;
+    QPointer<TListJediThread> List7zJediThread;
+    QPointer<console::TExecThread> execthread;
+    std::unique_ptr<ConsoleListSink> m_listSink;
+    std::unique_ptr<console::ListOutputParser> m_listParser;
+    QString fMemoCommentFile;
+    platform::WParam m_listingGeneration = 0;
     QMenu *menuCommands = nullptr;
     QMenu *menuSettings = nullptr;
     QMenu *menuLanguage = nullptr;

@@ -81,6 +81,8 @@ void TfrmMainArch::setupGrid()
     connect(action("ViewFileAsText"), &QAction::triggered, this,
             &TfrmMainArch::ViewFileAsTextExecute);
     connect(action("ReturnToFS"), &QAction::triggered, this, &TfrmMainArch::ReturnToFSExecute);
+    connect(action("OpenSingleArch"), &QAction::triggered, this,
+            &TfrmMainArch::OpenSingleArchExecute);
     connect(action("Settings"), &QAction::triggered, this, [] {
         if (forms().frmSettings)
             forms().frmSettings->exec();
@@ -340,10 +342,10 @@ void TfrmMainArch::gridDblClick()
     } else if (fMode) {
         fDirectory = folder;
         fPassword.clear();
-        const QString path = childFolderPath(fDirectory, row.Name);
-        // Archives open inside the window once archive listing is in place.
-        if (!IsArchByExt(row.Name))
-            platform::shellLauncher().open(path);
+        if (IsArchByExt(row.Name))
+            openRowAsArchive(row);
+        else
+            platform::shellLauncher().open(childFolderPath(fDirectory, row.Name));
     } else if (row.isFolder) {
         const QString inArchive = ed->text();
         if (up && inArchive.isEmpty()) {

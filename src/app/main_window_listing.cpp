@@ -1,0 +1,227 @@
+// Opening an archive: the engine choice, both listings and their messages.
+#include "app/main_window.h"
+
+#include "app/console_list_sink.h"
+#include "app/strings.h"
+#include "app/user_prompts.h"
+#include "app/util/archive_types.h"
+#include "app/util/path_utils.h"
+#include "app/util/temp_names.h"
+#include "app/util/text_messages.h"
+#include "app/working_paths.h"
+#include "archive/console/command_lines.h"
+#include "archive/console/exec_thread.h"
+#include "archive/console/list_output.h"
+#include "browse/grid_model.h"
+#include "browse/listing/archive_kinds.h"
+#include "browse/listing/library_list_thread.h"
+#include "browse/listing/list_entry_message.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace bc {
+
+using namespace platform;
+
+ConsoleListSink::ConsoleListSink(TfrmMainArch &window) : w(window) {}
+
+void ConsoleListSink::promptDetected()
+{
+    sendMessage(&w, WM_NEED_PASSWORD, kConsoleListing, 0);
+}
+
+void ConsoleListSink::notArchiveDetected()
+{
+    sendMessage(&w, WM_LIST_NOT_ARCHIVE, 0, 0);
+}
+
+void ConsoleListSink::busyStart()
+{
+    w.RoundTimerVisible(true);
+}
+
+void ConsoleListSink::listEntry(const console::ListEntry &entry)
+{
+    const QString path = entry.path.trimmed();
+    if (entry.isFolder) {
+        w.archive.FindOrAddFolder(ExcludeTrailingBackslashes(path), entry.date);
+        return;
+    }
+    const qint32 folder =
+        w.archive.FindOrAddFolder(ArchiveModel::directoryPart(path).trimmed(), {});
+    w.archive.AddArchiveFile(folder, ArchiveModel::lastComponent(path), entry.date, entry.size);
+}
+
+void TfrmMainArch::OpenSingleArchExecute()
+{
+    const QList<PFilesFlat> rows = selectedRows();
+    if (rows.size() > 1) {
+        SayInCenter(strings().strlNeedXXX, 1500);
+        return;
+    }
+    if (rows.isEmpty()) {
+        SayInCenter(strings().strlNoSelArchive, 1000);
+        return;
+    }
+    if (!fMode || rows.first()->isFolder)
+        return;
+    openRowAsArchive(*rows.first());
+}
+
+void TfrmMainArch::openRowAsArchive(const TFilesFlat &row)
+{
+    fDirectory = FolderPathText(ed->text());
+    OldFS = fMode;
+    OldRoot = ed->text();
+    fPassword.clear();
+    fArchID = row.id;
+    const QModelIndex top = grid->indexAt(QPoint(5, 5));
+    fTopNodeID = top.isValid() ? view.row(top.row())->id : -1;
+    OpenAnyArch(fDirectory, row.Name, true);
+}
+
+void TfrmMainArch::OpenAnyArch(const QString &dir, const QString &archName, bool)
+{
+    const QString path = JoinPath(FolderPathText(dir), archName);
+    // Comments of .arc archives are read once the comment commands exist.
+    if (isListedByConsole(archName)) {
+        fArc = true;
+        ListArchiveConsole(path, std::nullopt);
+    } else {
+        fArc = false;
+        ListArchiveLibrary(path, std::nullopt, std::nullopt);
+    }
+    setWindowTitle(kProgramName + QStringLiteral(" - ") + archName);
+    ShowModeMenus(fMode);
+}
+
+bool TfrmMainArch::isListing() const
+{
+    return !List7zJediThread.isNull() || !execthread.isNull();
+}
+
+void TfrmMainArch::startListing(const QString &archive)
+{
+    fArcname = archive;
+    memo->clear();
+    this->archive.startListing(FileModifiedDate(archive));
+    fMemoCommentFile = MakeUniqueTempName(QStringLiteral("1.txt"), viewFolder(fUserTmpDir));
+    btnBackStep->setEnabled(false);
+    fError = false;
+    ++m_listingGeneration;
+    // Entries of the old view point into the model just cleared.
+    gridModel->reset([this] { view.clear(); });
+}
+
+void TfrmMainArch::ListArchiveLibrary(const QString &archive,
+                                      const std::optional<QString> &editText,
+                                      const std::optional<QString> &password)
+{
+    if (editText)
+        ed->setText(*editText);
+    startListing(archive);
+    sBarText->setText(archive);
+    auto *thread = new TListJediThread(archive, this, password, strings().strlFileNoArchive,
+                                       m_listingGeneration);
+    List7zJediThread = thread;
+    thread->start();
+}
+
+void TfrmMainArch::ListArchiveConsole(const QString &archive,
+                                      const std::optional<QString> &password)
+{
+    startListing(archive);
+    ed->clear();
+    if (!m_listSink)
+        m_listSink = std::make_unique<ConsoleListSink>(*this);
+    m_listParser = std::make_unique<console::ListOutputParser>(*m_listSink);
+    const QString command =
+        console::listCommandLine(console::programFolder(), archive, password.value_or(QString()));
+    const WParam generation = m_listingGeneration;
+    console::ListOutputParser *parser = m_listParser.get();
+    execthread = new console::TExecThread(
+        command, [parser](const QString &chunk) { parser->ParseListOutput(chunk); },
+        // The end runs on the runner's thread: it only sends messages.
+        [this, generation] {
+            sendMessage(this, WM_BUSY_INDICATOR, 1, 1);
+            sendMessage(this, WM_LIST_DONE, generation, 0);
+        },
+        true, console::TExecThread::kDefaultChildWaitMs, this);
+}
+
+void TfrmMainArch::onListFile(WParam wParam, LParam lParam, bool isFolder)
+{
+    const ListEntryMessage entry = readListEntry(wParam, lParam);
+    if (isFolder) {
+        archive.FindOrAddFolder(entry.path.trimmed(), entry.date);
+        return;
+    }
+    const qint32 folder =
+        archive.FindOrAddFolder(ArchiveModel::directoryPart(entry.path).trimmed(), {});
+    archive.AddArchiveFile(folder, ArchiveModel::lastComponent(entry.path), entry.date, entry.size);
+}
+
+void TfrmMainArch::onListDone(WParam generation, LParam failed)
+{
+    // The end of a listing given up for a newer one (a password retry) changes nothing.
+    if (generation != m_listingGeneration)
+        return;
+    if (failed == 1)
+        fError = true;
+    if (fError) {
+        ed->setText(OldRoot);
+        fMode = OldFS;
+        FillView(OldRoot, OldFS, fArchID, fTopNodeID);
+    } else {
+        OldFS = fMode;
+        OldRoot = ed->text();
+        ed->clear();
+        fMode = false;
+        FillView(QString(), false, -1, -1);
+    }
+    ShowModeMenus(fMode);
+    updateCaption();
+    activateWindow();
+}
+
+void TfrmMainArch::onNeedPassword(WParam operation)
+{
+    if (operation == kLibraryListing) {
+        if (List7zJediThread)
+            List7zJediThread->kill();
+    } else if (operation == kConsoleListing) {
+        if (execthread)
+            execthread->Kill();
+    } else {
+        return;
+    }
+    // The listing that asked is given up: its end, which may arrive while the dialog is
+    // open, must not show a half-read archive.
+    ++m_listingGeneration;
+    const std::optional<QString> password = userPrompts().askPassword(this, fArcname);
+    if (!password) {
+        fError = true;
+        onListDone(m_listingGeneration, 1);
+        return;
+    }
+    fPassword = *password;
+    if (operation == kLibraryListing)
+        ListArchiveLibrary(fArcname, std::nullopt, fPassword);
+    else
+        ListArchiveConsole(fArcname, fPassword);
+}
+
+void TfrmMainArch::onListNotArchive()
+{
+    RoundTimerVisible(false);
+    fError = true;
+    if (execthread)
+        execthread->Kill();
+    userPrompts().showError(this, strings().strlFileNoArchive);
+}
+
+} // namespace bc

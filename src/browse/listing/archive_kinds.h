@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace bc {
+
+// The add dialog's archive types, in list order.
+const QStringList &archiveTypeList();
+
+// True when the name's extension, lower-cased, is ".arc".
+bool IsArcExt(const QString &fileName);
+// Archives the console archiver lists: ".arc" and ".gz".
+bool isListedByConsole(const QString &fileName);
+// Whether dropped files may go into an existing archive of this name (extension
+// compared exactly); withSingleStream adds ".bzip2", ".gzip" and ".xz".
+bool IsUpdatableArchiveExt(const QString &fileName, bool withSingleStream);
+// Index of the first archive type whose "." + text equals the name's extension
+// exactly; -1 when none does.
+int ArchTypeIndexOfExt(const QString &fileName);
+
+} // namespace bc

@@ -1,0 +1,97 @@
+#include "browse/listing/library_list_thread.h"
+
+#include "app/util/archive_types.h"
+#include "app/util/path_utils.h"
+#include "app/util/text_messages.h"
+#include "archive/sevenzip/in_archive.h"
+#include "archive/sevenzip/library.h"
+#include "browse/listing/list_entry_message.h"
+
+#include <QFileInfo>
+
+namespace bc {
+
+using namespace platform;
+
+QString nameOfNamelessStream(const QString &archivePath)
+{
+    const QString name = QFileInfo(archivePath).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
+TListJediThread::TListJediThread(const QString &archive, MessageTarget *mainWindow,
+                                 const std::optional<QString> &password,
+                                 const QString &notArchiveText, WParam generation)
+    : m_archive(archive), m_main(mainWindow), m_password(password),
+      m_notArchiveText(notArchiveText), m_generation(generation)
+{
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+void TListJediThread::run()
+{
+    sendMessage(m_main, WM_BUSY_INDICATOR, 0, 0);
+    const bool listed = listEntries();
+    postMessage(m_main, WM_LIST_DONE, m_generation, listed && !m_cancel ? 0 : 1);
+    postMessage(m_main, WM_BUSY_INDICATOR, 1, 1);
+}
+
+bool TListJediThread::listEntries()
+{
+    using namespace sevenzip;
+    const Library &library = Library::instance();
+    if (!library.isLoaded()) {
+        SendTextRecordMessage(m_main, WM_SAY_TEXT, 0, 0, library.errorMessage());
+        return false;
+    }
+    QString ext;
+    const bool encryptedHeader = DetectArchiveType(m_archive, ext);
+    // The signature decides the format, not the name.
+    const auto formats = library.findDecompressFormats(QStringLiteral("1") + ext);
+    if (formats.empty())
+        return false;
+    Callbacks callbacks;
+    callbacks.cancel = &m_cancel;
+    callbacks.askPassword = [] { return std::optional<QString>(); }; // the window asks
+    Status status;
+    auto archive = InArchive::open(library, m_archive, formats, callbacks, &status, m_password);
+    if (!archive) {
+        if (m_cancel)
+            return false;
+        const bool needsPassword = status.error == Error::NeedPassword ||
+                                   status.error == Error::WrongPassword || encryptedHeader;
+        if (needsPassword) {
+            // The window asks and starts a new listing, or marks the failure.
+            sendMessage(m_main, WM_NEED_PASSWORD, 0, 0);
+            return true;
+        }
+        // A file that is no archive goes back to its folder rather than showing an
+        // empty archive.
+        SendTextRecordMessage(m_main, WM_SAY_TEXT, 0, 0, m_notArchiveText);
+        return false;
+    }
+    const bool singleStream = HasExtension(ext, QStringLiteral(".xz")) ||
+                              HasExtension(ext, QStringLiteral(".bz2")) ||
+                              HasExtension(ext, QStringLiteral(".gz"));
+    for (std::uint32_t i = 0; i < archive->itemCount() && !m_cancel; ++i) {
+        const ItemInfo item = archive->item(i);
+        ListEntryMessage entry;
+        if (!item.path.isEmpty() && item.has(ItemInfo::KnownPath))
+            entry.path = item.path;
+        else if (singleStream)
+            entry.path = nameOfNamelessStream(m_archive);
+        else if (!item.extension().isEmpty())
+            entry.path = QStringLiteral("(Extension)") + item.extension();
+        else
+            entry.path = QStringLiteral("(Auto)");
+        entry.path = ExcludeOneTrailingBackslash(entry.path);
+        entry.size = item.isDir ? 0 : qint64(item.size);
+        if (item.modified.isValid())
+            entry.date = item.modified.toLocalTime();
+        sendListEntry(m_main, item.isDir, entry);
+    }
+    return true;
+}
+
+} // namespace bc
