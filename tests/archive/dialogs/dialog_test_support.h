@@ -1,0 +1,96 @@
+#pragma once
+
+// Helpers for the dialog tests: a scripted Yes/No answer, a translator that marks the
+// texts of one context, and a guard that ends a modal loop a failing test would leave open.
+
+#include "archive/dialogs/yes_no_question.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QTranslator>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace bc::test {
+
+class ScriptedQuestion : public YesNoQuestion
+{
+public:
+    explicit ScriptedQuestion(bool answer) : answer(answer) {}
+
+    bool ask(QWidget *parent, const QString &caption, const QString &text) override
+    {
+        ++asked;
+        lastParent = parent;
+        lastCaption = caption;
+        lastText = text;
+        if (whileAsking)
+            whileAsking();
+        return answer;
+    }
+
+    bool answer;
+    int asked = 0;
+    QWidget *lastParent = nullptr;
+    QString lastCaption;
+    QString lastText;
+    std::function<void()> whileAsking; // runs while the question is open
+};
+
+// Translates every text of `context` to "[ru]" + the text.
+class MarkingTranslator : public QTranslator
+{
+public:
+    explicit MarkingTranslator(const char *context) : m_context(context) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, m_context) != 0 || !sourceText || !*sourceText)
+            return {};
+        return QStringLiteral("[ru]") + QString::fromUtf8(sourceText);
+    }
+
+private:
+    const char *m_context;
+};
+
+// Closes `dialog` with 99 if it is still open after `ms`; a test then fails on the
+// result instead of hanging.
+inline void closeLater(QDialog *dialog, int ms = 10000)
+{
+    QPointer<QDialog> guarded(dialog);
+    QTimer::singleShot(ms, [guarded] {
+        if (guarded && guarded->isVisible())
+            guarded->done(99);
+    });
+}
+
+// Runs `work` on a worker thread (as the real workers do) while this thread keeps
+// handling the messages it sends. False when the work did not end within `ms`.
+inline bool runWorker(const std::function<void()> &work, int ms = 10000)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([work, done] {
+        work();
+        done->store(true);
+    });
+    QDeadlineTimer deadline(ms);
+    while (!done->load() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!done->load()) {
+        worker.detach(); // it waits on this thread; joining would never return
+        return false;
+    }
+    worker.join();
+    return true;
+}
+
+} // namespace bc::test
