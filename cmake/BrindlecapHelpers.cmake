@@ -14,15 +14,23 @@ function(bc_add_present_subdirectories)
     endforeach()
 endfunction()
 
-# bc_add_qtest(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>])
+# bc_add_qtest(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>]
+#              [IN_PROGRAM_FOLDER])
 # One QtTest executable registered with CTest. Widgets tests run on the
-# offscreen platform; every test gets its own scratch registry folder and
-# knows where the built arc binary lives.
+# offscreen platform; every test knows where the built arc binary lives. IN_PROGRAM_FOLDER builds the test next to
+# the program, where code that starts arc from its own folder finds it.
 function(bc_add_qtest name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "IN_PROGRAM_FOLDER" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(T_IN_PROGRAM_FOLDER)
+        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+        if(TARGET arc)
+            add_dependencies(${name} arc)
+        endif()
+    else()
+        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set(env QT_QPA_PLATFORM=offscreen
             BC_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data

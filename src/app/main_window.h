@@ -67,7 +67,7 @@ public:
 
     // Opening archives.
     void OpenSingleArchExecute();
-    void OpenAnyArch(const QString &dir, const QString &archName, bool bShowComment);
+    void OpenAnyArch(QString dir, QString archName, bool bShowComment);
     void ListArchiveLibrary(const QString &archive, const std::optional<QString> &editText,
                             const std::optional<QString> &password);
     void ListArchiveConsole(const QString &archive, const std::optional<QString> &password);

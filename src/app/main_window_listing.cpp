@@ -74,6 +74,7 @@ void TfrmMainArch::OpenSingleArchExecute()
 
 void TfrmMainArch::openRowAsArchive(const TFilesFlat &row)
 {
+    const QString name = row.Name;
     fDirectory = FolderPathText(ed->text());
     OldFS = fMode;
     OldRoot = ed->text();
@@ -81,10 +82,11 @@ void TfrmMainArch::openRowAsArchive(const TFilesFlat &row)
     fArchID = row.id;
     const QModelIndex top = grid->indexAt(QPoint(5, 5));
     fTopNodeID = top.isValid() ? view.row(top.row())->id : -1;
-    OpenAnyArch(fDirectory, row.Name, true);
+    OpenAnyArch(fDirectory, name, true);
 }
 
-void TfrmMainArch::OpenAnyArch(const QString &dir, const QString &archName, bool)
+// By value: the names often belong to a grid row, and starting a listing clears the rows.
+void TfrmMainArch::OpenAnyArch(QString dir, QString archName, bool)
 {
     const QString path = JoinPath(FolderPathText(dir), archName);
     // Comments of .arc archives are read once the comment commands exist.
