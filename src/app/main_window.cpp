@@ -11,6 +11,7 @@
 #include "archive/console/list_output.h"
 #include "browse/grid_model.h"
 #include "browse/listing/library_list_thread.h"
+#include "browse/listing/list_entry_message.h"
 #include "platform/known_folders.h"
 #include "platform/processes.h"
 
@@ -207,6 +208,10 @@ qintptr TfrmMainArch::handleMessage(quint32 msg, platform::WParam wParam, platfo
     case platform::WM_LIST_FILE:
     case platform::WM_LIST_FOLDER:
         onListFile(wParam, lParam, msg == platform::WM_LIST_FOLDER);
+        return 0;
+    case platform::WM_LIST_BATCH:
+        for (const auto &item : reinterpret_cast<const ListEntryBatch *>(lParam)->items)
+            storeListEntry(item.isFolder, item.entry.path, item.entry.size, item.entry.date);
         return 0;
     case platform::WM_LIST_DONE:
         onListDone(wParam, lParam);

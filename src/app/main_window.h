@@ -72,6 +72,8 @@ public:
                             const std::optional<QString> &password);
     void ListArchiveConsole(const QString &archive, const std::optional<QString> &password);
     bool isListing() const;
+    // Adds one listed entry to the archive model.
+    void storeListEntry(bool isFolder, const QString &path, qint64 size, const QDateTime &date);
 
     // The grid.
     void gridHeaderClick(int column);

@@ -46,14 +46,7 @@ void ConsoleListSink::busyStart()
 
 void ConsoleListSink::listEntry(const console::ListEntry &entry)
 {
-    const QString path = entry.path.trimmed();
-    if (entry.isFolder) {
-        w.archive.FindOrAddFolder(ExcludeTrailingBackslashes(path), entry.date);
-        return;
-    }
-    const qint32 folder =
-        w.archive.FindOrAddFolder(ArchiveModel::directoryPart(path).trimmed(), {});
-    w.archive.AddArchiveFile(folder, ArchiveModel::lastComponent(path), entry.date, entry.size);
+    w.storeListEntry(entry.isFolder, entry.path, entry.size, entry.date);
 }
 
 void TfrmMainArch::OpenSingleArchExecute()
@@ -155,16 +148,21 @@ void TfrmMainArch::ListArchiveConsole(const QString &archive,
         true, console::TExecThread::kDefaultChildWaitMs, this);
 }
 
+void TfrmMainArch::storeListEntry(bool isFolder, const QString &path, qint64 size,
+                                  const QDateTime &date)
+{
+    if (isFolder) {
+        archive.FindOrAddFolder(ExcludeTrailingBackslashes(path.trimmed()), date);
+        return;
+    }
+    const qint32 folder = archive.FindOrAddFolder(ArchiveModel::directoryPart(path).trimmed(), {});
+    archive.AddArchiveFile(folder, ArchiveModel::lastComponent(path), date, size);
+}
+
 void TfrmMainArch::onListFile(WParam wParam, LParam lParam, bool isFolder)
 {
     const ListEntryMessage entry = readListEntry(wParam, lParam);
-    if (isFolder) {
-        archive.FindOrAddFolder(entry.path.trimmed(), entry.date);
-        return;
-    }
-    const qint32 folder =
-        archive.FindOrAddFolder(ArchiveModel::directoryPart(entry.path).trimmed(), {});
-    archive.AddArchiveFile(folder, ArchiveModel::lastComponent(entry.path), entry.date, entry.size);
+    storeListEntry(isFolder, entry.path, entry.size, entry.date);
 }
 
 void TfrmMainArch::onListDone(WParam generation, LParam failed)

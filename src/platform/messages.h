@@ -20,6 +20,9 @@ constexpr quint32 WM_LIST_FOLDER = 0x427E;
 constexpr quint32 WM_BUSY_INDICATOR = 0x427F;
 constexpr quint32 WM_SAY_TEXT = 0x4280;
 constexpr quint32 WM_PROGRESS_POS = 0x4281;
+// Many entries of a library listing at once (LParam: a ListEntryBatch); one message per
+// entry costs far more than reading the entry.
+constexpr quint32 WM_LIST_BATCH = 0x4282;
 constexpr quint32 WM_LIST_DONE = 0x45FD;
 constexpr quint32 WM_NEED_PASSWORD = 0x4313;
 constexpr quint32 WM_DELETE_PASSWORD = 0x4314;

@@ -7,6 +7,7 @@
 #include "archive/sevenzip/library.h"
 #include "browse/listing/list_entry_message.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace bc {
@@ -74,6 +75,21 @@ bool TListJediThread::listEntries()
     const bool singleStream = HasExtension(ext, QStringLiteral(".xz")) ||
                               HasExtension(ext, QStringLiteral(".bz2")) ||
                               HasExtension(ext, QStringLiteral(".gz"));
+    // Entries go over in batches, and at least every few tenths of a second so a large
+    // archive fills the window as it is read.
+    constexpr size_t kBatchSize = 4096;
+    constexpr qint64 kBatchMs = 200;
+    ListEntryBatch batch;
+    batch.items.reserve(kBatchSize);
+    QElapsedTimer sinceSent;
+    sinceSent.start();
+    auto flush = [&] {
+        if (batch.items.empty())
+            return;
+        sendMessage(m_main, WM_LIST_BATCH, 0, reinterpret_cast<LParam>(&batch));
+        batch.items.clear();
+        sinceSent.restart();
+    };
     for (std::uint32_t i = 0; i < archive->itemCount() && !m_cancel; ++i) {
         const ItemInfo item = archive->item(i);
         ListEntryMessage entry;
@@ -89,8 +105,11 @@ bool TListJediThread::listEntries()
         entry.size = item.isDir ? 0 : qint64(item.size);
         if (item.modified.isValid())
             entry.date = item.modified.toLocalTime();
-        sendListEntry(m_main, item.isDir, entry);
+        batch.items.push_back({item.isDir, std::move(entry)});
+        if (batch.items.size() >= kBatchSize || sinceSent.elapsed() >= kBatchMs)
+            flush();
     }
+    flush();
     return true;
 }
 

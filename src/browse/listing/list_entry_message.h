@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <vector>
 
 namespace bc {
 
@@ -16,6 +17,17 @@ struct ListEntryMessage
     QString path;
     qint64 size = 0;
     QDateTime date; // invalid when the archive holds no date
+};
+
+// Entries gathered by a listing thread and handed over in one sent message.
+struct ListEntryBatch
+{
+    struct Item
+    {
+        bool isFolder = false;
+        ListEntryMessage entry;
+    };
+    std::vector<Item> items;
 };
 
 // Sends WM_LIST_FILE or WM_LIST_FOLDER for one entry; blocks until the window stored it.
