@@ -7,14 +7,6 @@
         <translation>Вирусы</translation>
     </message>
     <message>
-        <source>Progress</source>
-        <translation>Выполнение</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
         <source>Extract</source>
         <translation>Извлечь</translation>
     </message>
@@ -27,20 +19,12 @@
         <translation>Менеджер расширений файлов</translation>
     </message>
     <message>
-        <source>Settings</source>
-        <translation>Настройки</translation>
-    </message>
-    <message>
         <source>Add to archive</source>
         <translation>Добавить в архив</translation>
     </message>
     <message>
         <source>About</source>
         <translation>О программе</translation>
-    </message>
-    <message>
-        <source>Password</source>
-        <translation>Пароль</translation>
     </message>
     <message>
         <source>Message</source>
@@ -417,66 +401,98 @@ New:
     <name>bc::TfrmPackInfo</name>
     <message>
         <source>Compressed files:</source>
-        <translation type="unfinished" />
+        <translation>Кол-во упакованных файлов:</translation>
     </message>
     <message>
         <source>Compressed size:</source>
-        <translation type="unfinished" />
+        <translation>Размер упакованных файлов:</translation>
     </message>
     <message>
         <source>Compression speed:</source>
-        <translation type="unfinished" />
+        <translation>Скорость упаковки:</translation>
     </message>
     <message>
         <source>Compression time:</source>
-        <translation type="unfinished" />
+        <translation>Время упаковки:</translation>
     </message>
     <message>
         <source>Testing files:</source>
-        <translation type="unfinished" />
+        <translation>Кол-во упакованных файлов:</translation>
     </message>
     <message>
         <source>Testing size:</source>
-        <translation type="unfinished" />
+        <translation>Размер упакованных файлов:</translation>
     </message>
     <message>
         <source>Testing speed:</source>
-        <translation type="unfinished" />
+        <translation>Скорость тестирования:</translation>
     </message>
     <message>
         <source>Testing time:</source>
-        <translation type="unfinished" />
+        <translation>Время тестирования:</translation>
     </message>
     <message>
         <source>Extracted files:</source>
-        <translation type="unfinished" />
+        <translation>Кол-во извлеченных файлов:</translation>
     </message>
     <message>
         <source>Extracted size:</source>
-        <translation type="unfinished" />
+        <translation>Размер извлеченных файлов:</translation>
     </message>
     <message>
         <source>Extracted speed:</source>
-        <translation type="unfinished" />
+        <translation>Скорость извлечения:</translation>
     </message>
     <message>
         <source>Extracted time:</source>
-        <translation type="unfinished" />
+        <translation>Время извлечения:</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Archive:</source>
+        <translation>Архив:</translation>
+    </message>
+    <message>
+        <source>Source files count:</source>
+        <translation>Кол-во исходных файлов:</translation>
+    </message>
+    <message>
+        <source>Uncompressed size:</source>
+        <translation>Размер исходных файлов:</translation>
+    </message>
+    <message>
+        <source>Compression ratio:</source>
+        <translation>Размер архива (% от исходного):</translation>
+    </message>
+    <message>
+        <source>Processor time:</source>
+        <translation>Время работы процессора:</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source> Show destination folder</source>
+        <translation>  Показать папку с извлеченными файлами</translation>
     </message>
 </context>
 <context>
     <name>bc::TfrmPassword</name>
     <message>
         <source>Enter password</source>
-        <translation type="unfinished" />
+        <translation>Ввод пароля</translation>
     </message>
     <message>
         <source>Password:</source>
-        <translation type="unfinished" />
+        <translation>Пароль:</translation>
     </message>
     <message>
         <source>Ok</source>
-        <translation type="unfinished" />
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -491,55 +507,43 @@ New:
     <name>bc::TfrmProgress</name>
     <message>
         <source>Compressing file:</source>
-        <translation type="unfinished" />
+        <translation>Архивируемый файл:</translation>
     </message>
     <message>
         <source>Testing file:</source>
-        <translation type="unfinished" />
+        <translation>Тестируемый файл:</translation>
     </message>
     <message>
         <source>Extracting file:</source>
-        <translation type="unfinished" />
+        <translation>Извлекаемый файл:</translation>
     </message>
     <message>
         <source>Archive:</source>
-        <translation type="unfinished" />
+        <translation>Архив:</translation>
     </message>
     <message>
         <source>Uncompressed size:</source>
-        <translation type="unfinished" />
+        <translation>Размер исходных данных:</translation>
     </message>
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
     <message>
-        <source>Archive name</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Uncompressed size</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Current file caption</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
         <source>Current file</source>
-        <translation type="unfinished" />
+        <translation>Текущий файл</translation>
     </message>
     <message>
         <source>Progress</source>
-        <translation>Выполнение</translation>
+        <translation>Ход выполнения</translation>
     </message>
     <message>
         <source>Archive</source>
-        <translation type="unfinished" />
+        <translation>Архив</translation>
     </message>
     <message>
         <source>Do you want to stop current operation?</source>
-        <translation type="unfinished" />
+        <translation>Остановить текущую операцию?</translation>
     </message>
 </context>
 <context>
@@ -597,11 +601,11 @@ New:
     </message>
     <message>
         <source>Choose the program to open "%1":</source>
-        <translation type="unfinished" />
+        <translation>Выберите программу для открытия "%1":</translation>
     </message>
     <message>
         <source>Programs</source>
-        <translation type="unfinished" />
+        <translation>Программы</translation>
     </message>
 </context>
 <context>

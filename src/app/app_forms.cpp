@@ -1,6 +1,9 @@
 #include "app/app_forms.h"
 
 #include "app/main_window.h"
+#include "archive/dialogs/pack_info_dialog.h"
+#include "archive/dialogs/password_dialog.h"
+#include "archive/dialogs/progress_dialog.h"
 #include "prefs/settings_dialog.h"
 
 #include <QCoreApplication>
@@ -52,8 +55,10 @@ void createForms()
             slot = new PendingForm(name, title, owner);
     };
     make(f.frmVScan, "frmVScan", QT_TRANSLATE_NOOP("PendingForm", "Virus scan"));
-    make(f.frmProgress, "frmProgress", QT_TRANSLATE_NOOP("PendingForm", "Progress"));
-    make(f.frmPackInfo, "frmPackInfo", QT_TRANSLATE_NOOP("PendingForm", "Information"));
+    if (!f.frmProgress)
+        f.frmProgress = new TfrmProgress(owner);
+    if (!f.frmPackInfo)
+        f.frmPackInfo = new TfrmPackInfo(owner);
     make(f.frmExtract, "frmExtract", QT_TRANSLATE_NOOP("PendingForm", "Extract"));
     make(f.frmTest, "frmTest", QT_TRANSLATE_NOOP("PendingForm", "Test"));
     make(f.Form_RegisterFiles, "Form_RegisterFiles",
@@ -62,7 +67,8 @@ void createForms()
         f.frmSettings = new TfrmSettings(f.frmMainArch, owner);
     make(f.frmAdd, "frmAdd", QT_TRANSLATE_NOOP("PendingForm", "Add to archive"));
     make(f.frmAbout, "frmAbout", QT_TRANSLATE_NOOP("PendingForm", "About"));
-    make(f.frmPassword, "frmPassword", QT_TRANSLATE_NOOP("PendingForm", "Password"));
+    if (!f.frmPassword)
+        f.frmPassword = new TfrmPassword(owner);
     make(f.frmMsgBox, "frmMsgBox", QT_TRANSLATE_NOOP("PendingForm", "Message"));
     make(f.frmComment, "frmComment", QT_TRANSLATE_NOOP("PendingForm", "Comment"));
     make(f.frmFavorites, "frmFavorites", QT_TRANSLATE_NOOP("PendingForm", "Favorites"));

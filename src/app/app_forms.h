@@ -6,6 +6,9 @@ namespace bc {
 
 class TfrmMainArch;
 class TfrmSettings;
+class TfrmProgress;
+class TfrmPackInfo;
+class TfrmPassword;
 
 // A form whose commands are not built yet: it exists under its name so the
 // start-up order and the language switch reach it like any other form.
@@ -28,15 +31,15 @@ struct AppForms
 {
     TfrmMainArch *frmMainArch = nullptr;
     QDialog *frmVScan = nullptr;
-    QDialog *frmProgress = nullptr;
-    QDialog *frmPackInfo = nullptr;
+    TfrmProgress *frmProgress = nullptr;
+    TfrmPackInfo *frmPackInfo = nullptr;
     QDialog *frmExtract = nullptr;
     QDialog *frmTest = nullptr;
     QDialog *Form_RegisterFiles = nullptr;
     TfrmSettings *frmSettings = nullptr;
     QDialog *frmAdd = nullptr;
     QDialog *frmAbout = nullptr;
-    QDialog *frmPassword = nullptr;
+    TfrmPassword *frmPassword = nullptr;
     QDialog *frmMsgBox = nullptr;
     QDialog *frmComment = nullptr;
     QDialog *frmFavorites = nullptr;

@@ -1,23 +1,20 @@
 #include "app/user_prompts.h"
 
+#include "app/app_forms.h"
 #include "app/strings.h"
+#include "archive/dialogs/password_dialog.h"
 
-#include <QCoreApplication>
-#include <QInputDialog>
 #include <QMessageBox>
 
 namespace bc {
 
 namespace {
 
-std::optional<QString> passwordDialog(QWidget *parent, const QString &archive)
+std::optional<QString> passwordDialog(QWidget *, const QString &)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        parent, QCoreApplication::translate("bc::TfrmMainArch", "Password"),
-        QCoreApplication::translate("bc::TfrmMainArch", "Password for %1:").arg(archive),
-        QLineEdit::Password, QString(), &ok);
-    return ok ? std::optional<QString>(text) : std::nullopt;
+    if (TfrmPassword *dialog = forms().frmPassword)
+        return dialog->askPassword();
+    return std::nullopt;
 }
 
 void errorBox(QWidget *parent, const QString &text)
