@@ -4,6 +4,7 @@
 #include "archive/dialogs/pack_info_dialog.h"
 #include "archive/dialogs/password_dialog.h"
 #include "archive/dialogs/progress_dialog.h"
+#include "archive/test/test_form.h"
 #include "prefs/settings_dialog.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,8 @@ void createForms()
     if (!f.frmPackInfo)
         f.frmPackInfo = new TfrmPackInfo(owner);
     make(f.frmExtract, "frmExtract", QT_TRANSLATE_NOOP("PendingForm", "Extract"));
-    make(f.frmTest, "frmTest", QT_TRANSLATE_NOOP("PendingForm", "Test"));
+    if (!f.frmTest)
+        f.frmTest = new TfrmTest(owner);
     make(f.Form_RegisterFiles, "Form_RegisterFiles",
          QT_TRANSLATE_NOOP("PendingForm", "File extension manager"));
     if (!f.frmSettings)

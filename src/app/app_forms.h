@@ -9,6 +9,7 @@ class TfrmSettings;
 class TfrmProgress;
 class TfrmPackInfo;
 class TfrmPassword;
+class TfrmTest;
 
 // A form whose commands are not built yet: it exists under its name so the
 // start-up order and the language switch reach it like any other form.
@@ -34,7 +35,7 @@ struct AppForms
     TfrmProgress *frmProgress = nullptr;
     TfrmPackInfo *frmPackInfo = nullptr;
     QDialog *frmExtract = nullptr;
-    QDialog *frmTest = nullptr;
+    TfrmTest *frmTest = nullptr;
     QDialog *Form_RegisterFiles = nullptr;
     TfrmSettings *frmSettings = nullptr;
     QDialog *frmAdd = nullptr;

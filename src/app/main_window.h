@@ -75,6 +75,9 @@ public:
     // Adds one listed entry to the archive model.
     void storeListEntry(bool isFolder, const QString &path, qint64 size, const QDateTime &date);
 
+    // Test.
+    void TestArchExecute();
+
     // The grid.
     void gridHeaderClick(int column);
     void gridDblClick();

@@ -83,6 +83,7 @@ void TfrmMainArch::setupGrid()
     connect(action("ReturnToFS"), &QAction::triggered, this, &TfrmMainArch::ReturnToFSExecute);
     connect(action("OpenSingleArch"), &QAction::triggered, this,
             &TfrmMainArch::OpenSingleArchExecute);
+    connect(action("TestArch"), &QAction::triggered, this, &TfrmMainArch::TestArchExecute);
     connect(action("Settings"), &QAction::triggered, this, [] {
         if (forms().frmSettings)
             forms().frmSettings->exec();

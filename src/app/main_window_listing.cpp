@@ -1,6 +1,7 @@
 // Opening an archive: the engine choice, both listings and their messages.
 #include "app/main_window.h"
 
+#include "app/app_forms.h"
 #include "app/console_list_sink.h"
 #include "app/strings.h"
 #include "app/user_prompts.h"
@@ -12,11 +13,13 @@
 #include "archive/console/command_lines.h"
 #include "archive/console/exec_thread.h"
 #include "archive/console/list_output.h"
+#include "archive/test/test_form.h"
 #include "browse/grid_model.h"
 #include "browse/listing/archive_kinds.h"
 #include "browse/listing/library_list_thread.h"
 #include "browse/listing/list_entry_message.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -213,6 +216,26 @@ void TfrmMainArch::onNeedPassword(WParam operation)
         ListArchiveLibrary(fArcname, std::nullopt, fPassword);
     else
         ListArchiveConsole(fArcname, fPassword);
+}
+
+void TfrmMainArch::TestArchExecute()
+{
+    if (!fMode) {
+        const QFileInfo archivePath(fArcname);
+        forms().frmTest->TestingArch(archivePath.absolutePath(), archivePath.fileName(), fPassword);
+        return;
+    }
+    const OwningList<TFilesFlat> files = GetSelectedFileList(TSelectCase::OnlyFiles, false);
+    if (files.empty()) {
+        SayInCenter(strings().strlNoSelArchive, 1000);
+        return;
+    }
+    const QString name = files.front()->Name;
+    if (!IsArchByExt(name)) {
+        SayInCenter(strings().strlFileNoArchive, 1000);
+        return;
+    }
+    forms().frmTest->TestingArch(ed->text(), name, QString());
 }
 
 void TfrmMainArch::onListNotArchive()

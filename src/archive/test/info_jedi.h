@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/messages.h"
+
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace bc {
+
+// Tests an archive through the 7-Zip library on its own thread: opens it and reads its
+// item list (no item is decompressed), then sends the summary to the information
+// dialog. Asks the test form for a password (WM_TEST_PASSWORD 0) or reports a file that
+// is no archive (WM_TEST_PASSWORD 1 and WM_SAY_TEXT to the main window). Always ends by
+// posting WM_PROGRESS_DONE to the progress dialog. Deletes itself when finished.
+class TInfoJedi : public QThread
+{
+    Q_OBJECT
+public:
+    struct Targets
+    {
+        platform::MessageTarget *progress = nullptr;
+        platform::MessageTarget *info = nullptr;
+        platform::MessageTarget *test = nullptr;
+        platform::MessageTarget *main = nullptr;
+    };
+
+    // isKill stops the test at its next step (the progress dialog's cancel sets it).
+    TInfoJedi(const QString &archive, const std::optional<QString> &password,
+              const Targets &targets, std::shared_ptr<std::atomic<bool>> isKill,
+              const QString &notArchiveText);
+
+protected:
+    void run() override;
+
+private:
+    void test();
+
+    const QString m_archive;
+    const std::optional<QString> m_password;
+    const Targets m_targets;
+    const std::shared_ptr<std::atomic<bool>> m_kill;
+    const QString m_notArchiveText;
+};
+
+} // namespace bc

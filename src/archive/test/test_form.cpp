@@ -1,0 +1,192 @@
+#include "archive/test/test_form.h"
+
+#include "app/app_forms.h"
+#include "app/main_window.h"
+#include "app/strings.h"
+#include "app/user_prompts.h"
+#include "app/util/path_utils.h"
+#include "archive/console/command_lines.h"
+#include "archive/console/exec_thread.h"
+#include "archive/console/progress_output_handler.h"
+#include "archive/dialogs/cancel_hooks.h"
+#include "archive/dialogs/pack_info_dialog.h"
+#include "archive/dialogs/progress_cases.h"
+#include "archive/dialogs/progress_dialog.h"
+#include "archive/dialogs/progress_sink.h"
+#include "archive/test/info_jedi.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace bc {
+
+using namespace platform;
+
+namespace {
+
+// The console run's hooks that concern the test itself.
+class TestRunSink : public console::ConsoleRunSink
+{
+public:
+    explicit TestRunSink(TfrmTest &form) : m_form(form) {}
+    void promptDetected() override { sendMessage(&m_form, WM_TEST_PASSWORD, 0, 0); }
+    void errorLine(console::ArchiveError kind) override
+    {
+        sendMessage(&m_form, WM_TEST_ERROR, kind == console::ArchiveError::NotArchive ? 0 : 1, 0);
+    }
+
+private:
+    TfrmTest &m_form;
+};
+
+} // namespace
+
+TfrmTest::TfrmTest(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmTest"));
+}
+
+TfrmTest::~TfrmTest()
+{
+    stopMessages();
+    if (TestThread)
+        TestThread->Kill();
+}
+
+bool TfrmTest::testedByConsole(const QString &name)
+{
+    return HasExtension(name, QStringLiteral(".arc")) ||
+           HasExtension(name, QStringLiteral(".bz2")) || HasExtension(name, QStringLiteral(".xz"));
+}
+
+void TfrmTest::TestingArch(const QString &folder, const QString &name, const QString &password)
+{
+    fDir = FolderPathText(folder);
+    fArchName = name;
+    fPwd = password;
+    // A password entered during a run starts the whole test again with it.
+    for (;;) {
+        archInf = console::TPackInfo();
+        fExtractState = TExtractState::esReady;
+        const bool console = testedByConsole(name);
+        if (console)
+            runConsoleTest();
+        else
+            runLibraryTest();
+        if (fExtractState == TExtractState::esPwdOK)
+            continue;
+        if (fExtractState != TExtractState::esCancel)
+            showSummary(console);
+        return;
+    }
+}
+
+void TfrmTest::runConsoleTest()
+{
+    TfrmProgress *progress = forms().frmProgress;
+    TestRunSink testSink(*this);
+    ProgressSink sink(*progress, &testSink);
+    console::ProgressOutputHandler handler(console::ConsoleOperation::Test, sink);
+    const QString command =
+        console::testCommandLine(console::programFolder(), fDir, {fArchName}, fPwd);
+    auto *runner = new console::TExecThread(
+        command, [&handler](const QString &chunk) { handler.handleChunk(chunk); },
+        // On the runner's thread: plain fields and a queued close only.
+        [this, progress] {
+            if (fExtractState == TExtractState::esReady)
+                fExtractState = TExtractState::esComplete;
+            QMetaObject::invokeMethod(progress, "closeKeepingResult", Qt::QueuedConnection);
+            bActive = false;
+        },
+        false);
+    TestThread = runner;
+    progress->prepare(ProgressCase::ConsoleTest, fArchName, KillConsoleRunner(runner));
+    bActive = true;
+    progress->showModeless();
+    runner->waitForEnd();
+    // The end handler's queued close must not reach the next run's dialog.
+    QCoreApplication::processEvents();
+    if (progress->MyResult == TfrmProgress::kAborted && fExtractState != TExtractState::esPwdOK)
+        fExtractState = TExtractState::esCancel;
+    archInf = handler.archInf();
+    TestThread = nullptr;
+    delete runner;
+    progress->hide();
+}
+
+void TfrmTest::runLibraryTest()
+{
+    TfrmProgress *progress = forms().frmProgress;
+    TfrmPackInfo *info = forms().frmPackInfo;
+    info->PackInfo = console::TPackInfo();
+    m_kill = std::make_shared<std::atomic<bool>>(false);
+    const QString path = JoinPath(fDir, fArchName);
+    progress->prepare(ProgressCase::LibraryTest, path, SetKillFlag(m_kill));
+    auto *thread = new TInfoJedi(path, fPwd.isEmpty() ? std::nullopt : std::optional(fPwd),
+                                 {progress, info, this, forms().frmMainArch}, m_kill,
+                                 strings().strlFileNoArchive);
+    thread->start();
+    const int result = progress->showProgress();
+    if (result == TfrmProgress::kAborted && fExtractState == TExtractState::esReady) {
+        // A cancelled test stops its worker too.
+        m_kill->store(true);
+        fExtractState = TExtractState::esCancel;
+    }
+}
+
+void TfrmTest::showSummary(bool console)
+{
+    TfrmPackInfo *info = forms().frmPackInfo;
+    info->fCase = 1;
+    if (console)
+        info->PackInfo = archInf;
+    info->PackInfo.fArchName = JoinPath(fDir, fArchName);
+    info->exec();
+}
+
+qintptr TfrmTest::handleMessage(quint32 msg, WParam wParam, LParam)
+{
+    if (msg == WM_TEST_PASSWORD)
+        onTestPassword(wParam);
+    else if (msg == WM_TEST_ERROR)
+        onTestError(wParam);
+    return 0;
+}
+
+void TfrmTest::onTestPassword(WParam wParam)
+{
+    if (wParam == 1) {
+        fExtractState = TExtractState::esCancel;
+        return;
+    }
+    if (wParam != 0)
+        return;
+    fExtractState = TExtractState::esPwdOK;
+    TfrmProgress *progress = forms().frmProgress;
+    progress->MyResult = TfrmProgress::kAborted;
+    if (bActive && TestThread)
+        TestThread->Kill();
+    progress->closeKeepingResult();
+    const std::optional<QString> password =
+        userPrompts().askPassword(this, JoinPath(fDir, fArchName));
+    if (password)
+        fPwd = *password;
+    else
+        fExtractState = TExtractState::esCancel;
+}
+
+void TfrmTest::onTestError(WParam wParam)
+{
+    fExtractState = TExtractState::esCancel;
+    TfrmProgress *progress = forms().frmProgress;
+    progress->MyResult = TfrmProgress::kRetry;
+    if (TestThread)
+        TestThread->Kill();
+    progress->closeKeepingResult();
+    const QString label = JoinPath(fDir, fArchName);
+    const QString text =
+        wParam != 0 ? tr("Archive %s damaged") : tr("File %s damaget or not archive");
+    userPrompts().showError(nullptr, QString(text).replace(QLatin1String("%s"), label));
+}
+
+} // namespace bc
