@@ -11,10 +11,6 @@
         <translation>Извлечь</translation>
     </message>
     <message>
-        <source>Test</source>
-        <translation>Тест</translation>
-    </message>
-    <message>
         <source>File extension manager</source>
         <translation>Менеджер расширений файлов</translation>
     </message>
@@ -591,6 +587,17 @@ New:
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>bc::TfrmTest</name>
+    <message>
+        <source>Archive %s damaged</source>
+        <translation>Архив %s поврежден.</translation>
+    </message>
+    <message>
+        <source>File %s damaget or not archive</source>
+        <translation>Файл %s не является архивом или поврежден</translation>
     </message>
 </context>
 <context>
