@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -89,6 +90,10 @@ void TfrmMainArch::FormCreate()
     fSort = TSortType::NameA;
     fMode = true;
     ShowModeMenus(true);
+
+    // Favorites live with the user's data, not in a temporary folder that is emptied.
+    QDir().mkpath(platform::favoritesFolder());
+    fXmlFavoritesWithPath = platform::favoritesFolder() + QStringLiteral("/favorites.xml");
 
     ed->setText(fDirectory);
     btnBackStep->setEnabled(false);

@@ -120,6 +120,7 @@ public:
     bool fError = false;
     bool fDirComboBoxRarStyle = true;
     bool fShowExtractedInExplorer = false;
+    QString fXmlFavoritesWithPath; // the favorites file, which also holds the add profile
 
     FileTypeCache TypeList;
     ArchiveModel archive;

@@ -93,6 +93,9 @@ private slots:
         QCOMPARE(w->fSort, TSortType::NameA);
         QVERIFY(w->history.isEmpty());
         QVERIFY(QFileInfo(w->fUserTmpDir + QStringLiteral("/Tmp_view")).isDir());
+        QCOMPARE(w->fXmlFavoritesWithPath,
+                 m_dir->filePath(QStringLiteral(".local/share/brindlecap/favorites.xml")));
+        QVERIFY(QFileInfo(w->fXmlFavoritesWithPath).dir().exists());
     }
 
     void storedLanguage_data()
