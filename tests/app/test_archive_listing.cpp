@@ -1,8 +1,8 @@
 #include "../common/isolated_environment.h"
+#include "../common/recording_prompts.h"
 #include "app/app_forms.h"
 #include "app/main_window.h"
 #include "app/strings.h"
-#include "app/user_prompts.h"
 #include "app/util/archive_types.h"
 
 #include <QAction>
@@ -50,9 +50,7 @@ private:
     TfrmMainArch *w = nullptr;
     QTreeView *grid = nullptr;
     QString m_dir; // holds the archives
-    QStringList m_passwordAsked;
-    QStringList m_errors;
-    std::optional<QString> m_answer;
+    std::unique_ptr<test::RecordingPrompts> m_prompts;
 
     QString edText() const { return w->findChild<QLineEdit *>(QStringLiteral("ed"))->text(); }
 
@@ -104,16 +102,7 @@ private slots:
         qputenv("LC_ALL", "C");
         m_dir = m_env->filePath(QStringLiteral("work"));
         QVERIFY(QDir().mkpath(m_dir));
-        m_passwordAsked.clear();
-        m_errors.clear();
-        m_answer.reset();
-        UserPrompts prompts;
-        prompts.askPassword = [this](QWidget *, const QString &archive) {
-            m_passwordAsked << QFileInfo(archive).fileName();
-            return m_answer;
-        };
-        prompts.showError = [this](QWidget *, const QString &text) { m_errors << text; };
-        setUserPrompts(prompts);
+        m_prompts = std::make_unique<test::RecordingPrompts>();
         createForms();
         w = forms().frmMainArch;
         grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
@@ -123,7 +112,7 @@ private slots:
     void cleanup()
     {
         destroyForms();
-        setUserPrompts({});
+        m_prompts.reset();
         w = nullptr;
         m_env.reset();
     }
@@ -186,8 +175,8 @@ private slots:
             QVERIFY(rowNames().contains(QStringLiteral("deep")) ||
                     rowNames().contains(QStringLiteral("readme.md")));
         }
-        QVERIFY(m_passwordAsked.isEmpty());
-        QVERIFY(m_errors.isEmpty());
+        QVERIFY(m_prompts->passwordAsked.isEmpty());
+        QVERIFY(m_prompts->errors.isEmpty());
     }
 
     void realGzipGoesToTheConsoleArchiver()
@@ -216,10 +205,10 @@ private slots:
         QVERIFY(
             run(m_dir, arcProgram(),
                 {"a", m_dir + "/locked.arc", "a.txt", "-dp" + m_dir + "/src", "-hpsecret", "-y"}));
-        m_answer = QStringLiteral("secret");
+        m_prompts->answer = QStringLiteral("secret");
         open(QStringLiteral("locked.arc"));
         QVERIFY(waitForListing());
-        QCOMPARE(m_passwordAsked, QStringList{"locked.arc"});
+        QCOMPARE(m_prompts->passwordAsked, QStringList{"locked.arc"});
         QTRY_VERIFY(!w->fMode);
         QCOMPARE(rowNames(), QStringList{"a.txt"});
         QCOMPARE(w->fPassword, QStringLiteral("secret"));
@@ -229,19 +218,19 @@ private slots:
     {
         QVERIFY(runShell(m_dir, QStringLiteral("cd src && 7zz a -bd -mhe=on -psecret ../enc.7z "
                                                "a.txt docs >/dev/null")));
-        m_answer = QStringLiteral("secret");
+        m_prompts->answer = QStringLiteral("secret");
         open(QStringLiteral("enc.7z"));
         QTRY_VERIFY_WITH_TIMEOUT(!w->fMode && !w->isListing(), 30000);
-        QCOMPARE(m_passwordAsked, QStringList{"enc.7z"});
+        QCOMPARE(m_prompts->passwordAsked, QStringList{"enc.7z"});
         QCOMPARE(rowNames(), (QStringList{"a.txt", "docs"}));
 
         // Cancel: back in the folder, the archive's row selected again.
         w->ReturnToFSExecute();
-        m_passwordAsked.clear();
-        m_answer.reset();
+        m_prompts->passwordAsked.clear();
+        m_prompts->answer.reset();
         open(QStringLiteral("enc.7z"));
         QVERIFY(waitForListing());
-        QTRY_COMPARE(m_passwordAsked, QStringList{"enc.7z"});
+        QTRY_COMPARE(m_prompts->passwordAsked, QStringList{"enc.7z"});
         QTRY_VERIFY(w->fMode);
         QCOMPARE(edText(), m_dir);
         const QList<PFilesFlat> selected = w->selectedRows();
@@ -267,8 +256,8 @@ private slots:
         QCOMPARE(edText(), m_dir);
         QCOMPARE(w->windowTitle(), QStringLiteral("Brindlecap"));
         if (errorBox)
-            QCOMPARE(m_errors, QStringList{strings().strlFileNoArchive});
-        QVERIFY(m_passwordAsked.isEmpty());
+            QCOMPARE(m_prompts->errors, QStringList{strings().strlFileNoArchive});
+        QVERIFY(m_prompts->passwordAsked.isEmpty());
         QCOMPARE(w->selectedRows().size(), 1);
     }
 };

@@ -1,7 +1,7 @@
 #include "../../common/isolated_environment.h"
+#include "../../common/recording_prompts.h"
 #include "app/app_forms.h"
 #include "app/main_window.h"
-#include "app/user_prompts.h"
 #include "archive/dialogs/pack_info_dialog.h"
 #include "archive/test/test_form.h"
 
@@ -49,9 +49,7 @@ class TestTestCommand : public QObject
 private:
     std::unique_ptr<test::IsolatedEnvironment> m_env;
     QString m_dir;
-    QStringList m_errors;
-    QStringList m_passwordAsked;
-    std::optional<QString> m_answer;
+    std::unique_ptr<test::RecordingPrompts> m_prompts;
     std::optional<console::TPackInfo> m_summary;
 
     // Runs the Test command on one archive of the folder; a summary shown meanwhile is
@@ -81,23 +79,14 @@ private slots:
         QVERIFY(QDir().mkpath(m_dir + QStringLiteral("/src/sub")));
         QVERIFY(runShell(m_dir, QStringLiteral("head -c 200000 /dev/urandom > src/a.bin; "
                                                "seq 1 20000 > src/sub/b.txt")));
-        m_errors.clear();
-        m_passwordAsked.clear();
-        m_answer.reset();
-        UserPrompts prompts;
-        prompts.askPassword = [this](QWidget *, const QString &archive) {
-            m_passwordAsked << QFileInfo(archive).fileName();
-            return m_answer;
-        };
-        prompts.showError = [this](QWidget *, const QString &text) { m_errors << text; };
-        setUserPrompts(prompts);
+        m_prompts = std::make_unique<test::RecordingPrompts>();
         createForms();
     }
 
     void cleanup()
     {
         destroyForms();
-        setUserPrompts({});
+        m_prompts.reset();
         m_env.reset();
     }
 
@@ -123,7 +112,7 @@ private slots:
         QFETCH(QString, files);
         QVERIFY(runShell(m_dir, make));
         test(name);
-        QVERIFY(m_errors.isEmpty());
+        QVERIFY(m_prompts->errors.isEmpty());
         QVERIFY(m_summary);
         QCOMPARE(m_summary->fOutFilesQuantity, files);
         QVERIFY(m_summary->fInpSize.endsWith(QLatin1String(" bytes")));
@@ -133,8 +122,8 @@ private slots:
         QVERIFY(damage(m_dir + u'/' + name));
         test(name);
         QVERIFY(!m_summary);
-        QCOMPARE(m_errors.size(), 1);
-        QVERIFY2(m_errors.first().contains(name), qPrintable(m_errors.first()));
+        QCOMPARE(m_prompts->errors.size(), 1);
+        QVERIFY2(m_prompts->errors.first().contains(name), qPrintable(m_prompts->errors.first()));
     }
 
     void passwordProtectedArcAsksThenTests()
@@ -142,19 +131,19 @@ private slots:
         const QString arc = qEnvironmentVariable("BC_ARC");
         QVERIFY(runShell(m_dir,
                          arc + " a locked.arc a.bin -dp" + m_dir + "/src -hpsecret -y >/dev/null"));
-        m_answer = QStringLiteral("secret");
+        m_prompts->answer = QStringLiteral("secret");
         test(QStringLiteral("locked.arc"));
-        QCOMPARE(m_passwordAsked, QStringList{"locked.arc"});
+        QCOMPARE(m_prompts->passwordAsked, QStringList{"locked.arc"});
         QVERIFY(m_summary);
         QCOMPARE(m_summary->fOutFilesQuantity, QStringLiteral("1"));
 
         // Cancel at the prompt: no summary, nothing else.
-        m_answer.reset();
-        m_passwordAsked.clear();
+        m_prompts->answer.reset();
+        m_prompts->passwordAsked.clear();
         test(QStringLiteral("locked.arc"));
-        QCOMPARE(m_passwordAsked, QStringList{"locked.arc"});
+        QCOMPARE(m_prompts->passwordAsked, QStringList{"locked.arc"});
         QVERIFY(!m_summary);
-        QVERIFY(m_errors.isEmpty());
+        QVERIFY(m_prompts->errors.isEmpty());
     }
 
     void libraryTestOfEncryptedDataNeedsNoPassword()
@@ -162,8 +151,8 @@ private slots:
         QVERIFY(runShell(m_dir, QStringLiteral("cd src && 7zz a -bd -tzip -psecret ../enc.zip "
                                                "a.bin sub >/dev/null")));
         test(QStringLiteral("enc.zip"));
-        QVERIFY(m_passwordAsked.isEmpty());
-        QVERIFY(m_errors.isEmpty());
+        QVERIFY(m_prompts->passwordAsked.isEmpty());
+        QVERIFY(m_prompts->errors.isEmpty());
         QVERIFY(m_summary);
         QCOMPARE(m_summary->fArchName, m_dir + QStringLiteral("/enc.zip"));
         QCOMPARE(m_summary->fOutFilesQuantity, QStringLiteral("2"));
@@ -173,9 +162,9 @@ private slots:
     {
         QVERIFY(runShell(m_dir, QStringLiteral("cd src && 7zz a -bd -mhe=on -psecret ../enc.7z "
                                                "a.bin sub >/dev/null")));
-        m_answer = QStringLiteral("secret");
+        m_prompts->answer = QStringLiteral("secret");
         test(QStringLiteral("enc.7z"));
-        QCOMPARE(m_passwordAsked, QStringList{"enc.7z"});
+        QCOMPARE(m_prompts->passwordAsked, QStringList{"enc.7z"});
         QVERIFY(m_summary);
         QCOMPARE(m_summary->fOutFilesQuantity, QStringLiteral("2"));
     }
