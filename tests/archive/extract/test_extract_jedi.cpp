@@ -1,4 +1,5 @@
 #include "archive/extract/extract_jedi.h"
+#include "archive/extract/staging_merge.h"
 #include "tree_fixture.h"
 
 #include <QProcess>
@@ -153,6 +154,29 @@ private slots:
         QCOMPARE(readTree(out), expected);
         QCOMPARE(progress.count(WM_PROGRESS_TEXT), 1); // the selection's size
         QTRY_COMPARE(progress.count(WM_PROGRESS_DONE), 1);
+    }
+
+    void entriesFromAnInnerFolderLandInTheDestination()
+    {
+        // Selected in the archive's folder "docs": a file and a subfolder, extracted into
+        // a destination that already holds an "a.txt".
+        QTemporaryDir dir;
+        QVERIFY(make7z(dir.path(), {}));
+        const QString dest = dir.filePath("dest");
+        QVERIFY(writeTree(dest, {{"a.txt", "mine"}}));
+        StagingFolder staging;
+        QVERIFY(PrepareStagingFolder(dest, &staging));
+        runThread(dir.filePath("t.7z"), std::nullopt, TExtractTypeJedi::etSelectedJedi,
+                  {"docs\\a.txt", "docs\\sub\\*"}, staging.path);
+        QCOMPARE(outcome, TExtractJedi::Outcome::Extracted);
+        FinishOptions options;
+        options.overwrite = OverwriteMode::Rename;
+        options.innerFolder = QStringLiteral("docs");
+        QString error;
+        QVERIFY2(FinishGeneralExtraction(staging, options, false, &error), qPrintable(error));
+        QCOMPARE(readTree(dest), (Tree{{"a.txt", "mine"},
+                                       {"a (0).txt", kSource.value("docs/a.txt")},
+                                       {"sub/b.bin", kSource.value("docs/sub/b.bin")}}));
     }
 
     void passwordIsAskedForAndNothingIsKept_data()
