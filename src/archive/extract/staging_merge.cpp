@@ -63,11 +63,20 @@ bool PrepareStagingFolder(const QString &destination, StagingFolder *staging)
     const bool existed = transfer::entryExists(dest);
     if (existed && !transfer::isPlainDir(dest))
         return false;
-    if (!existed && !QDir().mkpath(dest))
-        return false;
     StagingFolder result;
     result.destination = dest;
     result.createdDestination = !existed;
+    if (!existed) {
+        QString top = dest;
+        for (QString up = QFileInfo(dest).path(); up != top && !transfer::entryExists(up);
+             up = QFileInfo(up).path())
+            top = up;
+        result.createdTop = top;
+        if (!QDir().mkpath(dest)) {
+            DiscardStagingFolder(result);
+            return false;
+        }
+    }
     if (IsFolderWritable(dest))
         result.path = CreateHiddenTempFolder(dest);
     if (result.path.isEmpty()) {
@@ -82,10 +91,13 @@ void DiscardStagingFolder(const StagingFolder &staging)
 {
     if (!staging.path.isEmpty())
         DeleteFolderTree(staging.path);
-    // Only a folder this extraction made, and only while nothing else is in it.
-    if (staging.createdDestination && transfer::isPlainDir(staging.destination) &&
-        isEmptyFolder(staging.destination))
-        QDir().rmdir(staging.destination);
+    if (!staging.createdDestination || staging.createdTop.isEmpty())
+        return;
+    // Only folders this extraction made, and only while nothing else is in them.
+    QString folder = staging.destination;
+    while (transfer::isPlainDir(folder) && isEmptyFolder(folder) && QDir().rmdir(folder) &&
+           folder != staging.createdTop)
+        folder = QFileInfo(folder).path();
 }
 
 bool FlattenFolder(const QString &folder, QString *error)

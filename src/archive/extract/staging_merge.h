@@ -32,14 +32,15 @@ struct StagingFolder
     QString path;
     QString destination;
     bool createdDestination = false; // the destination did not exist before this extraction
+    QString createdTop; // the outermost folder created for the destination, when it was
 };
 
 // Creates the destination when missing and a hidden staging folder inside it. False (and
 // nothing left behind) when the destination cannot be written.
 bool PrepareStagingFolder(const QString &destination, StagingFolder *staging);
 
-// Removes the staging folder and, when this extraction created the destination and it is
-// still empty, the destination too. Nothing else is touched.
+// Removes the staging folder and, when this extraction created the destination, the
+// folders it created that are still empty. Nothing else is touched.
 void DiscardStagingFolder(const StagingFolder &staging);
 
 // Moves every file below the folder's subfolders into the folder itself; a name already

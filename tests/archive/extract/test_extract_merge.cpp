@@ -144,6 +144,19 @@ private slots:
         QVERIFY(ok);
     }
 
+    void missingParentsAreCreatedAndRemovedAgain()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeTree(dir.path(), {{"x/own", "o"}}));
+        StagingFolder staging;
+        QVERIFY(PrepareStagingFolder(dir.filePath("x/new/deeper/dest"), &staging));
+        QVERIFY(QFileInfo(staging.path).isDir());
+        QVERIFY(QFileInfo(staging.path).fileName().startsWith(u'.'));
+        QVERIFY(writeTree(staging.path, {{"a", "a"}}));
+        DiscardStagingFolder(staging);
+        QCOMPARE(readTree(dir.path()), (Tree{{"x/own", "o"}}));
+    }
+
     void withoutPathFlattensWithNumbersFromOne()
     {
         FinishOptions options;
