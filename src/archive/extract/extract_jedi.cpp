@@ -142,6 +142,11 @@ TExtractJedi::Outcome TExtractJedi::extract()
                               m_texts.failed + QLatin1Char(' ') + status.message);
         return Outcome::Failed;
     }
+    // The rest is kept, but the user learns that it is not the whole selection.
+    if (!status.warnings.isEmpty())
+        SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0,
+                              m_texts.skipped + QLatin1Char(' ') +
+                                  status.warnings.join(QLatin1Char(' ')));
     SendPackInfoFields(m_targets.info,
                        SummaryFields(summary, SummaryOperation::Extract, timer.elapsed()));
     return Outcome::Extracted;

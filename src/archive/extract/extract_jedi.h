@@ -22,9 +22,9 @@ enum class TExtractTypeJedi
 // folder. Progress goes to the progress dialog (WM_PROGRESS_POS, and the selection's
 // unpacked total as WM_PROGRESS_TEXT 1), the summary to the information dialog. A missing
 // or wrong password is asked for with WM_NEED_PASSWORD 1 to the extract form, which then
-// restarts the extraction; a file that is no archive or a failed extraction is told to
-// the main window (WM_SAY_TEXT). Unless stopped through the kill flag it ends by posting
-// WM_PROGRESS_DONE to the progress dialog. Deletes itself when finished.
+// restarts the extraction; a file that is no archive, a failed extraction or entries that
+// were refused are told to the main window (WM_SAY_TEXT). Unless stopped through the kill flag it
+// ends by posting WM_PROGRESS_DONE to the progress dialog. Deletes itself when finished.
 class TExtractJedi : public QThread
 {
     Q_OBJECT
@@ -52,6 +52,7 @@ public:
     {
         QString notArchive; // the file is no archive the library knows
         QString failed;     // extraction failed for another reason; the reason follows
+        QString skipped;    // some entries were refused (unsafe names, links); reasons follow
     };
 
     // `selection` holds paths inside the archive; a folder may end with "\*" or "/*" and

@@ -1,5 +1,6 @@
 #include "archive/extract/extract_jedi.h"
 #include "archive/extract/staging_merge.h"
+#include "sevenzip_test_support.h"
 #include "tree_fixture.h"
 
 #include <QProcess>
@@ -77,9 +78,9 @@ private:
             r->messages.clear();
         auto kill = std::make_shared<std::atomic<bool>>(killedBefore);
         killFlag = kill;
-        auto *thread = new TExtractJedi(archive, password, type, selection, folder,
-                                        {&progress, &info, &main, &extract}, kill,
-                                        {QStringLiteral("no archive"), QStringLiteral("failed")});
+        auto *thread = new TExtractJedi(
+            archive, password, type, selection, folder, {&progress, &info, &main, &extract}, kill,
+            {QStringLiteral("no archive"), QStringLiteral("failed"), QStringLiteral("skipped")});
         connect(
             thread, &TExtractJedi::extractionEnded, this,
             [this](TExtractJedi::Outcome o) { outcome = o; }, Qt::DirectConnection);
@@ -295,6 +296,21 @@ private slots:
         QCOMPARE(main.count(WM_SAY_TEXT), 1);
         QCOMPARE(extract.messages.size(), 0);
         QCOMPARE(info.count(WM_PACKINFO_FIELD), 0);
+    }
+
+    void refusedEntriesAreToldButTheRestIsKept()
+    {
+        QTemporaryDir dir;
+        sevenzip::testing::TarBuilder tar;
+        tar.addFile(QStringLiteral("good.txt"), "good");
+        tar.addFile(QStringLiteral("../evil.txt"), "evil");
+        QVERIFY(writeTree(dir.path(), {{"t.tar", tar.finish()}}));
+        const QString out = dir.filePath("stage/out");
+        runThread(dir.filePath("t.tar"), std::nullopt, TExtractTypeJedi::etAllJedi, {}, out);
+        QCOMPARE(outcome, TExtractJedi::Outcome::Extracted);
+        QCOMPARE(readTree(dir.filePath("stage")), (Tree{{"out/good.txt", "good"}}));
+        QCOMPARE(main.count(WM_SAY_TEXT), 1);
+        QVERIFY(info.count(WM_PACKINFO_FIELD) > 0);
     }
 
     void aSelectionMatchingNothingExtractsNothing()
