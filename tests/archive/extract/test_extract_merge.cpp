@@ -103,6 +103,29 @@ private slots:
         QVERIFY2(ok, qPrintable(error));
     }
 
+    void entriesOfAnotherTypeInTheWayAreKept_data()
+    {
+        QTest::addColumn<Tree>("before");
+        QTest::addColumn<Tree>("extracted");
+        QTest::newRow("a folder where a file goes")
+            << Tree{{"a.txt/inner", "i"}} << Tree{{"a.txt", "new"}};
+        QTest::newRow("a file where a folder goes")
+            << Tree{{"sub", "a file"}} << Tree{{"sub/x", "x"}};
+    }
+
+    void entriesOfAnotherTypeInTheWayAreKept()
+    {
+        QFETCH(Tree, before);
+        QFETCH(Tree, extracted);
+        FinishOptions options;
+        options.overwrite = OverwriteMode::Overwrite;
+        bool ok = true;
+        QString error;
+        QCOMPARE(extractInto(before, extracted, options, &ok, &error), before);
+        QVERIFY(!ok);
+        QVERIFY(!error.isEmpty());
+    }
+
     void queryAsksPerConflict()
     {
         ScriptedResolver resolver;
