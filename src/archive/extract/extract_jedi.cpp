@@ -62,8 +62,9 @@ void TExtractJedi::run()
 {
     const Outcome outcome = extract();
     emit extractionEnded(outcome);
-    // A stopped run posts nothing: the progress dialog may already serve the restart.
-    if (outcome != Outcome::Stopped)
+    // After a password question the extract form ends the progress dialog (retry or
+    // abort); a late WM_PROGRESS_DONE would close the restarted run's dialog.
+    if (outcome != Outcome::Stopped && outcome != Outcome::NeedPassword)
         postMessage(m_targets.progress, WM_PROGRESS_DONE, 0, 0);
 }
 
@@ -95,8 +96,8 @@ TExtractJedi::Outcome TExtractJedi::extract()
         return Outcome::Stopped;
     if (!archive) {
         if (encryptedHeader || isPasswordError(status.error)) {
-            postMessage(m_targets.extract, WM_NEED_PASSWORD, 1, 0);
-            return Outcome::NeedPassword;
+            sendMessage(m_targets.extract, WM_NEED_PASSWORD, 1, 0);
+            return *m_kill ? Outcome::Stopped : Outcome::NeedPassword;
         }
         SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0, m_texts.notArchive);
         return Outcome::NotArchive;

@@ -21,10 +21,11 @@ enum class TExtractTypeJedi
 // Extracts an archive through the 7-Zip library on its own thread into the staging
 // folder. Progress goes to the progress dialog (WM_PROGRESS_POS, and the selection's
 // unpacked total as WM_PROGRESS_TEXT 1), the summary to the information dialog. A missing
-// or wrong password is asked for with WM_NEED_PASSWORD 1 to the extract form, which then
-// restarts the extraction; a file that is no archive, a failed extraction or entries that
-// were refused are told to the main window (WM_SAY_TEXT). Unless stopped through the kill flag it
-// ends by posting WM_PROGRESS_DONE to the progress dialog. Deletes itself when finished.
+// or wrong password is asked for with WM_NEED_PASSWORD 1 (sent) to the extract form, which
+// then ends the progress dialog with retry or abort; a file that is no archive, a failed
+// extraction or entries that were refused are told to the main window (WM_SAY_TEXT).
+// Otherwise, unless stopped through the kill flag, it ends by posting WM_PROGRESS_DONE to
+// the progress dialog. Deletes itself when finished.
 class TExtractJedi : public QThread
 {
     Q_OBJECT

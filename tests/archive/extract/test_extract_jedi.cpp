@@ -214,19 +214,30 @@ private slots:
         const QString out = dir.filePath("out");
         runThread(dir.filePath("t.7z"), password, TExtractTypeJedi(type), {"docs\\*", "top.txt"},
                   out);
-        QTRY_COMPARE(extract.messages, (QList<QPair<quint32, WParam>>{{WM_NEED_PASSWORD, 1}}));
+        QCOMPARE(extract.messages, (QList<QPair<quint32, WParam>>{{WM_NEED_PASSWORD, 1}}));
         QCOMPARE(outcome, TExtractJedi::Outcome::NeedPassword);
         QCOMPARE(info.count(WM_PACKINFO_FIELD), 0);
         QCOMPARE(main.messages.size(), 0);
-        QTRY_COMPARE(progress.count(WM_PROGRESS_DONE), 1);
+        QVERIFY(!readTree(out).contains(QStringLiteral("top.txt")));
+        // The extract form answers the progress dialog after the question.
+        QTest::qWait(50);
+        QCOMPARE(progress.count(WM_PROGRESS_DONE), 0);
+    }
+
+    void thePasswordHandlerStopsTheThread_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("encrypted data") << QStringList{"-psecret"};
+        QTest::newRow("encrypted names") << QStringList{"-psecret", "-mhe=on"};
     }
 
     void thePasswordHandlerStopsTheThread()
     {
         // The extract form kills the thread before it asks; the progress dialog then
         // serves the restart and must not get a late WM_PROGRESS_DONE.
+        QFETCH(QStringList, options);
         QTemporaryDir dir;
-        QVERIFY(make7z(dir.path(), {"-psecret"}));
+        QVERIFY(make7z(dir.path(), options));
         extract.onMessage = [this](quint32 msg) {
             if (msg == WM_NEED_PASSWORD)
                 killFlag->store(true);
