@@ -5,8 +5,8 @@
 #include "archive/dialogs/library_summary.h"
 #include "archive/dialogs/pack_info_fields.h"
 #include "archive/dialogs/progress_scaling.h"
-#include "archive/sevenzip/in_archive.h"
 #include "archive/sevenzip/library.h"
+#include "archive/sevenzip/worker_open.h"
 
 #include <QElapsedTimer>
 
@@ -15,11 +15,6 @@ namespace bc {
 using namespace platform;
 
 namespace {
-
-bool isPasswordError(sevenzip::Error error)
-{
-    return error == sevenzip::Error::NeedPassword || error == sevenzip::Error::WrongPassword;
-}
 
 QString unpackedTotalText(const LibrarySummary &summary)
 {
@@ -73,35 +68,27 @@ TExtractJedi::Outcome TExtractJedi::extract()
     using namespace sevenzip;
     QElapsedTimer timer;
     timer.start();
-    const Library &library = Library::instance();
-    if (!library.isLoaded()) {
-        SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0, library.errorMessage());
+    WorkerArchive opened = openForWorker(
+        m_archive, m_password, m_kill.get(), [this](std::uint64_t current, std::uint64_t total) {
+            PostLibraryProgress(m_targets.progress, current, total);
+        });
+    if (opened.status.error == Error::LibraryMissing) {
+        SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0, opened.status.message);
         return Outcome::Failed;
     }
-    QString ext;
-    const bool encryptedHeader = DetectArchiveType(m_archive, ext);
-    const auto formats = library.findDecompressFormats(QStringLiteral("1") + ext);
-
-    Callbacks callbacks;
-    callbacks.cancel = m_kill.get();
-    callbacks.askPassword = [] { return std::optional<QString>(); }; // the extract form asks
-    callbacks.progress = [this](std::uint64_t current, std::uint64_t total) {
-        PostLibraryProgress(m_targets.progress, current, total);
-    };
-    Status status = Status::failure(Error::NotArchive, QString());
-    std::unique_ptr<InArchive> archive;
-    if (!formats.empty())
-        archive = InArchive::open(library, m_archive, formats, callbacks, &status, m_password);
     if (*m_kill)
         return Outcome::Stopped;
+    InArchive *archive = opened.archive.get();
     if (!archive) {
-        if (encryptedHeader || isPasswordError(status.error)) {
+        if (opened.needsPassword()) {
             sendMessage(m_targets.extract, WM_NEED_PASSWORD, 1, 0);
             return *m_kill ? Outcome::Stopped : Outcome::NeedPassword;
         }
         SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0, m_texts.notArchive);
         return Outcome::NotArchive;
     }
+    const Callbacks &callbacks = *opened.callbacks;
+    Status status;
 
     std::vector<std::uint32_t> indices;
     if (m_type == TExtractTypeJedi::etSelectedJedi) {

@@ -1,11 +1,9 @@
 #include "archive/test/info_jedi.h"
 
-#include "app/util/archive_types.h"
 #include "app/util/text_messages.h"
 #include "archive/dialogs/library_summary.h"
 #include "archive/dialogs/progress_scaling.h"
-#include "archive/sevenzip/in_archive.h"
-#include "archive/sevenzip/library.h"
+#include "archive/sevenzip/worker_open.h"
 
 #include <QElapsedTimer>
 
@@ -24,56 +22,47 @@ TInfoJedi::TInfoJedi(const QString &archive, const std::optional<QString> &passw
 
 void TInfoJedi::run()
 {
-    test();
-    postMessage(m_targets.progress, WM_PROGRESS_DONE, 0, 0);
+    // After a password question the test form has closed the progress dialog and may
+    // already show it again for the next run, which a late DONE would end.
+    if (test())
+        postMessage(m_targets.progress, WM_PROGRESS_DONE, 0, 0);
 }
 
-void TInfoJedi::test()
+bool TInfoJedi::test()
 {
     using namespace sevenzip;
     QElapsedTimer timer;
     timer.start();
-    const Library &library = Library::instance();
-    if (!library.isLoaded()) {
-        sendMessage(m_targets.test, WM_TEST_PASSWORD, 1, 0);
-        SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0, library.errorMessage());
-        return;
-    }
-    QString ext;
-    const bool encryptedHeader = DetectArchiveType(m_archive, ext);
-    const auto formats = library.findDecompressFormats(QStringLiteral("1") + ext);
-
-    Callbacks callbacks;
-    callbacks.cancel = m_kill.get();
-    callbacks.askPassword = [] { return std::optional<QString>(); }; // the test form asks
-    callbacks.progress = [this](std::uint64_t current, std::uint64_t total) {
-        PostLibraryProgress(m_targets.progress, current, total);
-    };
-    Status status = Status::failure(Error::NotArchive, QString());
-    std::unique_ptr<InArchive> archive;
-    if (!formats.empty())
-        archive = InArchive::open(library, m_archive, formats, callbacks, &status, m_password);
+    const WorkerArchive opened = openForWorker(
+        m_archive, m_password, m_kill.get(), [this](std::uint64_t current, std::uint64_t total) {
+            PostLibraryProgress(m_targets.progress, current, total);
+        });
     if (*m_kill)
-        return;
+        return true;
+    const InArchive *archive = opened.archive.get();
     if (!archive) {
-        if (status.error == Error::NeedPassword || status.error == Error::WrongPassword ||
-            encryptedHeader) {
+        if (opened.needsPassword()) {
             sendMessage(m_targets.test, WM_TEST_PASSWORD, 0, 0);
+            return false;
         } else {
             sendMessage(m_targets.test, WM_TEST_PASSWORD, 1, 0);
-            SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0, m_notArchiveText);
+            SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0,
+                                  opened.status.error == Error::LibraryMissing
+                                      ? opened.status.message
+                                      : m_notArchiveText);
         }
-        return;
+        return true;
     }
     LibrarySummary summary;
     for (std::uint32_t i = 0; i < archive->itemCount(); ++i) {
         if (*m_kill)
-            return;
+            return true;
         const ItemInfo item = archive->item(i);
         summary.addItem(item.isDir, item.size, item.packedSize);
     }
     SendPackInfoFields(m_targets.info,
                        SummaryFields(summary, SummaryOperation::Test, timer.elapsed()));
+    return true;
 }
 
 } // namespace bc

@@ -12,8 +12,9 @@ namespace bc {
 // Tests an archive through the 7-Zip library on its own thread: opens it and reads its
 // item list (no item is decompressed), then sends the summary to the information
 // dialog. Asks the test form for a password (WM_TEST_PASSWORD 0) or reports a file that
-// is no archive (WM_TEST_PASSWORD 1 and WM_SAY_TEXT to the main window). Always ends by
-// posting WM_PROGRESS_DONE to the progress dialog. Deletes itself when finished.
+// is no archive (WM_TEST_PASSWORD 1 and WM_SAY_TEXT to the main window). Ends by posting
+// WM_PROGRESS_DONE to the progress dialog, except after a password question. Deletes
+// itself when finished.
 class TInfoJedi : public QThread
 {
     Q_OBJECT
@@ -35,7 +36,8 @@ protected:
     void run() override;
 
 private:
-    void test();
+    // False when the test form was asked for a password (it ends the progress itself).
+    bool test();
 
     const QString m_archive;
     const std::optional<QString> m_password;

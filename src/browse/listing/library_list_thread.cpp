@@ -1,10 +1,8 @@
 #include "browse/listing/library_list_thread.h"
 
-#include "app/util/archive_types.h"
 #include "app/util/path_utils.h"
 #include "app/util/text_messages.h"
-#include "archive/sevenzip/in_archive.h"
-#include "archive/sevenzip/library.h"
+#include "archive/sevenzip/worker_open.h"
 #include "browse/listing/list_entry_message.h"
 
 #include <QElapsedTimer>
@@ -41,37 +39,24 @@ void TListJediThread::run()
 bool TListJediThread::listEntries()
 {
     using namespace sevenzip;
-    const Library &library = Library::instance();
-    if (!library.isLoaded()) {
-        SendTextRecordMessage(m_main, WM_SAY_TEXT, 0, 0, library.errorMessage());
-        return false;
-    }
-    QString ext;
-    const bool encryptedHeader = DetectArchiveType(m_archive, ext);
-    // The signature decides the format, not the name.
-    const auto formats = library.findDecompressFormats(QStringLiteral("1") + ext);
-    if (formats.empty())
-        return false;
-    Callbacks callbacks;
-    callbacks.cancel = &m_cancel;
-    callbacks.askPassword = [] { return std::optional<QString>(); }; // the window asks
-    Status status;
-    auto archive = InArchive::open(library, m_archive, formats, callbacks, &status, m_password);
+    const WorkerArchive opened = openForWorker(m_archive, m_password, &m_cancel);
+    const InArchive *archive = opened.archive.get();
     if (!archive) {
-        if (m_cancel)
-            return false;
-        const bool needsPassword = status.error == Error::NeedPassword ||
-                                   status.error == Error::WrongPassword || encryptedHeader;
-        if (needsPassword) {
+        if (m_cancel || opened.noFormat)
+            return false; // cancelled, or no format claims the file: back without a word
+        if (opened.needsPassword()) {
             // The window asks and starts a new listing, or marks the failure.
             sendMessage(m_main, WM_NEED_PASSWORD, 0, 0);
             return true;
         }
         // A file that is no archive goes back to its folder rather than showing an
         // empty archive.
-        SendTextRecordMessage(m_main, WM_SAY_TEXT, 0, 0, m_notArchiveText);
+        SendTextRecordMessage(m_main, WM_SAY_TEXT, 0, 0,
+                              opened.status.error == Error::LibraryMissing ? opened.status.message
+                                                                           : m_notArchiveText);
         return false;
     }
+    const QString &ext = opened.signatureExt;
     const bool singleStream = HasExtension(ext, QStringLiteral(".xz")) ||
                               HasExtension(ext, QStringLiteral(".bz2")) ||
                               HasExtension(ext, QStringLiteral(".gz"));

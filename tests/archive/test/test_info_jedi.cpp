@@ -55,7 +55,7 @@ private:
         QSignalSpy finished(thread, &QThread::finished);
         thread->start();
         QVERIFY(finished.wait(30000));
-        QTRY_COMPARE(progress.count(WM_PROGRESS_DONE), 1); // posted: arrives after the end
+        QCoreApplication::processEvents(); // the posted end arrives after the thread's end
     }
 
 private slots:
@@ -66,6 +66,7 @@ private slots:
         runThread(dir.filePath("t.7z"), std::nullopt, false);
         QVERIFY(info.count(WM_PACKINFO_FIELD) > 0);
         QCOMPARE(test.messages.size(), 0);
+        QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
     }
 
     void aKilledTestStopsWithoutASummary()
@@ -75,6 +76,7 @@ private slots:
         runThread(dir.filePath("t.7z"), std::nullopt, true);
         QCOMPARE(info.count(WM_PACKINFO_FIELD), 0);
         QCOMPARE(test.messages.size(), 0);
+        QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
     }
 
     void encryptedNamesAskTheTestForm()
@@ -84,6 +86,8 @@ private slots:
         runThread(dir.filePath("t.7z"), std::nullopt, false);
         QCOMPARE(test.messages, (QList<QPair<quint32, WParam>>{{WM_TEST_PASSWORD, 0}}));
         QCOMPARE(info.count(WM_PACKINFO_FIELD), 0);
+        // The form closed the progress itself; a late end would close the next run's.
+        QCOMPARE(progress.count(WM_PROGRESS_DONE), 0);
         runThread(dir.filePath("t.7z"), QStringLiteral("secret"), false);
         QVERIFY(info.count(WM_PACKINFO_FIELD) > 0);
     }
@@ -98,6 +102,7 @@ private slots:
         runThread(junk.fileName(), std::nullopt, false);
         QCOMPARE(test.messages, (QList<QPair<quint32, WParam>>{{WM_TEST_PASSWORD, 1}}));
         QCOMPARE(main.count(WM_SAY_TEXT), 1);
+        QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
     }
 };
 
