@@ -18,18 +18,8 @@ CountingOutputHandler::CountingOutputHandler(ConsoleOperation operation, Console
 
 void CountingOutputHandler::handleChunk(const QString &chunk)
 {
-    switch (checkPhrases(operation, chunk)) {
-    case PhraseHit::None:
-        break;
-    case PhraseHit::Prompt:
-        sink.promptDetected();
+    if (!reportPhrases(operation, chunk, sink))
         return;
-    case PhraseHit::NotArchive:
-        sink.notArchiveDetected();
-        return;
-    case PhraseHit::Drop:
-        return;
-    }
 
     lines.append(chunk);
     const bool reportsBusy = operation != ConsoleOperation::WriteComment;

@@ -61,18 +61,8 @@ ListOutputParser::ListOutputParser(ConsoleRunSink &sink) : sink(sink) {}
 
 void ListOutputParser::ParseListOutput(const QString &chunk)
 {
-    switch (checkPhrases(ConsoleOperation::List, chunk)) {
-    case PhraseHit::None:
-        break;
-    case PhraseHit::Prompt:
-        sink.promptDetected();
+    if (!reportPhrases(ConsoleOperation::List, chunk, sink))
         return;
-    case PhraseHit::NotArchive:
-        sink.notArchiveDetected();
-        return;
-    case PhraseHit::Drop:
-        return;
-    }
 
     lines.append(chunk);
     for (const QString &line : lines.takeLines()) {

@@ -1,5 +1,7 @@
 #include "archive/console/output_phrases.h"
 
+#include "archive/console/console_run_sink.h"
+
 namespace bc::console {
 
 bool containsAfterFirst(const QString &chunk, const QString &phrase)
@@ -36,6 +38,23 @@ PhraseHit checkPhrases(ConsoleOperation operation, const QString &chunk)
         return containsAfterFirst(chunk, wrong) ? PhraseHit::Drop : PhraseHit::None;
     }
     return PhraseHit::None;
+}
+
+bool reportPhrases(ConsoleOperation operation, const QString &chunk, ConsoleRunSink &sink)
+{
+    switch (checkPhrases(operation, chunk)) {
+    case PhraseHit::None:
+        return true;
+    case PhraseHit::Prompt:
+        sink.promptDetected();
+        return false;
+    case PhraseHit::NotArchive:
+        sink.notArchiveDetected();
+        return false;
+    case PhraseHit::Drop:
+        return false;
+    }
+    return false;
 }
 
 } // namespace bc::console

@@ -35,4 +35,10 @@ bool containsAfterFirst(const QString &chunk, const QString &phrase);
 // than None means the rest of the chunk is ignored.
 PhraseHit checkPhrases(ConsoleOperation operation, const QString &chunk);
 
+class ConsoleRunSink;
+
+// Checks the chunk's phrases and tells the sink about a prompt or a file that is no
+// archive. True when the chunk goes on to be read as output lines.
+bool reportPhrases(ConsoleOperation operation, const QString &chunk, ConsoleRunSink &sink);
+
 } // namespace bc::console

@@ -14,16 +14,8 @@ ProgressOutputHandler::ProgressOutputHandler(ConsoleOperation operation, Console
 
 void ProgressOutputHandler::handleChunk(const QString &chunk)
 {
-    switch (checkPhrases(operation, chunk)) {
-    case PhraseHit::None:
-        break;
-    case PhraseHit::Prompt:
-        sink.promptDetected();
+    if (!reportPhrases(operation, chunk, sink))
         return;
-    case PhraseHit::NotArchive:
-    case PhraseHit::Drop:
-        return;
-    }
 
     if (const std::optional<int> percent = progress.feed(chunk))
         sink.setProgress(*percent);
