@@ -1,9 +1,11 @@
 #include "app/app_forms.h"
 
 #include "app/main_window.h"
+#include "archive/add/add_form.h"
 #include "archive/dialogs/pack_info_dialog.h"
 #include "archive/dialogs/password_dialog.h"
 #include "archive/dialogs/progress_dialog.h"
+#include "archive/extract/extract_form.h"
 #include "archive/test/test_form.h"
 #include "prefs/settings_dialog.h"
 
@@ -60,14 +62,16 @@ void createForms()
         f.frmProgress = new TfrmProgress(owner);
     if (!f.frmPackInfo)
         f.frmPackInfo = new TfrmPackInfo(owner);
-    make(f.frmExtract, "frmExtract", QT_TRANSLATE_NOOP("PendingForm", "Extract"));
+    if (!f.frmExtract)
+        f.frmExtract = new TfrmExtract(owner);
     if (!f.frmTest)
         f.frmTest = new TfrmTest(owner);
     make(f.Form_RegisterFiles, "Form_RegisterFiles",
          QT_TRANSLATE_NOOP("PendingForm", "File extension manager"));
     if (!f.frmSettings)
         f.frmSettings = new TfrmSettings(f.frmMainArch, owner);
-    make(f.frmAdd, "frmAdd", QT_TRANSLATE_NOOP("PendingForm", "Add to archive"));
+    if (!f.frmAdd)
+        f.frmAdd = new TfrmAdd(owner);
     make(f.frmAbout, "frmAbout", QT_TRANSLATE_NOOP("PendingForm", "About"));
     if (!f.frmPassword)
         f.frmPassword = new TfrmPassword(owner);

@@ -10,6 +10,8 @@ class TfrmProgress;
 class TfrmPackInfo;
 class TfrmPassword;
 class TfrmTest;
+class TfrmExtract;
+class TfrmAdd;
 
 // A form whose commands are not built yet: it exists under its name so the
 // start-up order and the language switch reach it like any other form.
@@ -34,11 +36,11 @@ struct AppForms
     QDialog *frmVScan = nullptr;
     TfrmProgress *frmProgress = nullptr;
     TfrmPackInfo *frmPackInfo = nullptr;
-    QDialog *frmExtract = nullptr;
+    TfrmExtract *frmExtract = nullptr;
     TfrmTest *frmTest = nullptr;
     QDialog *Form_RegisterFiles = nullptr;
     TfrmSettings *frmSettings = nullptr;
-    QDialog *frmAdd = nullptr;
+    TfrmAdd *frmAdd = nullptr;
     QDialog *frmAbout = nullptr;
     TfrmPassword *frmPassword = nullptr;
     QDialog *frmMsgBox = nullptr;
