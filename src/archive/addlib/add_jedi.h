@@ -59,6 +59,8 @@ public:
         UnknownType, // no format writes this type
         Failed,      // writing failed; the archive is unchanged
         Stopped,     // cancelled; the archive is unchanged
+        // "Update" or "Sync" for an archive that does not exist: nothing was created
+        NothingToUpdate,
     };
     Q_ENUM(Outcome)
 
@@ -79,6 +81,8 @@ protected:
 
 private:
     Outcome add(QString *message);
+    // Tells the main window (WM_SAY_TEXT) and keeps the text for addEnded.
+    void tell(const QString &text, QString *message) const;
 
     AddJediParams m_params;
     const Targets m_targets;
