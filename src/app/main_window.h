@@ -75,8 +75,10 @@ public:
     // Adds one listed entry to the archive model.
     void storeListEntry(bool isFolder, const QString &path, qint64 size, const QDateTime &date);
 
-    // Test.
+    // Test, extract and add.
     void TestArchExecute();
+    void ExtractArchExecute();
+    void AddArchExecute();
 
     // The grid.
     void gridHeaderClick(int column);
@@ -134,6 +136,11 @@ protected:
 
 private:
     void startListing(const QString &archive);
+    // Extracts the first selected file of the open archive into the view folder and
+    // hands it to the shell as the kind says.
+    void extractSelectedForViewing(int kind);
+    // Lists the shown folder again, keeping the first selected entry and the top one.
+    void refreshFileSystemView();
     void onListFile(platform::WParam wParam, platform::LParam lParam, bool isFolder);
     void onListDone(platform::WParam generation, platform::LParam failed);
     void onNeedPassword(platform::WParam operation);

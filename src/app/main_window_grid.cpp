@@ -7,6 +7,7 @@
 #include "app/app_forms.h"
 #include "app/strings.h"
 #include "app/util/archive_types.h"
+#include "archive/extract/extract_kinds.h"
 #include "browse/file_mask.h"
 #include "browse/folder_tree.h"
 #include "browse/folder_tree_model.h"
@@ -84,6 +85,8 @@ void TfrmMainArch::setupGrid()
     connect(action("OpenSingleArch"), &QAction::triggered, this,
             &TfrmMainArch::OpenSingleArchExecute);
     connect(action("TestArch"), &QAction::triggered, this, &TfrmMainArch::TestArchExecute);
+    connect(action("ExtractArch"), &QAction::triggered, this, &TfrmMainArch::ExtractArchExecute);
+    connect(action("AddArch"), &QAction::triggered, this, &TfrmMainArch::AddArchExecute);
     connect(action("Settings"), &QAction::triggered, this, [] {
         if (forms().frmSettings)
             forms().frmSettings->exec();
@@ -373,23 +376,32 @@ void TfrmMainArch::OpenViewFileExecute()
         gridDblClick();
         return;
     }
-    // Files inside an archive are viewed once extraction is in place.
     if (fMode)
         platform::shellLauncher().edit(childFolderPath(fDirectory, row.Name));
+    else
+        extractSelectedForViewing(int(TExtractType::xtExtractForView));
 }
 
 void TfrmMainArch::OpenWithExecute()
 {
     const QList<PFilesFlat> rows = selectedRows();
-    if (rows.size() == 1 && fMode)
+    if (rows.size() != 1)
+        return;
+    if (fMode)
         platform::shellLauncher().openWithChooser(childFolderPath(fDirectory, rows.first()->Name));
+    else
+        extractSelectedForViewing(int(TExtractType::xtExtractForOpenAs));
 }
 
 void TfrmMainArch::ViewFileAsTextExecute()
 {
     const QList<PFilesFlat> rows = selectedRows();
-    if (rows.size() == 1 && fMode)
+    if (rows.size() != 1)
+        return;
+    if (fMode)
         platform::shellLauncher().openInTextEditor(childFolderPath(fDirectory, rows.first()->Name));
+    else
+        extractSelectedForViewing(int(TExtractType::xtExtractForViewAsText));
 }
 
 void TfrmMainArch::pmGridPopup(const QPoint &pos)

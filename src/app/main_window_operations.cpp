@@ -1,0 +1,83 @@
+// The Extract and Add commands and the view commands inside an archive.
+#include "app/main_window.h"
+
+#include "app/app_forms.h"
+#include "app/strings.h"
+#include "app/util/path_utils.h"
+#include "app/util/temp_names.h"
+#include "app/working_paths.h"
+#include "archive/extract/extract_form.h"
+#include "browse/grid_model.h"
+#include "browse/selection.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace bc {
+
+void TfrmMainArch::ExtractArchExecute()
+{
+    OwningList<TFilesFlat> selection = GetSelectedFileList(TSelectCase::FilesAndFolders, true);
+    TfrmExtract *dialog = forms().frmExtract;
+    if (fMode) {
+        if (selection.empty()) {
+            SayInCenter(strings().strlNoSelArchive, 1000);
+            return;
+        }
+        // The first selected entry is the archive; all of it is extracted.
+        dialog->fArchName = selection.front()->Name;
+        dialog->fDir = ExcludeTrailingBackslashes(fDirectory);
+        dialog->fFilesForArch.clear();
+        dialog->SelList.clear();
+        dialog->fPwd.clear();
+    } else {
+        dialog->fArchName = fArcname;
+        dialog->fDir = QFileInfo(fArcname).absolutePath();
+        dialog->fFilesForArch.clear();
+        if (!selection.empty()) {
+            ensureViewFolder(fUserTmpDir);
+            const QString listFile =
+                MakeUniqueTempName(QStringLiteral("1.lst"), viewFolder(fUserTmpDir));
+            dialog->fFilesForArch = MakeListFile(selection, QString(), listFile);
+        }
+        dialog->SelList = std::move(selection);
+        dialog->fPwd = fPassword;
+    }
+    dialog->edArchName->setEnabled(true);
+    dialog->btnBrowse->setEnabled(true);
+    dialog->exec();
+    if (fMode)
+        refreshFileSystemView();
+}
+
+void TfrmMainArch::extractSelectedForViewing(int kind)
+{
+    const QList<PFilesFlat> rows = selectedRows();
+    if (rows.isEmpty() || rows.first()->isFolder)
+        return;
+    const int row = view.rowOfName(rows.first()->Name);
+    forms().frmExtract->ExtractSingleFile(fArcname, FullNameinArch(row), QString(),
+                                          TExtractType(kind), fPassword);
+}
+
+void TfrmMainArch::refreshFileSystemView()
+{
+    // Rows are found again by name: a new file changes the order of the ids.
+    const QList<PFilesFlat> rows = selectedRows();
+    const QString selected = rows.isEmpty() ? QString() : rows.first()->Name;
+    const QModelIndex topIndex = grid->indexAt(QPoint(5, 5));
+    const QString top = topIndex.isValid() ? view.row(topIndex.row())->Name : QString();
+    FillView(fDirectory, true);
+    const int selectRow = selected.isEmpty() ? -1 : view.rowOfName(selected);
+    const int topRow = top.isEmpty() ? -1 : view.rowOfName(top);
+    if (selectRow >= 0)
+        grid->setCurrentIndex(gridModel->index(selectRow, 0));
+    if (topRow >= 0)
+        grid->scrollTo(gridModel->index(topRow, 0), QAbstractItemView::PositionAtTop);
+}
+
+void TfrmMainArch::AddArchExecute() {}
+
+} // namespace bc

@@ -1,0 +1,367 @@
+// The Extract command and the view commands inside archives, through the real window,
+// the real engines and real archives.
+#include "../../common/isolated_environment.h"
+#include "../../common/recording_prompts.h"
+#include "../../platform/recording_shell_launcher.h"
+#include "app/app_forms.h"
+#include "app/main_window.h"
+#include "app/util/conflict_resolver.h"
+#include "app/working_paths.h"
+#include "archive/extract/extract_form.h"
+#include "tree_fixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace bc;
+using test::Tree;
+
+namespace {
+
+bool runShell(const QString &folder, const QString &script)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning().noquote() << script << p.readAll();
+        return false;
+    }
+    return true;
+}
+
+const Tree kSource = {
+    {"a.txt", "hello"},
+    {"docs/readme.md", "readme text"},
+    {"docs/b.txt", "b text"},
+    {"docs/deep/x.bin", "x"},
+};
+
+// How each archive of the tests is made from the folder "src".
+QString makeCommand(const QString &name, const QString &password = {})
+{
+    const QString arc = qEnvironmentVariable("BC_ARC");
+    if (name.endsWith(QLatin1String(".arc"))) {
+        const QString pw = password.isEmpty() ? QString() : QStringLiteral(" -hp") + password;
+        return arc + " a " + name + " a.txt docs -dp\"$PWD/src\"" + pw + " -y >/dev/null";
+    }
+    const QString pw = password.isEmpty() ? QString() : QStringLiteral(" -p") + password;
+    return "cd src && 7zz a -bd ../" + name + " a.txt docs" + pw + " >/dev/null";
+}
+
+// Answers every conflict the same way.
+class ScriptedResolver : public ConflictResolver
+{
+public:
+    ConflictChoice choice = ConflictChoice::Overwrite;
+    int asked = 0;
+    ConflictAnswer askConflict(const QString &, const QString &) override
+    {
+        ++asked;
+        return {choice, false};
+    }
+};
+
+} // namespace
+
+class TestExtractCommand : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<test::IsolatedEnvironment> m_env;
+    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    TfrmMainArch *w = nullptr;
+    QTreeView *grid = nullptr;
+    QString m_dir;
+    ScriptedResolver m_resolver;
+
+    void selectRows(const QStringList &names)
+    {
+        grid->selectionModel()->clearSelection();
+        for (const QString &name : names) {
+            const int row = w->view.rowOfName(name);
+            QVERIFY2(row >= 0, qPrintable(name));
+            grid->selectionModel()->select(grid->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    void openArchive(const QString &name, const QString &innerFolder = {})
+    {
+        w->navigateTo(m_dir);
+        selectRows({name});
+        w->gridDblClick();
+        QVERIFY(QTest::qWaitFor([this] { return !w->isListing(); }, 30000));
+        QVERIFY(!w->fMode);
+        if (!innerFolder.isEmpty()) {
+            selectRows({innerFolder});
+            w->gridDblClick();
+            QCOMPARE(w->currentFolderText(), innerFolder);
+        }
+    }
+
+    // Runs the Extract command; the dialog is filled and confirmed as the user would.
+    void extract(const QString &destination, int pathType = 0, int overwrite = 1)
+    {
+        TfrmExtract *dialog = forms().frmExtract;
+        bool driven = false;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            if (dialog->isVisible() && !driven) {
+                driven = true;
+                dialog->edArchName->setText(destination);
+                dialog->cbPathType->setCurrentIndex(pathType);
+                dialog->cbOverwrite->setCurrentIndex(overwrite);
+                dialog->btnOKClick();
+                // A refused destination leaves the dialog open.
+                if (dialog->isVisible())
+                    dialog->reject();
+            }
+        });
+        driver.start(10);
+        w->action(QStringLiteral("ExtractArch"))->trigger();
+    }
+
+    void extractFromFileSystem(const QString &archive, const QString &destination, int pathType = 0,
+                               int overwrite = 1)
+    {
+        w->navigateTo(m_dir);
+        selectRows({archive});
+        extract(destination, pathType, overwrite);
+    }
+
+    QString dest() const { return m_dir + QStringLiteral("/out"); }
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<test::IsolatedEnvironment>();
+        QVERIFY(m_env->isValid());
+        qputenv("LC_ALL", "C");
+        m_dir = m_env->filePath(QStringLiteral("work"));
+        QVERIFY(test::writeTree(m_dir + QStringLiteral("/src"), kSource));
+        m_prompts = std::make_unique<test::RecordingPrompts>();
+        m_resolver.asked = 0;
+        setDefaultConflictResolver(&m_resolver);
+        createForms();
+        w = forms().frmMainArch;
+        grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
+    }
+
+    void cleanup()
+    {
+        destroyForms();
+        setDefaultConflictResolver(nullptr);
+        m_prompts.reset();
+        m_env.reset();
+    }
+
+    void wholeArchive_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("pathType");
+        QTest::addColumn<Tree>("expected");
+        const Tree flat = {
+            {"a.txt", "hello"}, {"readme.md", "readme text"}, {"b.txt", "b text"}, {"x.bin", "x"}};
+        for (const char *archive : {"s.7z", "s.arc"}) {
+            for (bool existing : {false, true}) {
+                const QByteArray where = existing ? " existing" : " new";
+                QTest::newRow(QByteArray(archive + where + " full path").constData())
+                    << archive << existing << 0 << kSource;
+                QTest::newRow(QByteArray(archive + where + " without path").constData())
+                    << archive << existing << 1 << flat;
+            }
+        }
+    }
+    void wholeArchive()
+    {
+        QFETCH(QString, archive);
+        QFETCH(bool, existing);
+        QFETCH(int, pathType);
+        QFETCH(Tree, expected);
+        QVERIFY(runShell(m_dir, makeCommand(archive)));
+        if (existing) {
+            QVERIFY(test::writeTree(dest(), {{"keep.txt", "mine"}}));
+            expected.insert(QStringLiteral("keep.txt"), "mine");
+        }
+        extractFromFileSystem(archive, dest(), pathType);
+        QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
+        // Exactly the archive's files: no staging folder is left behind.
+        QCOMPARE(test::readTree(dest()), expected);
+    }
+
+    void selectedEntriesFromInnerFolder_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("library") << "s.7z";
+        QTest::newRow("console") << "s.arc";
+    }
+    void selectedEntriesFromInnerFolder()
+    {
+        QFETCH(QString, archive);
+        QVERIFY(runShell(m_dir, makeCommand(archive)));
+        openArchive(archive, QStringLiteral("docs"));
+        selectRows({QStringLiteral("readme.md"), QStringLiteral("deep")});
+        extract(dest());
+        QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
+        const Tree expected = {{"readme.md", "readme text"}, {"deep/x.bin", "x"}};
+        QCOMPARE(test::readTree(dest()), expected);
+    }
+
+    void overwriteModes_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<Tree>("afterFirst");
+        QTest::addColumn<Tree>("afterSecond");
+        for (const char *archive : {"s.7z", "s.arc"}) {
+            const QByteArray a(archive);
+            QTest::newRow((a + " query answers overwrite").constData())
+                << QString(archive) << 0 << Tree{{"a.txt", "hello"}} << Tree{{"a.txt", "hello"}};
+            QTest::newRow((a + " overwrite").constData())
+                << QString(archive) << 1 << Tree{{"a.txt", "hello"}} << Tree{{"a.txt", "hello"}};
+            QTest::newRow((a + " skip").constData())
+                << QString(archive) << 2 << Tree{{"a.txt", "old"}} << Tree{{"a.txt", "old"}};
+            QTest::newRow((a + " rename").constData())
+                << QString(archive) << 3 << Tree{{"a.txt", "old"}, {"a (0).txt", "hello"}}
+                << Tree{{"a.txt", "old"}, {"a (0).txt", "hello"}, {"a (1).txt", "hello"}};
+        }
+    }
+    void overwriteModes()
+    {
+        QFETCH(QString, archive);
+        QFETCH(int, mode);
+        QFETCH(Tree, afterFirst);
+        QFETCH(Tree, afterSecond);
+        QVERIFY(runShell(m_dir, makeCommand(archive)));
+        QVERIFY(test::writeTree(dest(), {{"a.txt", "old"}}));
+        // Only a.txt: the files of the archive that meet nothing are not the point here.
+        const auto onlyA = [this] {
+            Tree tree = test::readTree(dest());
+            for (auto it = tree.begin(); it != tree.end();)
+                it = it.key().startsWith(QLatin1String("a")) ? std::next(it) : tree.erase(it);
+            return tree;
+        };
+        extractFromFileSystem(archive, dest(), 0, mode);
+        QCOMPARE(onlyA(), afterFirst);
+        extractFromFileSystem(archive, dest(), 0, mode);
+        QCOMPARE(onlyA(), afterSecond);
+        QCOMPARE(m_resolver.asked > 0, mode == 0);
+        QVERIFY(m_prompts->errors.isEmpty());
+    }
+
+    void encryptedArchiveAsksForPassword_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("make");
+        QTest::newRow("7z data") << "e.7z" << makeCommand(QStringLiteral("e.7z"), "secret");
+        QTest::newRow("7z names") << "e.7z"
+                                  << "cd src && 7zz a -bd ../e.7z a.txt docs -psecret -mhe=on "
+                                     ">/dev/null";
+        QTest::newRow("arc") << "e.arc" << makeCommand(QStringLiteral("e.arc"), "secret");
+    }
+    void encryptedArchiveAsksForPassword()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QString, make);
+        QVERIFY(runShell(m_dir, make));
+        QVERIFY(test::writeTree(dest(), {{"keep.txt", "mine"}}));
+
+        // Cancel at the question: the destination is as it was.
+        m_prompts->answer.reset();
+        extractFromFileSystem(archive, dest());
+        QCOMPARE(m_prompts->passwordAsked, QStringList{archive});
+        QCOMPARE(test::readTree(dest()), Tree({{"keep.txt", "mine"}}));
+
+        // The same into a folder that does not exist yet leaves no folder behind.
+        const QString fresh = m_dir + QStringLiteral("/new/deeper");
+        extractFromFileSystem(archive, fresh);
+        QVERIFY(!QFileInfo::exists(m_dir + QStringLiteral("/new")));
+
+        m_prompts->passwordAsked.clear();
+        m_prompts->answer = QStringLiteral("secret");
+        extractFromFileSystem(archive, dest());
+        QCOMPARE(m_prompts->passwordAsked, QStringList{archive});
+        Tree expected = kSource;
+        expected.insert(QStringLiteral("keep.txt"), "mine");
+        QCOMPARE(test::readTree(dest()), expected);
+        QVERIFY(m_prompts->errors.isEmpty());
+    }
+
+    void refusedDestinations_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("relative") << "relative/out"
+                                  << "Set correct drive";
+        QTest::newRow("network") << "//server/share/out"
+                                 << "Set correct drive";
+        QTest::newRow("below a file") << "src/a.txt/out"
+                                      << "Folder is read-only or no right";
+    }
+    void refusedDestinations()
+    {
+        QFETCH(QString, destination);
+        QFETCH(QString, error);
+        QVERIFY(runShell(m_dir, makeCommand(QStringLiteral("s.7z"))));
+        if (destination.startsWith(QLatin1String("src/")))
+            destination = m_dir + u'/' + destination;
+        const Tree before = test::readTree(m_dir);
+        extractFromFileSystem(QStringLiteral("s.7z"), destination);
+        QCOMPARE(m_prompts->errors, QStringList{error});
+        QCOMPARE(test::readTree(m_dir), before);
+    }
+
+    void viewCommandsExtractIntoViewFolder_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("verb");
+        for (const char *archive : {"s.7z", "s.arc"}) {
+            const QByteArray a(archive);
+            QTest::newRow((a + " view").constData()) << archive << "OpenViewFile"
+                                                     << "open";
+            QTest::newRow((a + " as text").constData()) << archive << "ViewFileAsText"
+                                                        << "openInTextEditor";
+            QTest::newRow((a + " open with").constData()) << archive << "OpenWith"
+                                                          << "openWithChooser";
+        }
+    }
+    void viewCommandsExtractIntoViewFolder()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QString, action);
+        QFETCH(QString, verb);
+        platform::RecordingShellLauncher launcher;
+        QVERIFY(runShell(m_dir, makeCommand(archive)));
+        openArchive(archive, QStringLiteral("docs"));
+        selectRows({QStringLiteral("readme.md")});
+        w->action(action)->trigger();
+        const QString file = viewFolder(w->fUserTmpDir) + QStringLiteral("/docs/readme.md");
+        QCOMPARE(launcher.calls, QList<platform::RecordingShellLauncher::Call>({{verb, {file}}}));
+        QCOMPARE(test::readTree(viewFolder(w->fUserTmpDir)).value("docs/readme.md"),
+                 QByteArray("readme text"));
+        QVERIFY(m_prompts->errors.isEmpty());
+    }
+
+    void nothingSelectedInFileSystemSaysSo()
+    {
+        w->navigateTo(m_dir);
+        grid->selectionModel()->clearSelection();
+        w->action(QStringLiteral("ExtractArch"))->trigger();
+        QVERIFY(!forms().frmExtract->isVisible());
+        const auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
+        QVERIFY(panel && !panel->isHidden());
+        QCOMPARE(panel->text(), QStringLiteral("No file selected"));
+    }
+};
+
+QTEST_MAIN(TestExtractCommand)
+#include "test_extract_command.moc"
