@@ -7,6 +7,8 @@
 #include "app/main_window.h"
 #include "app/util/conflict_resolver.h"
 #include "app/working_paths.h"
+#include "archive/dialogs/progress_dialog.h"
+#include "archive/dialogs/yes_no_question.h"
 #include "archive/extract/extract_form.h"
 #include "tree_fixture.h"
 
@@ -54,6 +56,12 @@ QString makeCommand(const QString &name, const QString &password = {})
     const QString pw = password.isEmpty() ? QString() : QStringLiteral(" -p") + password;
     return "cd src && 7zz a -bd ../" + name + " a.txt docs" + pw + " >/dev/null";
 }
+
+class YesAnswer : public YesNoQuestion
+{
+public:
+    bool ask(QWidget *, const QString &, const QString &) override { return true; }
+};
 
 // Answers every conflict the same way.
 class ScriptedResolver : public ConflictResolver
@@ -292,6 +300,48 @@ private slots:
         Tree expected = kSource;
         expected.insert(QStringLiteral("keep.txt"), "mine");
         QCOMPARE(test::readTree(dest()), expected);
+        QVERIFY(m_prompts->errors.isEmpty());
+    }
+
+    void cancelLeavesDestinationAsItWas_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<bool>("existing");
+        for (const char *archive : {"big.7z", "big.arc"}) {
+            QTest::newRow(QByteArray(archive + QByteArray(" existing")).constData())
+                << archive << true;
+            QTest::newRow(QByteArray(archive + QByteArray(" new")).constData()) << archive << false;
+        }
+    }
+    void cancelLeavesDestinationAsItWas()
+    {
+        QFETCH(QString, archive);
+        QFETCH(bool, existing);
+        // Large enough that the cancel comes long before the end.
+        QVERIFY(runShell(m_dir + QStringLiteral("/src"),
+                         QStringLiteral("head -c 150000000 /dev/zero > zeros.bin")));
+        QVERIFY(runShell(m_dir, archive.endsWith(QLatin1String(".arc"))
+                                    ? qEnvironmentVariable("BC_ARC") +
+                                          " a big.arc zeros.bin -dp\"$PWD/src\" -y >/dev/null"
+                                    : QStringLiteral("cd src && 7zz a -bd ../big.7z zeros.bin "
+                                                     ">/dev/null")));
+        QVERIFY(QFile::remove(m_dir + QStringLiteral("/src/zeros.bin")));
+        if (existing)
+            QVERIFY(test::writeTree(dest(), {{"keep.txt", "mine"}}));
+        const Tree before = test::readTree(m_dir);
+
+        YesAnswer yes;
+        TfrmProgress *progress = forms().frmProgress;
+        progress->setQuestion(&yes);
+        QTimer canceller;
+        connect(&canceller, &QTimer::timeout, this, [progress] {
+            if (progress->isVisible())
+                progress->CancelOperation();
+        });
+        canceller.start(5);
+        extractFromFileSystem(archive, dest());
+        progress->setQuestion(nullptr);
+        QCOMPARE(test::readTree(m_dir), before);
         QVERIFY(m_prompts->errors.isEmpty());
     }
 
