@@ -153,17 +153,17 @@ TAddJediThread::Outcome TAddJediThread::add(QString *message)
         return Outcome::Stopped;
     const Status status =
         writeArchive(library, target, *format, plan, options, callbacks, password);
+    // A stop that came after the last step of the write is too late: the archive is new.
+    if (status.ok())
+        return Outcome::Written;
     if (*m_kill || status.error == Error::Cancelled)
         return Outcome::Stopped;
     if (isPasswordError(status.error)) {
         tell(openError, message);
         return Outcome::OpenFailed;
     }
-    if (!status.ok()) {
-        tell(tr("The archive was not written: %1").arg(status.message), message);
-        return Outcome::Failed;
-    }
-    return Outcome::Written;
+    tell(tr("The archive was not written: %1").arg(status.message), message);
+    return Outcome::Failed;
 }
 
 } // namespace bc
