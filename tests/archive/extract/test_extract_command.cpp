@@ -10,6 +10,7 @@
 #include "archive/dialogs/progress_dialog.h"
 #include "archive/dialogs/yes_no_question.h"
 #include "archive/extract/extract_form.h"
+#include "sevenzip_test_support.h"
 #include "tree_fixture.h"
 
 #include <QAction>
@@ -343,6 +344,26 @@ private slots:
         progress->setQuestion(nullptr);
         QCOMPARE(test::readTree(m_dir), before);
         QVERIFY(m_prompts->errors.isEmpty());
+    }
+
+    void hostileArchiveWritesOnlyIntoTheDestination()
+    {
+        sevenzip::testing::TarBuilder tar;
+        tar.addFile(QStringLiteral("good.txt"), "good");
+        tar.addFile(QStringLiteral("../evil.txt"), "evil");
+        tar.addFile(m_dir + QStringLiteral("/abs.txt"), "evil");
+        tar.addSymlink(QStringLiteral("link"), m_dir);
+        tar.addFile(QStringLiteral("link/through.txt"), "evil");
+        QVERIFY(test::writeTree(m_dir, {{"h.tar", tar.finish()}}));
+        const Tree before = test::readTree(m_dir);
+        extractFromFileSystem(QStringLiteral("h.tar"), dest());
+        Tree after = test::readTree(m_dir);
+        for (auto it = after.begin(); it != after.end();)
+            it = it.key().startsWith(QLatin1String("out/")) ? after.erase(it) : std::next(it);
+        QCOMPARE(after, before);
+        QCOMPARE(test::readTree(dest()).value(QStringLiteral("good.txt")), QByteArray("good"));
+        // A link that points out of the destination is not made.
+        QVERIFY(!QFileInfo(dest() + QStringLiteral("/link")).isSymLink());
     }
 
     void refusedDestinations_data()
