@@ -206,6 +206,39 @@ private slots:
         QCOMPARE(test::readTree(dest()), expected);
     }
 
+    void everyFormat_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<Tree>("expected");
+        const Tree one = {{"a.txt", "hello"}};
+        QTest::newRow("zip") << "s.zip"
+                             << "cd src && 7zz a -bd -tzip ../s.zip a.txt docs >/dev/null"
+                             << kSource;
+        QTest::newRow("tar") << "s.tar"
+                             << "cd src && 7zz a -bd -ttar ../s.tar a.txt docs >/dev/null"
+                             << kSource;
+        QTest::newRow("wim") << "s.wim"
+                             << "cd src && 7zz a -bd -twim ../s.wim a.txt docs >/dev/null"
+                             << kSource;
+        QTest::newRow("gz") << "a.txt.gz"
+                            << "gzip -c src/a.txt > a.txt.gz" << one;
+        QTest::newRow("bz2") << "a.txt.bz2"
+                             << "bzip2 -c src/a.txt > a.txt.bz2" << one;
+        QTest::newRow("xz (console)") << "a.txt.xz"
+                                      << "xz -c src/a.txt > a.txt.xz" << one;
+    }
+    void everyFormat()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QString, make);
+        QFETCH(Tree, expected);
+        QVERIFY(runShell(m_dir, make));
+        extractFromFileSystem(archive, dest());
+        QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
+        QCOMPARE(test::readTree(dest()), expected);
+    }
+
     void selectedEntriesFromInnerFolder_data()
     {
         QTest::addColumn<QString>("archive");
