@@ -6,16 +6,23 @@
 #include "app/util/path_utils.h"
 #include "app/util/temp_names.h"
 #include "app/working_paths.h"
+#include "archive/add/add_form.h"
 #include "archive/extract/extract_form.h"
 #include "browse/grid_model.h"
 #include "browse/selection.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeView>
 
 namespace bc {
+
+namespace {
+// "Standard" in the add dialog's encryption list.
+constexpr int kStandardEncryptionIndex = 2;
+} // namespace
 
 void TfrmMainArch::ExtractArchExecute()
 {
@@ -78,6 +85,27 @@ void TfrmMainArch::refreshFileSystemView()
         grid->scrollTo(gridModel->index(topRow, 0), QAbstractItemView::PositionAtTop);
 }
 
-void TfrmMainArch::AddArchExecute() {}
+void TfrmMainArch::AddArchExecute()
+{
+    if (!fMode)
+        return;
+    OwningList<TFilesFlat> selection = GetSelectedFileList(TSelectCase::FilesAndFolders, false);
+    if (selection.empty()) {
+        SayInCenter(strings().strlNoSelArchive, 1000);
+        return;
+    }
+    TfrmAdd *dialog = forms().frmAdd;
+    dialog->fNewArch = true;
+    dialog->fDir = ExcludeTrailingBackslashes(fDirectory);
+    dialog->SelList = std::move(selection);
+    dialog->fInternalDir.clear();
+    dialog->fFilesForArch.clear();
+    dialog->ProposeArchName();
+    dialog->cbEncryption->setCurrentIndex(kStandardEncryptionIndex);
+    dialog->edPassword->clear();
+    dialog->edPassword2->clear();
+    if (dialog->exec() == QDialog::Accepted)
+        refreshFileSystemView();
+}
 
 } // namespace bc
