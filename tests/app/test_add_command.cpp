@@ -1,0 +1,144 @@
+// The main window's Add command: from the selection to an archive in the shown folder.
+#include "../common/isolated_environment.h"
+#include "../common/recording_prompts.h"
+#include "app/app_forms.h"
+#include "app/main_window.h"
+#include "archive/add/add_form.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace bc;
+
+namespace {
+
+bool runShell(const QString &folder, const QString &script, QByteArray *output = nullptr)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    const bool ok = p.waitForFinished(60000) && p.exitCode() == 0;
+    const QByteArray text = p.readAll();
+    if (output)
+        *output = text;
+    if (!ok)
+        qWarning().noquote() << script << text;
+    return ok;
+}
+
+} // namespace
+
+class TestAddCommand : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<test::IsolatedEnvironment> m_env;
+    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    TfrmMainArch *w = nullptr;
+    QTreeView *grid = nullptr;
+    QString m_dir;
+
+    void selectRows(const QStringList &names)
+    {
+        grid->selectionModel()->clearSelection();
+        for (const QString &name : names) {
+            const int row = w->view.rowOfName(name);
+            QVERIFY2(row >= 0, qPrintable(name));
+            grid->selectionModel()->select(grid->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    // Triggers Add; when the dialog shows, records the proposed name, picks the type and
+    // confirms.
+    QString add(const QString &type)
+    {
+        TfrmAdd *dialog = forms().frmAdd;
+        QString proposed;
+        bool driven = false;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            if (!dialog->isVisible() || driven)
+                return;
+            driven = true;
+            proposed = dialog->edArchName->text();
+            const int index = dialog->cbArchType->findText(type);
+            if (index != dialog->cbArchType->currentIndex()) {
+                dialog->cbArchType->setCurrentIndex(index);
+                dialog->cbArchTypeChange();
+            }
+            dialog->btnOKClick();
+        });
+        driver.start(10);
+        w->action(QStringLiteral("AddArch"))->trigger();
+        return proposed;
+    }
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<test::IsolatedEnvironment>();
+        QVERIFY(m_env->isValid());
+        qputenv("LC_ALL", "C");
+        m_dir = m_env->filePath(QStringLiteral("work/src"));
+        QVERIFY(QDir().mkpath(m_dir + QStringLiteral("/docs")));
+        QVERIFY(runShell(m_dir, QStringLiteral("printf hello > a.txt; printf text > docs/b.txt")));
+        m_prompts = std::make_unique<test::RecordingPrompts>();
+        createForms();
+        w = forms().frmMainArch;
+        grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
+        w->navigateTo(m_dir);
+    }
+
+    void cleanup()
+    {
+        destroyForms();
+        m_prompts.reset();
+        m_env.reset();
+    }
+
+    void addsTheSelectionAndShowsTheNewArchive_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("library") << "7z"
+                                 << "7zz l -slt src.7z";
+        QTest::newRow("console") << "arc" << qEnvironmentVariable("BC_ARC") + " l src.arc";
+    }
+    void addsTheSelectionAndShowsTheNewArchive()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, check);
+        selectRows({QStringLiteral("a.txt"), QStringLiteral("docs")});
+        const QString proposed = add(type);
+        // Several entries: named after the shown folder.
+        QCOMPARE(proposed, QStringLiteral("src.7z"));
+        QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
+        const QString archive = QStringLiteral("src.") + type;
+        QByteArray listing;
+        QVERIFY(runShell(m_dir, check, &listing));
+        QVERIFY2(listing.contains("a.txt") && listing.contains("docs/b.txt"), listing.constData());
+        // The folder was listed again, the new archive is in the grid.
+        QVERIFY(w->view.rowOfName(archive) >= 0);
+    }
+
+    void nothingSelectedSaysSo()
+    {
+        grid->selectionModel()->clearSelection();
+        w->action(QStringLiteral("AddArch"))->trigger();
+        QVERIFY(!forms().frmAdd->isVisible());
+        const auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
+        QVERIFY(panel && !panel->isHidden());
+        QCOMPARE(panel->text(), QStringLiteral("No file selected"));
+        QVERIFY(!QFileInfo::exists(m_dir + QStringLiteral("/src.7z")));
+    }
+};
+
+QTEST_MAIN(TestAddCommand)
+#include "test_add_command.moc"
