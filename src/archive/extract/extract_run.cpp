@@ -158,6 +158,9 @@ void TfrmExtract::runConsole(TExtractType kind)
     progress->prepare(ProgressCase::ConsoleExtract, QFileInfo(fArchName).fileName(),
                       KillConsoleRunner(runner));
     const int result = progress->showProgress();
+    // A prompt still in the output of a cancelled run asks nothing.
+    if (result == TfrmProgress::kAborted && m_state == RunState::Running)
+        m_state = RunState::Cancelled;
     runner->waitForEnd();
     // The end's queued close must not reach the next run's dialog.
     QCoreApplication::processEvents();
@@ -188,23 +191,21 @@ void TfrmExtract::runLibrary(TExtractType kind)
         thread, &TExtractJedi::extractionEnded, thread,
         [outcome](TExtractJedi::Outcome o) { outcome->store(int(o)); }, Qt::DirectConnection);
     FilesExtractJediThread = thread;
-    QEventLoop ended;
-    connect(thread, &QThread::finished, &ended, &QEventLoop::quit);
     thread->start();
     const int result = progress->showProgress();
-    if (result == TfrmProgress::kAborted)
+    if (result == TfrmProgress::kAborted) {
         m_kill->store(true);
+        if (m_state == RunState::Running)
+            m_state = RunState::Cancelled;
+    }
     // The staging folder is only touched once the thread no longer writes into it. The
-    // thread may still send its messages here, so wait in an event loop.
-    if (FilesExtractJediThread && !FilesExtractJediThread->isFinished())
-        ended.exec();
+    // thread may still send its messages here, so keep serving them while waiting.
+    while (FilesExtractJediThread && !FilesExtractJediThread->wait(20))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     FilesExtractJediThread = nullptr;
     if (m_state == RunState::Running) {
         const bool extracted = outcome->load() == int(TExtractJedi::Outcome::Extracted);
-        if (result == TfrmProgress::kAborted)
-            m_state = RunState::Cancelled;
-        else
-            m_state = extracted ? RunState::Done : RunState::Failed;
+        m_state = extracted ? RunState::Done : RunState::Failed;
     }
     progress->hide();
 }
