@@ -72,7 +72,8 @@ public:
 
     // Adds one file of `fileFolder` to the ".arc" archive (into `innerFolder`) with the
     // console archiver and the progress dialog, without showing this dialog. Returns the
-    // progress dialog's outcome (1 finished, 3 aborted).
+    // progress dialog's outcome: 1 added, 2 the archiver reported an error (shown), 3
+    // aborted. Anything but 1 means the file is not in the archive.
     int AddSingleFile(const QString &archive, const QString &file, const QString &password,
                       const QString &fileFolder, const QString &innerFolder);
 
@@ -157,6 +158,7 @@ private:
     YesNoQuestion *m_question = nullptr;
 
     std::atomic<bool> bActive{false};
+    QString m_consoleError; // the last "ERROR:" line of the console run
     QPointer<console::TExecThread> AddThread;
     QPointer<TAddJediThread> Add7zJediThread;
     std::shared_ptr<std::atomic<bool>> m_kill;

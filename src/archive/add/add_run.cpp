@@ -139,7 +139,9 @@ void TfrmAdd::runConsoleAdd(bool rar)
     bool moved = true;
     if (rar && QFileInfo::exists(fArchName))
         moved = moveBack(fArchName, fArchNameByUser);
-    if (result == TfrmProgress::kFinished && moved)
+    if (result == TfrmProgress::kRetry && !m_consoleError.isEmpty())
+        userPrompts().showError(nullptr, m_consoleError);
+    else if (result == TfrmProgress::kFinished && moved)
         showConsoleSummary();
     accept();
 }
@@ -155,7 +157,11 @@ int TfrmAdd::AddSingleFile(const QString &archive, const QString &file, const QS
     command.baseFolder = fileFolder;
     command.innerFolder = innerFolder;
     command.password = password;
-    return runConsole(console::addOneFileCommandLine(console::programFolder(), command), archive);
+    const int result =
+        runConsole(console::addOneFileCommandLine(console::programFolder(), command), archive);
+    if (result == TfrmProgress::kRetry)
+        userPrompts().showError(nullptr, m_consoleError);
+    return result;
 }
 
 int TfrmAdd::runConsole(const QString &commandLine, const QString &label)
@@ -166,8 +172,23 @@ int TfrmAdd::runConsole(const QString &commandLine, const QString &label)
     console::ProgressOutputHandler handler(console::ConsoleOperation::Add, sink);
     progress->prepare(ProgressCase::ConsoleAdd, label);
     bActive = true;
+    // The add output handler does not look at errors; the archiver's "ERROR:" line is kept
+    // here so that a failed add is not reported as a success.
+    QString pendingLine;
+    m_consoleError.clear();
+    const auto output = [this, &handler, &pendingLine](const QString &chunk) {
+        handler.handleChunk(chunk);
+        pendingLine += chunk;
+        qsizetype end;
+        while ((end = pendingLine.indexOf(u'\n')) >= 0) {
+            const QString line = pendingLine.left(end).trimmed();
+            pendingLine.remove(0, end + 1);
+            if (line.startsWith(QLatin1String("ERROR:")))
+                m_consoleError = line;
+        }
+    };
     auto *runner = new console::TExecThread(
-        commandLine, [&handler](const QString &chunk) { handler.handleChunk(chunk); },
+        commandLine, output,
         // On the runner's thread: a queued close and the plain flag only.
         [this, progress] {
             QMetaObject::invokeMethod(progress, "closeKeepingResult", Qt::QueuedConnection);
@@ -176,7 +197,7 @@ int TfrmAdd::runConsole(const QString &commandLine, const QString &label)
         false);
     AddThread = runner;
     progress->setCancelHook(KillConsoleRunner(runner));
-    const int result = progress->showProgress();
+    int result = progress->showProgress();
     runner->waitForEnd();
     // The end handler's queued close must not reach the next operation's dialog.
     QCoreApplication::processEvents();
@@ -186,6 +207,8 @@ int TfrmAdd::runConsole(const QString &commandLine, const QString &label)
     progress->hide();
     // A stopped or failed run may leave the archiver's work file; the archive itself is
     // only replaced when the archiver finished.
+    if (result == TfrmProgress::kFinished && !m_consoleError.isEmpty())
+        result = TfrmProgress::kRetry;
     if (result != TfrmProgress::kFinished)
         RemoveArchiverWorkFiles(WorkFileFolder(fArchName));
     return result;
