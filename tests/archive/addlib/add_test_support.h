@@ -64,11 +64,12 @@ struct AddRun
     bool ended = false;
 };
 
-// Starts the thread, calls whileRunning on this thread (it may block until the thread
-// reaches a point), waits for the end and delivers the posted messages.
+// Starts the thread, calls whileRunning on this thread with it (it may block until the
+// thread reaches a point; no event is handled meanwhile, so the thread object stays), waits
+// for the end and delivers the posted messages.
 inline AddRun runAdd(AddJediParams params, Recorder &progress, Recorder &main,
                      std::shared_ptr<std::atomic<bool>> kill = {},
-                     const std::function<void()> &whileRunning = {})
+                     const std::function<void(const QThread *)> &whileRunning = {})
 {
     progress.clear();
     main.clear();
@@ -87,7 +88,7 @@ inline AddRun runAdd(AddJediParams params, Recorder &progress, Recorder &main,
     QSignalSpy finished(thread, &QThread::finished);
     thread->start();
     if (whileRunning)
-        whileRunning();
+        whileRunning(thread);
     if (!finished.wait(120000))
         run.ended = false;
     QCoreApplication::processEvents();

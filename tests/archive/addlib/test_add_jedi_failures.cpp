@@ -1,0 +1,244 @@
+#include "../extract/tree_fixture.h"
+#include "add_test_support.h"
+
+#include <QDeadlineTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace bc;
+using namespace bc::platform;
+using namespace bc::test;
+using bc::sevenzip::testing::readFile;
+using bc::sevenzip::testing::run7zz;
+using Outcome = TAddJediThread::Outcome;
+
+namespace {
+
+const QString kOpenError =
+    QStringLiteral("Error opening the archive. Check that the passwords match");
+
+} // namespace
+
+class TestAddJediFailures : public QObject
+{
+    Q_OBJECT
+private:
+    Recorder progress, main;
+    std::unique_ptr<IsolatedEnvironment> env;
+    QString src, out;
+
+    AddJediParams params(const QString &type, const QList<EntrySpec> &selection,
+                         const QString &archiveName)
+    {
+        AddJediParams p;
+        p.type = type;
+        p.folder = src;
+        p.archive = out + '/' + archiveName;
+        p.selection = selectionOf(selection);
+        return p;
+    }
+
+    bool make7zz(const QString &archive, const QStringList &options)
+    {
+        return run7zz(QStringList{"a", "-bd", "-y"} + options + QStringList{archive, "old.txt"},
+                      src)
+                   .exitCode == 0;
+    }
+
+    // The end every failure shares: the reason (if any) told once to the main window,
+    // the progress dialog released, the folder holding nothing but what it held before.
+    void expectEnd(const AddRun &run, Outcome outcome, const QStringList &before)
+    {
+        QVERIFY(run.ended);
+        QCOMPARE(run.outcome, outcome);
+        QCOMPARE(main.texts, run.message.isEmpty() ? QStringList{} : QStringList{run.message});
+        QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
+        QCOMPARE(progress.messages.last(), WM_PROGRESS_DONE);
+        QCOMPARE(folderEntries(out), before);
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<IsolatedEnvironment>();
+        QVERIFY(env->isValid());
+        src = env->filePath("src");
+        out = env->filePath("out");
+        QVERIFY(writeTree(src, {{"old.txt", "old"}, {"new.txt", "new"}}));
+        QVERIFY(QDir().mkpath(out));
+    }
+    void cleanup() { env.reset(); }
+
+    void aPasswordThatDoesNotFitLeavesTheArchive_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("7z data, wrong") << "7z" << QStringList{"-psecret"} << "wrong";
+        QTest::newRow("7z data, none") << "7z" << QStringList{"-psecret"} << "";
+        QTest::newRow("7z data, trimmed") << "7z" << QStringList{"-p  secret"} << "secret";
+        QTest::newRow("7z names, wrong") << "7z" << QStringList{"-psecret", "-mhe=on"} << "wrong";
+        QTest::newRow("7z names, none") << "7z" << QStringList{"-psecret", "-mhe=on"} << "";
+        QTest::newRow("zip ZipCrypto, wrong") << "zip" << QStringList{"-psecret"} << "wrong";
+        QTest::newRow("zip AES, wrong")
+            << "zip" << QStringList{"-psecret", "-mem=AES256"} << "wrong";
+    }
+    void aPasswordThatDoesNotFitLeavesTheArchive()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, options);
+        QFETCH(QString, password);
+        const QString archive = out + "/arch." + type;
+        QVERIFY(make7zz(archive, options));
+        const QByteArray bytes = readFile(archive);
+        AddJediParams p = params(type, {{"new.txt", false, {}}}, "arch." + type);
+        p.password = password;
+        const AddRun run = runAdd(std::move(p), progress, main);
+        expectEnd(run, Outcome::OpenFailed, {"arch." + type});
+        QCOMPARE(run.message, kOpenError);
+        QCOMPARE(readFile(archive), bytes);
+    }
+
+    void notAnArchiveAtThePath()
+    {
+        QVERIFY(writeTree(out, {{"arch.7z", "plain text, not an archive"}}));
+        const AddRun run =
+            runAdd(params("7z", {{"new.txt", false, {}}}, "arch.7z"), progress, main);
+        expectEnd(run, Outcome::OpenFailed, {"arch.7z"});
+        QCOMPARE(run.message, kOpenError);
+        QCOMPARE(readFile(out + "/arch.7z"), QByteArray("plain text, not an archive"));
+    }
+
+    void noWritableFormatForTheType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("rar") << "rar";
+        QTest::newRow("arc") << "arc";
+        QTest::newRow("unknown") << "nosuchtype";
+    }
+    void noWritableFormatForTheType()
+    {
+        QFETCH(QString, type);
+        const AddRun run = runAdd(params(type, {{"new.txt", false, {}}}, "arch"), progress, main);
+        expectEnd(run, Outcome::UnknownType, {});
+        QCOMPARE(run.message, QStringLiteral("Archive format error"));
+    }
+
+    void updateOfANewArchiveCreatesNothing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("update") << int(AddUpdateMode::Update);
+        QTest::newRow("sync") << int(AddUpdateMode::Sync);
+    }
+    void updateOfANewArchiveCreatesNothing()
+    {
+        QFETCH(int, mode);
+        AddJediParams p = params("7z", {{"new.txt", false, {}}}, "arch.7z");
+        p.mode = AddUpdateMode(mode);
+        const AddRun run = runAdd(std::move(p), progress, main);
+        expectEnd(run, Outcome::NothingToUpdate, {});
+        QVERIFY(run.message.contains("arch.7z"));
+    }
+
+    void aSourceThatCannotBeReadStopsTheWrite_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("new 7z") << false << "7z";
+        QTest::newRow("existing 7z") << true << "7z";
+        QTest::newRow("existing zip") << true << "zip";
+        QTest::newRow("new tar") << false << "tar";
+    }
+    void aSourceThatCannotBeReadStopsTheWrite()
+    {
+        QFETCH(bool, existing);
+        QFETCH(QString, type);
+        const QString archive = out + "/arch." + type;
+        if (existing)
+            QVERIFY(make7zz(archive, {}));
+        const QByteArray bytes = readFile(archive);
+        const AddRun run =
+            runAdd(params(type, {{"new.txt", false, {}}, {"gone.txt", false, {}}}, "arch." + type),
+                   progress, main);
+        expectEnd(run, Outcome::Failed, existing ? QStringList{"arch." + type} : QStringList{});
+        QVERIFY2(run.message.startsWith("The archive was not written: ") &&
+                     run.message.contains(src + "/gone.txt"),
+                 qPrintable(run.message));
+        QCOMPARE(readFile(archive), bytes);
+    }
+
+    void aFolderThatCannotTakeTheArchive()
+    {
+        // "blocker" is a file, so no archive can be created below it.
+        QVERIFY(writeTree(out, {{"blocker", "x"}}));
+        AddJediParams p = params("7z", {{"new.txt", false, {}}}, "blocker/arch.7z");
+        const AddRun run = runAdd(std::move(p), progress, main);
+        expectEnd(run, Outcome::Failed, {"blocker"});
+        QVERIFY2(run.message.startsWith("The archive was not written: ") &&
+                     run.message.contains("blocker/arch.7z"),
+                 qPrintable(run.message));
+    }
+
+    void aStopBeforeTheStart_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new archive") << false;
+        QTest::newRow("existing archive") << true;
+    }
+    void aStopBeforeTheStart()
+    {
+        QFETCH(bool, existing);
+        const QString archive = out + "/arch.7z";
+        if (existing)
+            QVERIFY(make7zz(archive, {}));
+        const QByteArray bytes = readFile(archive);
+        const AddRun run = runAdd(params("7z", {{"new.txt", false, {}}}, "arch.7z"), progress, main,
+                                  std::make_shared<std::atomic<bool>>(true));
+        expectEnd(run, Outcome::Stopped, existing ? QStringList{"arch.7z"} : QStringList{});
+        QCOMPARE(run.message, QString());
+        QCOMPARE(readFile(archive), bytes);
+    }
+
+    void aStopWhileWriting()
+    {
+        // The library reads a named pipe as one of the files: while it waits for data, the
+        // write is surely under way. The stop comes then, before the data. (The 7z handler
+        // stores a file of size 0 without reading it; zip reads it.)
+        const QString type = QStringLiteral("zip");
+        const QString archive = out + "/arch." + type;
+        QVERIFY(make7zz(archive, {}));
+        const QByteArray bytes = readFile(archive);
+        const QString pipe = src + "/pipe";
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        auto kill = std::make_shared<std::atomic<bool>>(false);
+        bool reached = false;
+        const AddRun run =
+            runAdd(params(type, {{"new.txt", false, {}}, {"pipe", false, {}}}, "arch." + type),
+                   progress, main, kill, [&](const QThread *thread) {
+                       // Opening the writing end succeeds once the library holds the reading end.
+                       QDeadlineTimer guard(60000);
+                       int fd = -1;
+                       while (fd < 0 && !guard.hasExpired() && !thread->isFinished()) {
+                           fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                           if (fd < 0)
+                               QThread::msleep(5);
+                       }
+                       if (fd < 0)
+                           return;
+                       reached = true;
+                       kill->store(true);
+                       const QByteArray data(4096, 'p');
+                       [[maybe_unused]] const ssize_t written =
+                           ::write(fd, data.constData(), data.size());
+                       ::close(fd);
+                   });
+        QVERIFY(reached);
+        expectEnd(run, Outcome::Stopped, {"arch." + type});
+        QCOMPARE(readFile(archive), bytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAddJediFailures)
+#include "test_add_jedi_failures.moc"
