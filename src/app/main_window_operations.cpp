@@ -35,7 +35,7 @@ void TfrmMainArch::ExtractArchExecute()
         }
         // The first selected entry is the archive; all of it is extracted.
         dialog->fArchName = selection.front()->Name;
-        dialog->fDir = ExcludeTrailingBackslashes(fDirectory);
+        dialog->fDir = FolderPathText(fDirectory); // "/" stays "/
         dialog->fFilesForArch.clear();
         dialog->SelList.clear();
         dialog->fPwd.clear();
