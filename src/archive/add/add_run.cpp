@@ -216,18 +216,14 @@ int TfrmAdd::runConsole(const QString &commandLine, const QString &label)
 
 bool TfrmAdd::moveBack(const QString &from, const QString &to)
 {
-    // Whatever the run did, the file under the work name is the user's archive.
-    if (QFileInfo::exists(to) && !QFile::remove(to)) {
-        userPrompts().showError(
-            nullptr, tr("The archive could not be renamed to %1; it was kept as %2").arg(to, from));
-        return false;
-    }
-    if (!QFile::rename(from, to)) {
-        userPrompts().showError(
-            nullptr, tr("The archive could not be renamed to %1; it was kept as %2").arg(to, from));
-        return false;
-    }
-    return true;
+    // Whatever the run did, the file under the work name is the user's archive. A file that
+    // took the user's name meanwhile is not ours to replace: the archive then stays where
+    // it is and the user is told where.
+    if (!QFileInfo::exists(to) && QFile::rename(from, to))
+        return true;
+    userPrompts().showError(
+        nullptr, tr("The archive could not be renamed to %1; it was kept as %2").arg(to, from));
+    return false;
 }
 
 void TfrmAdd::showConsoleSummary()
@@ -270,9 +266,7 @@ void TfrmAdd::runLibraryAdd()
     connect(thread, &QThread::finished, &ended, &QEventLoop::quit);
     hide();
     thread->start();
-    const int result = progress->showProgress();
-    if (result == TfrmProgress::kAborted)
-        m_kill->store(true);
+    progress->showProgress();
     // The thread tells the main window by blocking messages, so wait while serving events;
     // its last posted completion then cannot reach the next operation's dialog.
     if (Add7zJediThread && !thread->isFinished())
