@@ -181,6 +181,35 @@ private slots:
                  qPrintable(run.message));
     }
 
+    void permissionsRefuseTheWrite_data()
+    {
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("read-only folder of the archive") << true;
+        QTest::newRow("unreadable source file") << false;
+    }
+    void permissionsRefuseTheWrite()
+    {
+        QFETCH(bool, readOnlyFolder);
+        if (::geteuid() == 0)
+            QSKIP("permissions do not bind the superuser");
+        const QString archive = out + "/arch.7z";
+        QVERIFY(make7zz(archive, {}));
+        const QByteArray bytes = readFile(archive);
+        const QString locked = readOnlyFolder ? out : src + "/new.txt";
+        const QFileDevice::Permissions was = QFile::permissions(locked);
+        QVERIFY(QFile::setPermissions(locked, readOnlyFolder
+                                                  ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                  : QFileDevice::Permissions()));
+        const AddRun run =
+            runAdd(params("7z", {{"new.txt", false, {}}}, "arch.7z"), progress, main);
+        QFile::setPermissions(locked, was);
+        expectEnd(run, Outcome::Failed, {"arch.7z"});
+        QVERIFY2(run.message.startsWith("The archive was not written: ") &&
+                     run.message.contains(readOnlyFolder ? archive : locked),
+                 qPrintable(run.message));
+        QCOMPARE(readFile(archive), bytes);
+    }
+
     void aStopBeforeTheStart_data()
     {
         QTest::addColumn<bool>("existing");
