@@ -1,6 +1,7 @@
 #include "archive/addlib/add_jedi.h"
 
 #include "app/util/text_messages.h"
+#include "archive/add/add_type_options.h"
 #include "archive/addlib/add_plan.h"
 #include "archive/dialogs/progress_scaling.h"
 #include "archive/sevenzip/archive_writer.h"
@@ -149,6 +150,14 @@ TAddJediThread::Outcome TAddJediThread::add(QString *message)
         PlanAdditions(m_params.selection, m_params.folder, m_params.innerFolder, mode, archived);
     if (plan.add.isEmpty())
         return Outcome::Written;
+    // The library would only answer "invalid argument".
+    if (isSingleStreamType(format->name.toLower()) &&
+        (plan.add.size() > 1 || QFileInfo(plan.add.first().diskPath).isDir())) {
+        tell(tr("The archive was not written: the %1 format holds one file only.")
+                 .arg(format->name.toLower()),
+             message);
+        return Outcome::Failed;
+    }
     if (*m_kill)
         return Outcome::Stopped;
     const Status status =

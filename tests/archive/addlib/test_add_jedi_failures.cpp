@@ -169,6 +169,27 @@ private slots:
         QCOMPARE(readFile(archive), bytes);
     }
 
+    void oneFileFormatsTakeOneFile_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QList<EntrySpec>>("selection");
+        QTest::newRow("gzip, two files")
+            << "gzip" << QList<EntrySpec>{{"new.txt", false, {}}, {"old.txt", false, {}}};
+        QTest::newRow("xz, a folder") << "xz" << QList<EntrySpec>{{"dir", true, {}}};
+        QTest::newRow("bzip2, two files")
+            << "bzip2" << QList<EntrySpec>{{"new.txt", false, {}}, {"old.txt", false, {}}};
+    }
+    void oneFileFormatsTakeOneFile()
+    {
+        QFETCH(QString, type);
+        QFETCH(QList<EntrySpec>, selection);
+        QVERIFY(writeTree(src, {{"dir/inside.txt", "inside"}}));
+        const AddRun run = runAdd(params(type, selection, "arch"), progress, main);
+        expectEnd(run, Outcome::Failed, {});
+        QCOMPARE(run.message,
+                 "The archive was not written: the " + type + " format holds one file only.");
+    }
+
     void aFolderThatCannotTakeTheArchive()
     {
         // "blocker" is a file, so no archive can be created below it.
