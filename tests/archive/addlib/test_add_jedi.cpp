@@ -64,6 +64,7 @@ private:
     void expectCleanEnd(const AddRun &run, Outcome outcome)
     {
         QVERIFY(run.ended);
+        QVERIFY2(run.outcome == outcome || run.message.isEmpty(), qPrintable(run.message));
         QCOMPARE(run.outcome, outcome);
         QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
         QCOMPARE(progress.messages.last(), WM_PROGRESS_DONE);
@@ -140,6 +141,7 @@ private slots:
                 params("7z", {{"big.txt", false, {}}}, QStringLiteral("level%1.7z").arg(index));
             p.compressionIndex = index;
             expectCleanEnd(runAdd(std::move(p), progress, main), Outcome::Written);
+            QVERIFY(progress.count(WM_PROGRESS_POS) > 0);
             const auto item = listedItem(out + QStringLiteral("/level%1.7z").arg(index), "big.txt");
             QVERIFY2(!item.value("Method").contains("Copy"), qPrintable(item.value("Method")));
             packed[index] = item.value("Packed Size").toLongLong();
