@@ -8,7 +8,9 @@
 #include "archive/sevenzip/library.h"
 #include "archive/sevenzip/worker_open.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <exception>
 
 namespace bc {
@@ -54,6 +56,27 @@ QString TAddJediThread::targetArchivePath(const QString &archive, const QString 
     // A leading dot starts a hidden name, not an extension.
     const QString stem = dot > nameStart ? archive.left(dot) : archive;
     return stem + QLatin1Char('.') + ext;
+}
+
+bool TAddJediThread::addMissingInnerFolders(sevenzip::UpdatePlan *plan,
+                                            const ArchivedItems &archived, QString *message)
+{
+    const QStringList missing = MissingInnerFolders(m_params.innerFolder, archived);
+    if (missing.isEmpty())
+        return true;
+    // A folder item comes from a folder on disk; an empty one gives the bare item.
+    m_emptyFolder = std::make_unique<QTemporaryDir>();
+    if (!m_emptyFolder->isValid()) {
+        tell(tr("The archive was not written: %1").arg(m_emptyFolder->errorString()), message);
+        return false;
+    }
+    QFile::setPermissions(m_emptyFolder->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                              QFileDevice::ReadOther | QFileDevice::ExeOther);
+    for (qsizetype i = 0; i < missing.size(); ++i)
+        plan->add.insert(i, sevenzip::AddEntry{m_emptyFolder->path(), missing.at(i)});
+    return true;
 }
 
 void TAddJediThread::tell(const QString &text, QString *message) const
@@ -150,18 +173,22 @@ TAddJediThread::Outcome TAddJediThread::add(QString *message)
         PlanAdditions(m_params.selection, m_params.folder, m_params.innerFolder, mode, archived);
     if (plan.add.isEmpty())
         return Outcome::Written;
-    // The library would only answer "invalid argument".
-    if (isSingleStreamType(format->name.toLower()) &&
-        (plan.add.size() > 1 || QFileInfo(plan.add.first().diskPath).isDir())) {
-        tell(tr("The archive was not written: the %1 format holds one file only.")
-                 .arg(format->name.toLower()),
-             message);
+    if (isSingleStreamType(format->name.toLower())) {
+        // The library would only answer "invalid argument".
+        if (plan.add.size() > 1 || QFileInfo(plan.add.first().diskPath).isDir()) {
+            tell(tr("The archive was not written: the %1 format holds one file only.")
+                     .arg(format->name.toLower()),
+                 message);
+            return Outcome::Failed;
+        }
+    } else if (!addMissingInnerFolders(&plan, archived, message)) {
         return Outcome::Failed;
     }
     if (*m_kill)
         return Outcome::Stopped;
     const Status status =
         writeArchive(library, target, *format, plan, options, callbacks, password);
+    m_emptyFolder.reset();
     // A stop that came after the last step of the write is too late: the archive is new.
     if (status.ok())
         return Outcome::Written;

@@ -4,11 +4,17 @@
 #include "platform/messages.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <memory>
 
 namespace bc {
+
+namespace sevenzip {
+struct UpdatePlan;
+}
+class ArchivedItems;
 
 // The add dialog's mode list, in its order.
 enum class AddUpdateMode
@@ -83,10 +89,15 @@ private:
     Outcome add(QString *message);
     // Tells the main window (WM_SAY_TEXT) and keeps the text for addEnded.
     void tell(const QString &text, QString *message) const;
+    // Items for the folders of the inner folder's path the archive lacks; false (and told)
+    // when that fails.
+    bool addMissingInnerFolders(sevenzip::UpdatePlan *plan, const ArchivedItems &archived,
+                                QString *message);
 
     AddJediParams m_params;
     const Targets m_targets;
     const std::shared_ptr<std::atomic<bool>> m_kill;
+    std::unique_ptr<QTemporaryDir> m_emptyFolder; // while a write needs it
 };
 
 // For "tar": the selection as files only. Each folder entry is replaced by every file below

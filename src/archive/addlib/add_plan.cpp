@@ -111,6 +111,20 @@ ArchivedItems::ArchivedItems(const QList<sevenzip::ItemInfo> &items)
     }
 }
 
+QStringList MissingInnerFolders(const QString &innerFolder, const ArchivedItems &archived)
+{
+    QStringList missing;
+    const QStringList parts =
+        NormalizedEntryName(innerFolder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path;
+    for (const QString &part : parts) {
+        path += (path.isEmpty() ? QString() : QStringLiteral("/")) + part;
+        if (!archived.contains(path))
+            missing << path;
+    }
+    return missing;
+}
+
 QList<sevenzip::AddEntry> PlanAdditions(const OwningList<TFilesFlat> &selection,
                                         const QString &folder, const QString &innerFolder,
                                         AddUpdateMode mode, const ArchivedItems &archived)

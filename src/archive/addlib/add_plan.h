@@ -60,6 +60,11 @@ private:
     QSet<QString> m_parents;
 };
 
+// The folders of the inner folder's path ("a", "a/b") the archive does not hold as items,
+// outermost first. They get items of their own, so that no folder of the archive exists
+// only through the names below it.
+QStringList MissingInnerFolders(const QString &innerFolder, const ArchivedItems &archived);
+
 // The additions a selection makes in `mode` ("Sync" acts as "Update"). "Add and replace"
 // takes every entry. "Add and update" takes a file the archive lacks or holds older;
 // "Update" only one it holds older. A folder entry the archive already holds is decided

@@ -230,29 +230,48 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("innerFolder");
+        QTest::addColumn<QString>("stored"); // where the entries land
         QTest::newRow("7z") << "7z"
+                            << "inner"
                             << "inner";
         QTest::newRow("7z, window separators around") << "7z"
-                                                      << "/inner/";
+                                                      << "/inner/"
+                                                      << "inner";
         QTest::newRow("zip, backslashes") << "zip"
-                                          << "\\inner\\";
+                                          << "\\inner\\"
+                                          << "inner";
+        QTest::newRow("7z, folders the archive lacks") << "7z"
+                                                       << "inner/new/deeper"
+                                                       << "inner/new/deeper";
+        QTest::newRow("zip, folders the archive lacks") << "zip"
+                                                        << "fresh"
+                                                        << "fresh";
     }
     void intoAnInnerFolder()
     {
         QFETCH(QString, type);
         QFETCH(QString, innerFolder);
+        QFETCH(QString, stored);
         const QString archive = out + "/arch." + type;
         QVERIFY(make7zz(archive, {{"inner/old.txt", {"old", at(10, 12)}}}));
         AddJediParams p = params(type, {{"top.txt", false, {}}, {"docs", true, {}}}, "arch.7z");
-        p.type = type;
         p.innerFolder = innerFolder;
         expectCleanEnd(runAdd(std::move(p), progress, main), Outcome::Written);
         QVERIFY(testedOk(archive));
         QCOMPARE(extracted(archive, env->filePath("check")),
                  (Tree{{"inner/old.txt", "old"},
-                       {"inner/top.txt", kSource.value("top.txt")},
-                       {"inner/docs/a.txt", "alpha"},
-                       {"inner/docs/sub/b.txt", "beta"}}));
+                       {stored + "/top.txt", kSource.value("top.txt")},
+                       {stored + "/docs/a.txt", "alpha"},
+                       {stored + "/docs/sub/b.txt", "beta"}}));
+        // Every folder on the way is an item of its own, once.
+        const QStringList names = listedNames(archive);
+        QString folder;
+        for (const QString &part : stored.split('/')) {
+            folder += (folder.isEmpty() ? "" : "/") + part;
+            QCOMPARE(names.count(folder), 1);
+            const auto item = listedItem(archive, folder);
+            QVERIFY(item.value("Folder") == "+" || item.value("Attributes").startsWith('D'));
+        }
     }
 
     void encryptionOfANewArchive_data()
