@@ -26,36 +26,45 @@ namespace bc {
 
 namespace {
 
-// The list entries, in list order; the index is what the engines receive.
-constexpr const char *kAddTypes[] = {
-    QT_TRANSLATE_NOOP("bc::TfrmAdd", "Add and replace"),
-    QT_TRANSLATE_NOOP("bc::TfrmAdd", "Add and update"),
-    QT_TRANSLATE_NOOP("bc::TfrmAdd", "Update"),
-    QT_TRANSLATE_NOOP("bc::TfrmAdd", "Sync"),
+// The list entries, in list order; the index is what the engines receive. "Best" and "Fast"
+// stand in two lists with different translations, hence the disambiguation.
+struct ListText
+{
+    const char *text;
+    const char *disambiguation;
 };
-constexpr const char *kCompressions[] = {
-    QT_TRANSLATE_NOOP("bc::TfrmAdd", "Fastest"), QT_TRANSLATE_NOOP("bc::TfrmAdd", "Fast"),
-    QT_TRANSLATE_NOOP("bc::TfrmAdd", "Normal"),  QT_TRANSLATE_NOOP("bc::TfrmAdd", "Good"),
-    QT_TRANSLATE_NOOP("bc::TfrmAdd", "Best"),    QT_TRANSLATE_NOOP("bc::TfrmAdd", "Crazy"),
+constexpr ListText kAddTypes[] = {
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Add and replace", "mode"),
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Add and update", "mode"),
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Update", "mode"),
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Sync", "mode"),
 };
-constexpr const char *kEncryptions[] = {
-    QT_TRANSLATE_NOOP("bc::TfrmAdd", "Best"),
-    QT_TRANSLATE_NOOP("bc::TfrmAdd", "Strong"),
-    QT_TRANSLATE_NOOP("bc::TfrmAdd", "Standard"),
-    QT_TRANSLATE_NOOP("bc::TfrmAdd", "Fast"),
+constexpr ListText kCompressions[] = {
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Fastest", "compression"),
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Fast", "compression"),
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Normal", "compression"),
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Good", "compression"),
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Best", "compression"),
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Crazy", "compression"),
+};
+constexpr ListText kEncryptions[] = {
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Best", "encryption"),
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Strong", "encryption"),
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Standard", "encryption"),
+    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Fast", "encryption"),
 };
 
-template <size_t N> void fillList(QComboBox *box, const char *const (&texts)[N], int current)
+template <size_t N> void fillList(QComboBox *box, const ListText (&texts)[N], int current)
 {
-    for (const char *text : texts)
-        box->addItem(TfrmAdd::tr(text));
+    for (const ListText &t : texts)
+        box->addItem(TfrmAdd::tr(t.text, t.disambiguation));
     box->setCurrentIndex(current);
 }
 
-template <size_t N> void retranslateList(QComboBox *box, const char *const (&texts)[N])
+template <size_t N> void retranslateList(QComboBox *box, const ListText (&texts)[N])
 {
     for (int i = 0; i < int(N) && i < box->count(); ++i)
-        box->setItemText(i, TfrmAdd::tr(texts[i]));
+        box->setItemText(i, TfrmAdd::tr(texts[i].text, texts[i].disambiguation));
 }
 
 MessageBoxQuestion &messageBoxQuestion()
@@ -341,8 +350,8 @@ void TfrmAdd::applyOptionStates()
 void TfrmAdd::btnBrowseClick()
 {
     const QString startFile = archivePathFromEdit(edArchName->text(), fDir);
-    const QString filter = tr("All files (*.*)") +
-                           QStringLiteral(" (*);;Arc (*.arc);;7z (*.7z);;zip (*.zip);;rar (*.rar)");
+    const QString filter =
+        tr("All files") + QStringLiteral(" (*);;Arc (*.arc);;7z (*.7z);;zip (*.zip);;rar (*.rar)");
     QString chosen;
     if (chooseArchiveFile) {
         chosen = chooseArchiveFile(this, tr("Select archive file"), startFile, filter);
@@ -410,10 +419,8 @@ void TfrmAdd::setPresetLock(bool locked)
 
 void TfrmAdd::done(int result)
 {
-    if (m_presetLocked) {
+    if (m_presetLocked)
         setPresetLock(false);
-        fNewArch = true;
-    }
     fInternalDir.clear();
     fArchNamePrefix.clear();
     QDialog::done(result);

@@ -101,6 +101,19 @@ void TfrmAdd::startAdd()
 
 void TfrmAdd::runConsoleAdd(bool rar)
 {
+    // The main window hands over the list file; without one the dialog writes its own.
+    QString listArgument = fFilesForArch;
+    QString ownList;
+    if (listArgument.isEmpty()) {
+        ownList = MakeUniqueTempName(QStringLiteral("1.lst"), SystemTempPath());
+        listArgument = MakeListFile(SelList, fDir, ownList);
+        if (listArgument.isEmpty()) {
+            userPrompts().showError(nullptr, tr("Cannot open file %1").arg(ownList));
+            return;
+        }
+    }
+    const OwnListFile removeOwnList(ownList);
+
     if (rar) {
         const RarDetour detour = planRarDetour(fArchNameByUser);
         fArchName = detour.workName;
@@ -109,15 +122,6 @@ void TfrmAdd::runConsoleAdd(bool rar)
             return;
         }
     }
-
-    // The main window hands over the list file; without one the dialog writes its own.
-    QString listArgument = fFilesForArch;
-    QString ownList;
-    if (listArgument.isEmpty()) {
-        ownList = MakeUniqueTempName(QStringLiteral("1.lst"), SystemTempPath());
-        listArgument = MakeListFile(SelList, fDir, ownList);
-    }
-    const OwnListFile removeOwnList(ownList);
 
     console::AddCommand command;
     command.mode = console::AddMode(std::max(0, cbAddType->currentIndex()));

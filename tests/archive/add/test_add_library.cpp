@@ -154,6 +154,37 @@ private slots:
         QCOMPARE(sevenZip({"t", f->work + "/next.7z"}).exitCode, 0);
     }
 
+    void presetAddsIntoTheOpenArchive()
+    {
+        const QString archive = f->work + "/open.7z";
+        QCOMPARE(sevenZip({"a", archive, f->src + "/a.txt"}).exitCode, 0);
+        f->form->fNewArch = true;
+        f->form->fDir = f->src;
+        f->form->SelList = entries(f->src, {"docs/"});
+        f->form->presetAddIntoArchive(archive, "inner", QString());
+        f->form->show();
+        QCOMPARE(f->form->cbArchType->currentText(), QString("7z"));
+        for (QWidget *w :
+             QList<QWidget *>{f->form->edArchName, f->form->btnBrowse, f->form->cbArchType,
+                              f->form->edPassword, f->form->edPassword2, f->form->cbCompression,
+                              f->form->cbEncryption, f->form->chkFileNameEncryption})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+
+        // The main window shows it modally; OK ends with the accepted result.
+        QTimer::singleShot(0, f->form->btnOK, &QPushButton::click);
+        QCOMPARE(f->form->exec(), int(QDialog::Accepted));
+        QVERIFY(f->prompts->errors.isEmpty());
+        QCOMPARE(listed(archive), (QStringList{"a.txt", "inner/", "inner/docs/", "inner/docs/c.txt",
+                                               "inner/docs/deep/", "inner/docs/deep/d.txt"}));
+
+        // Closing unlocks everything and forgets the inner folder.
+        QVERIFY(f->form->fInternalDir.isEmpty());
+        for (QWidget *w :
+             QList<QWidget *>{f->form->edArchName, f->form->btnBrowse, f->form->cbArchType,
+                              f->form->edPassword, f->form->cbCompression, f->form->cbEncryption})
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    }
+
     void cancelStopsTheLibraryAdd()
     {
         QByteArray big(24 * 1024 * 1024, Qt::Uninitialized);
