@@ -190,6 +190,26 @@ private slots:
                  "The archive was not written: the " + type + " format holds one file only.");
     }
 
+    void aPasswordForAFormatWithoutEncryption_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("tar") << "tar";
+        QTest::newRow("wim") << "wim";
+        QTest::newRow("gzip") << "gzip";
+    }
+    void aPasswordForAFormatWithoutEncryption()
+    {
+        // Writing the files unencrypted would pass for the protection the user asked for.
+        QFETCH(QString, type);
+        AddJediParams p = params(type, {{"new.txt", false, {}}}, "arch");
+        p.password = "secret";
+        const AddRun run = runAdd(std::move(p), progress, main);
+        expectEnd(run, Outcome::Failed, {});
+        QVERIFY2(run.message.startsWith("The archive was not written: ") &&
+                     run.message.contains("cannot encrypt"),
+                 qPrintable(run.message));
+    }
+
     void aFolderThatCannotTakeTheArchive()
     {
         // "blocker" is a file, so no archive can be created below it.
