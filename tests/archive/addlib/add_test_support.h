@@ -37,21 +37,21 @@ public:
     QStringList texts;
 };
 
-struct EntrySpec
+struct EntryRow
 {
     QString name;
     bool isFolder = false;
     QDateTime date; // null: the thread takes the disk's
 };
 
-inline OwningList<TFilesFlat> selectionOf(const QList<EntrySpec> &specs)
+inline OwningList<TFilesFlat> selectionOf(const QList<EntryRow> &rows)
 {
     OwningList<TFilesFlat> list;
-    for (const EntrySpec &spec : specs) {
+    for (const EntryRow &row : rows) {
         auto entry = std::make_unique<TFilesFlat>();
-        entry->Name = spec.name;
-        entry->isFolder = spec.isFolder;
-        entry->date = spec.date;
+        entry->Name = row.name;
+        entry->isFolder = row.isFolder;
+        entry->date = row.date;
         list.push_back(std::move(entry));
     }
     return list;

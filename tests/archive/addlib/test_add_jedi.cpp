@@ -35,7 +35,7 @@ private:
     std::unique_ptr<IsolatedEnvironment> env;
     QString src, out;
 
-    AddJediParams params(const QString &type, const QList<EntrySpec> &selection,
+    AddJediParams params(const QString &type, const QList<EntryRow> &selection,
                          const QString &archiveName = QStringLiteral("arch.old"))
     {
         AddJediParams p;
@@ -85,9 +85,9 @@ private slots:
     void everyLibraryTypeWritesANewArchive_data()
     {
         QTest::addColumn<QString>("type");
-        QTest::addColumn<QList<EntrySpec>>("selection");
+        QTest::addColumn<QList<EntryRow>>("selection");
         QTest::addColumn<QStringList>("names");
-        const QList<EntrySpec> fileAndFolder{{"top.txt", false, {}}, {"docs", true, {}}};
+        const QList<EntryRow> fileAndFolder{{"top.txt", false, {}}, {"docs", true, {}}};
         const QStringList withFolders{"docs", "docs/a.txt", "docs/sub", "docs/sub/b.txt",
                                       "top.txt"};
         QTest::newRow("7z") << "7z" << fileAndFolder << withFolders;
@@ -96,18 +96,18 @@ private slots:
         QTest::newRow("tar, folder entry") << "tar" << fileAndFolder << withFolders;
         QTest::newRow("tar, files below the folder as the window hands them")
             << "tar"
-            << QList<EntrySpec>{{"top.txt", false, {}},
-                                {"docs/a.txt", false, {}},
-                                {"docs/sub/b.txt", false, {}}}
+            << QList<EntryRow>{{"top.txt", false, {}},
+                               {"docs/a.txt", false, {}},
+                               {"docs/sub/b.txt", false, {}}}
             << QStringList{"docs/a.txt", "docs/sub/b.txt", "top.txt"};
         for (const char *single : {"bzip2", "gzip", "xz"})
-            QTest::newRow(single) << single << QList<EntrySpec>{{"top.txt", false, {}}}
+            QTest::newRow(single) << single << QList<EntryRow>{{"top.txt", false, {}}}
                                   << QStringList{"top.txt"};
     }
     void everyLibraryTypeWritesANewArchive()
     {
         QFETCH(QString, type);
-        QFETCH(QList<EntrySpec>, selection);
+        QFETCH(QList<EntryRow>, selection);
         QFETCH(QStringList, names);
         AddJediParams p = params(type, selection, "top.txt.old");
         p.compressionIndex = 2;

@@ -29,7 +29,7 @@ private:
     std::unique_ptr<IsolatedEnvironment> env;
     QString src, out;
 
-    AddJediParams params(const QString &type, const QList<EntrySpec> &selection,
+    AddJediParams params(const QString &type, const QList<EntryRow> &selection,
                          const QString &archiveName)
     {
         AddJediParams p;
@@ -172,17 +172,17 @@ private slots:
     void oneFileFormatsTakeOneFile_data()
     {
         QTest::addColumn<QString>("type");
-        QTest::addColumn<QList<EntrySpec>>("selection");
+        QTest::addColumn<QList<EntryRow>>("selection");
         QTest::newRow("gzip, two files")
-            << "gzip" << QList<EntrySpec>{{"new.txt", false, {}}, {"old.txt", false, {}}};
-        QTest::newRow("xz, a folder") << "xz" << QList<EntrySpec>{{"dir", true, {}}};
+            << "gzip" << QList<EntryRow>{{"new.txt", false, {}}, {"old.txt", false, {}}};
+        QTest::newRow("xz, a folder") << "xz" << QList<EntryRow>{{"dir", true, {}}};
         QTest::newRow("bzip2, two files")
-            << "bzip2" << QList<EntrySpec>{{"new.txt", false, {}}, {"old.txt", false, {}}};
+            << "bzip2" << QList<EntryRow>{{"new.txt", false, {}}, {"old.txt", false, {}}};
     }
     void oneFileFormatsTakeOneFile()
     {
         QFETCH(QString, type);
-        QFETCH(QList<EntrySpec>, selection);
+        QFETCH(QList<EntryRow>, selection);
         QVERIFY(writeTree(src, {{"dir/inside.txt", "inside"}}));
         const AddRun run = runAdd(params(type, selection, "arch"), progress, main);
         expectEnd(run, Outcome::Failed, {});
