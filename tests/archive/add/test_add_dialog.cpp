@@ -224,6 +224,23 @@ private slots:
         QCOMPARE(readFile(f->work + "/x.rar"), mine);
     }
 
+    void consoleAddWithoutTheArchivesPasswordFails()
+    {
+        const QString archive = f->work + "/locked.arc";
+        QCOMPARE(arc({"a", archive, "a.txt", "-dp" + f->src, "-hpsecret", "-y"}).exitCode, 0);
+        const QByteArray before = readFile(archive);
+        f->open({"b.bin"});
+        f->chooseType("arc");
+        f->form->edArchName->setText(archive);
+        f->clickOk();
+        QCOMPARE(f->prompts->errors.size(), 1);
+        QVERIFY2(f->prompts->errors.first().startsWith("ERROR:"),
+                 qPrintable(f->prompts->errors.first()));
+        QVERIFY(!f->summary);
+        QCOMPARE(readFile(archive), before);
+        QCOMPARE(workFiles(), QStringList{"locked.arc"});
+    }
+
     void cancelledConsoleAddKeepsTheArchive()
     {
         const QString archive = f->work + "/keep.arc";
