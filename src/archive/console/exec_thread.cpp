@@ -104,7 +104,11 @@ void TExecThread::startChild(const QString &commandline)
     posix_spawnattr_t attributes;
     int result = posix_spawn_file_actions_init(&actions);
     if (result == 0) {
-        if (posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO) != 0 ||
+        // No terminal of ours reaches the child: a question it asks ends at end of input
+        // instead of waiting for an answer nobody can type.
+        if (posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) !=
+                0 ||
+            posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO) != 0 ||
             posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO) != 0 ||
             !prepareAttributes(attributes)) {
             result = -1;

@@ -16,8 +16,8 @@ namespace bc::console {
 
 // Runs one command line of the console archiver as a child process and hands everything
 // the child writes to standard output and standard error to its owner:
-// - the child runs in its own process group with one pipe for both streams and the
-//   program's own standard input; nothing is ever written to it;
+// - the child runs in its own process group with one pipe for both streams and
+//   /dev/null as standard input, so a question it asks never waits for an answer;
 // - chunks of at most 1024 bytes, decoded as UTF-8, go to the output callback on the
 //   thread that created the runner, one at a time and in order; the reading thread waits
 //   until the callback returns;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace bc::console;
 
@@ -94,6 +95,7 @@ private slots:
     void freeOnTerminate();
     void endCallbackMayCallTheOwnerWhileItWaits();
     void runsTheArchiver();
+    void childReadsNothingFromOurInput();
 
 private:
     QString script(const QString &name, const QString &body);
@@ -383,6 +385,28 @@ void TestConsoleExecThread::runsTheArchiver()
     QVERIFY(runner.waitForEnd(10000));
     QVERIFY(!log.chunks.join(QString()).trimmed().isEmpty());
     QCOMPARE(log.ends, 1);
+}
+
+void TestConsoleExecThread::childReadsNothingFromOurInput()
+{
+    // Our own input holds an answer; the child must not see it (a terminal would make a
+    // question of the archiver wait for typing).
+    int answer[2];
+    QCOMPARE(::pipe(answer), 0);
+    QCOMPARE(::write(answer[1], "typed\n", 6), ssize_t(6));
+    ::close(answer[1]);
+    const int savedInput = ::dup(STDIN_FILENO);
+    QVERIFY(savedInput >= 0);
+    QVERIFY(::dup2(answer[0], STDIN_FILENO) >= 0);
+    ::close(answer[0]);
+    const QString ask = script("ask.sh", "read answer; echo \"[$answer]\"");
+    RunLog log;
+    TExecThread runner(command(ask, {}), log.output(), log.end(), false);
+    const bool ended = runner.waitForEnd(10000);
+    ::dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
+    QVERIFY(ended);
+    QCOMPARE(log.chunks.join(QString()).trimmed(), QStringLiteral("[]"));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleExecThread)
