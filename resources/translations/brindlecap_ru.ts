@@ -7,16 +7,8 @@
         <translation>Вирусы</translation>
     </message>
     <message>
-        <source>Extract</source>
-        <translation>Извлечь</translation>
-    </message>
-    <message>
         <source>File extension manager</source>
         <translation>Менеджер расширений файлов</translation>
-    </message>
-    <message>
-        <source>Add to archive</source>
-        <translation>Добавить в архив</translation>
     </message>
     <message>
         <source>About</source>
@@ -108,6 +100,285 @@ New:
     <message>
         <source>Modified</source>
         <translation>Изменён</translation>
+    </message>
+</context>
+<context>
+    <name>bc::TAddJediThread</name>
+    <message>
+        <source>The archive was not written: %1</source>
+        <translation>Архив не записан: %1</translation>
+    </message>
+    <message>
+        <source>The archive was not written: unexpected error.</source>
+        <translation>Архив не записан: непредвиденная ошибка.</translation>
+    </message>
+    <message>
+        <source>Error opening the archive. Check that the passwords match</source>
+        <translation>Ошибка открытия архива. Проверьте совпадение паролей</translation>
+    </message>
+    <message>
+        <source>Nothing to update: the archive %1 does not exist.</source>
+        <translation>Нечего обновлять: архива %1 нет.</translation>
+    </message>
+    <message>
+        <source>Archive format error</source>
+        <translation>Ошибка формата архива</translation>
+    </message>
+    <message>
+        <source>The archive was not written: the %1 format holds one file only.</source>
+        <translation>Архив не записан: формат %1 вмещает только один файл.</translation>
+    </message>
+</context>
+<context>
+    <name>bc::TfrmAdd</name>
+    <message>
+        <source>Add and replace</source>
+        <comment>mode</comment>
+        <translation>Добавить и заменить</translation>
+    </message>
+    <message>
+        <source>Add and update</source>
+        <comment>mode</comment>
+        <translation>Обновить и добавить</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <comment>mode</comment>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <comment>mode</comment>
+        <translation>Синхронизировать</translation>
+    </message>
+    <message>
+        <source>Fastest</source>
+        <comment>compression</comment>
+        <translation>Mинимальное</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <comment>compression</comment>
+        <translation>Ниже среднего</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>compression</comment>
+        <translation>Среднее</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <comment>compression</comment>
+        <translation>Выше среднего</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <comment>compression</comment>
+        <translation>Высокое</translation>
+    </message>
+    <message>
+        <source>Crazy</source>
+        <comment>compression</comment>
+        <translation>Максимальное</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <comment>encryption</comment>
+        <translation>Максимальная</translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <comment>encryption</comment>
+        <translation>Сильная</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <comment>encryption</comment>
+        <translation>Стандартная</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <comment>encryption</comment>
+        <translation>Быстрая</translation>
+    </message>
+    <message>
+        <source>Add to archive</source>
+        <translation>Добавить к архиву</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>Архив</translation>
+    </message>
+    <message>
+        <source>Archive format:</source>
+        <translation>Формат архива:</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Режим изменения:</translation>
+    </message>
+    <message>
+        <source>Compression:</source>
+        <translation>Сжатие:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Пароль:</translation>
+    </message>
+    <message>
+        <source>Retype
+password:</source>
+        <translation>Повторение
+пароля:</translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <translation>Отображать символы пароля</translation>
+    </message>
+    <message>
+        <source>Encrypt filenames</source>
+        <translation>Шифровать имена файлов</translation>
+    </message>
+    <message>
+        <source>Encryption:</source>
+        <translation>Степень шифрования:</translation>
+    </message>
+    <message>
+        <source>Default
+settings</source>
+        <translation>Настройки
+по умолчанию</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Загрузить</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Select archive file</source>
+        <translation>Выбор файла архива</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Все файлы</translation>
+    </message>
+    <message>
+        <source>Profile not saved</source>
+        <translation>Профиль настроек архивирования еще не сохранен</translation>
+    </message>
+    <message>
+        <source>Save profile</source>
+        <translation>сохранение настроек</translation>
+    </message>
+    <message>
+        <source>Save current settings as default profile?</source>
+        <translation>Сохранить текущие настройки архивирования как профиль по умолчанию?</translation>
+    </message>
+    <message>
+        <source>Please set archive name</source>
+        <translation>Задайте, пожалуйста, имя архива</translation>
+    </message>
+    <message>
+        <source>Please set correct password</source>
+        <translation>Задайте, пожалуйста, корректный пароль</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Не удается открыть файл %1</translation>
+    </message>
+    <message>
+        <source>The archive could not be renamed to %1; it was kept as %2</source>
+        <translation>Не удалось переименовать архив в %1; он сохранён как %2</translation>
+    </message>
+</context>
+<context>
+    <name>bc::TfrmExtract</name>
+    <message>
+        <source>Extract to:</source>
+        <translation>Распаковать в:</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>Пути:</translation>
+    </message>
+    <message>
+        <source>full path</source>
+        <translation>полные пути</translation>
+    </message>
+    <message>
+        <source>without path</source>
+        <translation>без  путей</translation>
+    </message>
+    <message>
+        <source>Overwrite:</source>
+        <translation>Перезапись:</translation>
+    </message>
+    <message>
+        <source>query</source>
+        <translation>с подтверждением</translation>
+    </message>
+    <message>
+        <source>overwrite</source>
+        <translation>без подтверждения</translation>
+    </message>
+    <message>
+        <source>skip</source>
+        <translation>пропускать</translation>
+    </message>
+    <message>
+        <source>rename</source>
+        <translation>переименовывать</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Select destination folder</source>
+        <translation>Выберите папку для извлечения файлов</translation>
+    </message>
+    <message>
+        <source>Set correct drive</source>
+        <translation>Задайте, пожалуйста, корректную букву диска</translation>
+    </message>
+    <message>
+        <source>Folder is read-only or no right</source>
+        <translation>У Вас нет прав на извлечение в заданную папку</translation>
+    </message>
+    <message>
+        <source>Extraction failed:</source>
+        <translation>Ошибка извлечения:</translation>
+    </message>
+    <message>
+        <source>Some entries were not extracted:</source>
+        <translation>Некоторые файлы не извлечены:</translation>
+    </message>
+    <message>
+        <source>No files...</source>
+        <translation>К сожалению, отображать нечего...</translation>
+    </message>
+    <message>
+        <source>Archive %s damaged</source>
+        <translation>Архив %s поврежден. Вы можете попытаться восстановить его.</translation>
+    </message>
+    <message>
+        <source>File %s not archive or damaged</source>
+        <translation>Файл %s, возможно, не является архивом или поврежден</translation>
     </message>
 </context>
 <context>
@@ -619,243 +890,243 @@ New:
     <name>bc::sevenzip</name>
     <message>
         <source>Encryption needs a password.</source>
-        <translation type="unfinished" />
+        <translation>Для шифрования нужен пароль.</translation>
     </message>
     <message>
         <source>The %1 format cannot encrypt.</source>
-        <translation type="unfinished" />
+        <translation>Формат %1 не поддерживает шифрование.</translation>
     </message>
     <message>
         <source>The %1 format cannot encrypt file names.</source>
-        <translation type="unfinished" />
+        <translation>Формат %1 не может шифровать имена файлов.</translation>
     </message>
     <message>
         <source>The %1 format does not offer the encryption method %2.</source>
-        <translation type="unfinished" />
+        <translation>Формат %1 не предлагает метод шифрования %2.</translation>
     </message>
     <message>
         <source>The level must be 0 to 9.</source>
-        <translation type="unfinished" />
+        <translation>Уровень сжатия должен быть от 0 до 9.</translation>
     </message>
     <message>
         <source>Out of memory.</source>
-        <translation type="unfinished" />
+        <translation>Недостаточно памяти.</translation>
     </message>
     <message>
         <source>The %1 format takes no write options.</source>
-        <translation type="unfinished" />
+        <translation>Формат %1 не принимает параметров записи.</translation>
     </message>
     <message>
         <source>The %1 format refused the write options.</source>
-        <translation type="unfinished" />
+        <translation>Формат %1 отклонил параметры записи.</translation>
     </message>
     <message>
         <source>The %1 format cannot be written.</source>
-        <translation type="unfinished" />
+        <translation>Формат %1 не поддерживает запись.</translation>
     </message>
     <message>
         <source>Cannot write %1: %2</source>
-        <translation type="unfinished" />
+        <translation>Не удается записать %1: %2</translation>
     </message>
     <message>
         <source>Cannot replace %1: %2</source>
-        <translation type="unfinished" />
+        <translation>Не удается заменить %1: %2</translation>
     </message>
     <message>
         <source>A password is needed.</source>
-        <translation type="unfinished" />
+        <translation>Нужен пароль.</translation>
     </message>
     <message>
         <source>Cancelled.</source>
-        <translation type="unfinished" />
+        <translation>Отменено.</translation>
     </message>
     <message>
         <source>Cannot write %1.</source>
-        <translation type="unfinished" />
+        <translation>Не удается записать %1.</translation>
     </message>
     <message>
         <source>Wrong password.</source>
-        <translation type="unfinished" />
+        <translation>Неверный пароль.</translation>
     </message>
     <message>
         <source>The %1 format cannot make this change.</source>
-        <translation type="unfinished" />
+        <translation>Формат %1 не позволяет такое изменение.</translation>
     </message>
     <message>
         <source>Writing %1 failed (error 0x%2); the original is unchanged.</source>
-        <translation type="unfinished" />
+        <translation>Запись %1 не удалась (ошибка 0x%2); исходный архив не изменён.</translation>
     </message>
     <message>
         <source>The name %1 cannot be stored in an archive.</source>
-        <translation type="unfinished" />
+        <translation>Имя %1 нельзя сохранить в архиве.</translation>
     </message>
     <message>
         <source>%1 does not exist.</source>
-        <translation type="unfinished" />
+        <translation>%1 не существует.</translation>
     </message>
     <message>
         <source>Cannot rename %1 to %2.</source>
-        <translation type="unfinished" />
+        <translation>Не удается переименовать %1 в %2.</translation>
     </message>
     <message>
         <source>The archive already holds an entry named %1.</source>
-        <translation type="unfinished" />
+        <translation>В архиве уже есть элемент с именем %1.</translation>
     </message>
 </context>
 <context>
     <name>bc::sevenzip::ExtractCallback</name>
     <message>
         <source>Cannot create the folder %1.</source>
-        <translation type="unfinished" />
+        <translation>Не удается создать папку %1.</translation>
     </message>
     <message>
         <source>Cannot use the folder %1.</source>
-        <translation type="unfinished" />
+        <translation>Не удается использовать папку %1.</translation>
     </message>
     <message>
         <source>Skipped an entry with an unsafe name: %1</source>
-        <translation type="unfinished" />
+        <translation>Пропущен элемент с небезопасным именем: %1</translation>
     </message>
     <message>
         <source>Skipped the folder %1: it would lead outside the target folder or cannot be created.</source>
-        <translation type="unfinished" />
+        <translation>Пропущена папка %1: она ведёт за пределы папки назначения или не может быть создана.</translation>
     </message>
     <message>
         <source>Skipped %1: its folder would lead outside the target folder or cannot be created.</source>
-        <translation type="unfinished" />
+        <translation>Пропущен %1: его папка ведёт за пределы папки назначения или не может быть создана.</translation>
     </message>
     <message>
         <source>Skipped %1: a folder of that name exists.</source>
-        <translation type="unfinished" />
+        <translation>Пропущен %1: существует папка с таким именем.</translation>
     </message>
     <message>
         <source>Skipped %1: it would be written outside the target folder.</source>
-        <translation type="unfinished" />
+        <translation>Пропущен %1: он был бы записан за пределами папки назначения.</translation>
     </message>
     <message>
         <source>Cannot create %1: %2</source>
-        <translation type="unfinished" />
+        <translation>Не удается создать %1: %2</translation>
     </message>
     <message>
         <source>Cannot write %1.</source>
-        <translation type="unfinished" />
+        <translation>Не удается записать %1.</translation>
     </message>
     <message>
         <source>Error in %1 (code %2).</source>
-        <translation type="unfinished" />
+        <translation>Ошибка в %1 (код %2).</translation>
     </message>
     <message>
         <source>Skipped the link %1: its target %2 is not inside the extracted files.</source>
-        <translation type="unfinished" />
+        <translation>Пропущена ссылка %1: её цель %2 не входит в извлечённые файлы.</translation>
     </message>
     <message>
         <source>Cannot create %1.</source>
-        <translation type="unfinished" />
+        <translation>Не удается создать %1.</translation>
     </message>
     <message>
         <source>Skipped the link %1: its target %2 points outside the target folder.</source>
-        <translation type="unfinished" />
+        <translation>Пропущена ссылка %1: её цель %2 указывает за пределы папки назначения.</translation>
     </message>
     <message>
         <source>Skipped the link %1: a folder of that name exists.</source>
-        <translation type="unfinished" />
+        <translation>Пропущена ссылка %1: существует папка с таким именем.</translation>
     </message>
     <message>
         <source>Cannot create the link %1.</source>
-        <translation type="unfinished" />
+        <translation>Не удается создать ссылку %1.</translation>
     </message>
     <message>
         <source>A password is needed.</source>
-        <translation type="unfinished" />
+        <translation>Нужен пароль.</translation>
     </message>
     <message>
         <source>Cancelled.</source>
-        <translation type="unfinished" />
+        <translation>Отменено.</translation>
     </message>
     <message>
         <source>Out of memory.</source>
-        <translation type="unfinished" />
+        <translation>Недостаточно памяти.</translation>
     </message>
     <message>
         <source>The archive is damaged (error %1).</source>
-        <translation type="unfinished" />
+        <translation>Архив поврежден (ошибка %1).</translation>
     </message>
     <message>
         <source>Wrong password.</source>
-        <translation type="unfinished" />
+        <translation>Неверный пароль.</translation>
     </message>
     <message>
         <source>The archive uses a method this library cannot decode. %1</source>
-        <translation type="unfinished" />
+        <translation>Архив использует метод, который эта библиотека не может распаковать. %1</translation>
     </message>
     <message>
         <source>The archive is damaged. %1</source>
-        <translation type="unfinished" />
+        <translation>Архив поврежден. %1</translation>
     </message>
 </context>
 <context>
     <name>bc::sevenzip::InArchive</name>
     <message>
         <source>Cannot open %1: %2</source>
-        <translation type="unfinished" />
+        <translation>Не удается открыть %1: %2</translation>
     </message>
     <message>
         <source>Cancelled.</source>
-        <translation type="unfinished" />
+        <translation>Отменено.</translation>
     </message>
     <message>
         <source>The archive %1 is encrypted; a password is needed.</source>
-        <translation type="unfinished" />
+        <translation>Архив %1 зашифрован; нужен пароль.</translation>
     </message>
     <message>
         <source>Wrong password for the archive %1.</source>
-        <translation type="unfinished" />
+        <translation>Неверный пароль для архива %1.</translation>
     </message>
     <message>
         <source>The archive %1 is damaged or incomplete.</source>
-        <translation type="unfinished" />
+        <translation>Архив %1 поврежден или неполон.</translation>
     </message>
     <message>
         <source>The file %1 is not an archive of a known format.</source>
-        <translation type="unfinished" />
+        <translation>Файл %1 не является архивом известного формата.</translation>
     </message>
     <message>
         <source>The archive is not open.</source>
-        <translation type="unfinished" />
+        <translation>Архив не открыт.</translation>
     </message>
     <message>
         <source>No such item in the archive.</source>
-        <translation type="unfinished" />
+        <translation>В архиве нет такого элемента.</translation>
     </message>
 </context>
 <context>
     <name>bc::sevenzip::Library</name>
     <message>
         <source>The 7-Zip library 7z.so was not found (looked in %1). Install the package "p7zip-full".</source>
-        <translation type="unfinished" />
+        <translation>Библиотека 7-Zip 7z.so не найдена (искали в %1). Установите пакет "p7zip-full".</translation>
     </message>
     <message>
         <source>The 7-Zip library %1 could not be loaded: %2. Reinstall the package "p7zip-full".</source>
-        <translation type="unfinished" />
+        <translation>Библиотеку 7-Zip %1 не удалось загрузить: %2. Переустановите пакет "p7zip-full".</translation>
     </message>
     <message>
         <source>The file %1 is not a 7-Zip library this program can use (an older p7zip?). Install the package "p7zip-full" of version 23 or later.</source>
-        <translation type="unfinished" />
+        <translation>Файл %1 не является подходящей библиотекой 7-Zip (старый p7zip?). Установите пакет "p7zip-full" версии 23 или новее.</translation>
     </message>
     <message>
         <source>The 7-Zip library %1 does not report its version.</source>
-        <translation type="unfinished" />
+        <translation>Библиотека 7-Zip %1 не сообщает свою версию.</translation>
     </message>
     <message>
         <source>The 7-Zip library %1 (version %2.%3, interface type %4) has an interface this program cannot use. Install the package "p7zip-full" of version 23 or later.</source>
-        <translation type="unfinished" />
+        <translation>Библиотека 7-Zip %1 (версия %2.%3, тип интерфейса %4) имеет интерфейс, который программа не может использовать. Установите пакет "p7zip-full" версии 23 или новее.</translation>
     </message>
 </context>
 <context>
     <name>bc::sevenzip::UpdateCallback</name>
     <message>
         <source>Cannot read %1: %2</source>
-        <translation type="unfinished" />
+        <translation>Не удается прочитать %1: %2</translation>
     </message>
 </context>
 </TS>
