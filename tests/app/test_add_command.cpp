@@ -1,6 +1,8 @@
 // The main window's Add command: from the selection to an archive in the shown folder.
+#include "../common/grid_selection.h"
 #include "../common/isolated_environment.h"
 #include "../common/recording_prompts.h"
+#include "../common/shell_run.h"
 #include "app/app_forms.h"
 #include "app/main_window.h"
 #include "archive/add/add_form.h"
@@ -9,30 +11,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTreeView>
 #include <QtTest>
 
 using namespace bc;
-
-namespace {
-
-bool runShell(const QString &folder, const QString &script, QByteArray *output = nullptr)
-{
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-    const bool ok = p.waitForFinished(60000) && p.exitCode() == 0;
-    const QByteArray text = p.readAll();
-    if (output)
-        *output = text;
-    if (!ok)
-        qWarning().noquote() << script << text;
-    return ok;
-}
-
-} // namespace
 
 class TestAddCommand : public QObject
 {
@@ -46,13 +28,7 @@ private:
 
     void selectRows(const QStringList &names)
     {
-        grid->selectionModel()->clearSelection();
-        for (const QString &name : names) {
-            const int row = w->view.rowOfName(name);
-            QVERIFY2(row >= 0, qPrintable(name));
-            grid->selectionModel()->select(grid->model()->index(row, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
+        QVERIFY2(test::selectRowsByName(*w, *grid, names), qPrintable(names.join(u' ')));
     }
 
     // Triggers Add; when the dialog shows, records the proposed name, picks the type and
@@ -88,7 +64,8 @@ private slots:
         qputenv("LC_ALL", "C");
         m_dir = m_env->filePath(QStringLiteral("work/src"));
         QVERIFY(QDir().mkpath(m_dir + QStringLiteral("/docs")));
-        QVERIFY(runShell(m_dir, QStringLiteral("printf hello > a.txt; printf text > docs/b.txt")));
+        QVERIFY(test::runShell(m_dir,
+                               QStringLiteral("printf hello > a.txt; printf text > docs/b.txt")));
         m_prompts = std::make_unique<test::RecordingPrompts>();
         createForms();
         w = forms().frmMainArch;
@@ -122,7 +99,7 @@ private slots:
         QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
         const QString archive = QStringLiteral("src.") + type;
         QByteArray listing;
-        QVERIFY(runShell(m_dir, check, &listing));
+        QVERIFY(test::runShell(m_dir, check, &listing));
         QVERIFY2(listing.contains("a.txt") && listing.contains("docs/b.txt"), listing.constData());
         // The folder was listed again, the new archive is in the grid.
         QVERIFY(w->view.rowOfName(archive) >= 0);

@@ -1,5 +1,7 @@
+#include "../common/grid_selection.h"
 #include "../common/isolated_environment.h"
 #include "../common/recording_prompts.h"
+#include "../common/shell_run.h"
 #include "app/app_forms.h"
 #include "app/main_window.h"
 #include "app/strings.h"
@@ -8,32 +10,12 @@
 #include <QAction>
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QTreeView>
 #include <QtTest>
 
 using namespace bc;
 
 namespace {
-
-// Runs a tool in a folder; the test fails when it does.
-bool run(const QString &folder, const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning().noquote() << program << args << p.readAll();
-        return false;
-    }
-    return true;
-}
-
-bool runShell(const QString &folder, const QString &script)
-{
-    return run(folder, QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-}
 
 QString arcProgram()
 {
@@ -69,11 +51,7 @@ private:
     void open(const QString &name)
     {
         w->navigateTo(m_dir);
-        const int row = w->view.rowOfName(name);
-        QVERIFY2(row >= 0, qPrintable(name));
-        grid->selectionModel()->clearSelection();
-        grid->selectionModel()->select(grid->model()->index(row, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY2(test::selectRowsByName(*w, *grid, {name}), qPrintable(name));
         if (IsArchByExt(name))
             w->gridDblClick();
         else
@@ -89,9 +67,9 @@ private:
     void makeSample()
     {
         QVERIFY(QDir(m_dir).mkpath(QStringLiteral("src/docs/deep")));
-        QVERIFY(runShell(m_dir, QStringLiteral("printf 'hello' > src/a.txt; "
-                                               "printf 'readme text' > src/docs/readme.md; "
-                                               "printf 'x' > src/docs/deep/x.bin")));
+        QVERIFY(test::runShell(m_dir, QStringLiteral("printf 'hello' > src/a.txt; "
+                                                     "printf 'readme text' > src/docs/readme.md; "
+                                                     "printf 'x' > src/docs/deep/x.bin")));
     }
 
 private slots:
@@ -164,7 +142,7 @@ private slots:
         if (archive.endsWith(QLatin1String(".iso")) &&
             QStandardPaths::findExecutable(QStringLiteral("xorriso")).isEmpty())
             QSKIP("xorriso is not installed");
-        QVERIFY(runShell(m_dir, make));
+        QVERIFY(test::runShell(m_dir, make));
         open(archive);
         QVERIFY(waitForListing());
         QVERIFY2(!w->fMode, qPrintable(archive));
@@ -181,7 +159,7 @@ private slots:
 
     void realGzipGoesToTheConsoleArchiver()
     {
-        QVERIFY(runShell(m_dir, QStringLiteral("gzip -c src/docs/readme.md > readme.md.gz")));
+        QVERIFY(test::runShell(m_dir, QStringLiteral("gzip -c src/docs/readme.md > readme.md.gz")));
         open(QStringLiteral("readme.md.gz"));
         QVERIFY(w->fArc);
         QVERIFY(waitForListing());
@@ -193,8 +171,9 @@ private slots:
     void arcArchivesAndTheirPassword()
     {
         QVERIFY(!arcProgram().isEmpty());
-        QVERIFY(run(m_dir, arcProgram(),
-                    {"a", m_dir + "/plain.arc", "a.txt", "docs", "-dp" + m_dir + "/src", "-y"}));
+        QVERIFY(test::runProgram(
+            m_dir, arcProgram(),
+            {"a", m_dir + "/plain.arc", "a.txt", "docs", "-dp" + m_dir + "/src", "-y"}));
         open(QStringLiteral("plain.arc"));
         QVERIFY(waitForListing());
         QVERIFY(!w->fMode);
@@ -202,9 +181,9 @@ private slots:
         w->FillView(QStringLiteral("docs"), false);
         QCOMPARE(rowNames(), (QStringList{"deep", "readme.md"}));
 
-        QVERIFY(
-            run(m_dir, arcProgram(),
-                {"a", m_dir + "/locked.arc", "a.txt", "-dp" + m_dir + "/src", "-hpsecret", "-y"}));
+        QVERIFY(test::runProgram(
+            m_dir, arcProgram(),
+            {"a", m_dir + "/locked.arc", "a.txt", "-dp" + m_dir + "/src", "-hpsecret", "-y"}));
         m_prompts->answer = QStringLiteral("secret");
         open(QStringLiteral("locked.arc"));
         QVERIFY(waitForListing());
@@ -216,8 +195,9 @@ private slots:
 
     void encryptedNamesAskForThePassword()
     {
-        QVERIFY(runShell(m_dir, QStringLiteral("cd src && 7zz a -bd -mhe=on -psecret ../enc.7z "
-                                               "a.txt docs >/dev/null")));
+        QVERIFY(
+            test::runShell(m_dir, QStringLiteral("cd src && 7zz a -bd -mhe=on -psecret ../enc.7z "
+                                                 "a.txt docs >/dev/null")));
         m_prompts->answer = QStringLiteral("secret");
         open(QStringLiteral("enc.7z"));
         QTRY_VERIFY_WITH_TIMEOUT(!w->fMode && !w->isListing(), 30000);
@@ -249,7 +229,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, errorBox);
-        QVERIFY(runShell(m_dir, QStringLiteral("head -c 4000 /dev/urandom > ") + name));
+        QVERIFY(test::runShell(m_dir, QStringLiteral("head -c 4000 /dev/urandom > ") + name));
         open(name);
         QVERIFY(waitForListing());
         QTRY_VERIFY(w->fMode);

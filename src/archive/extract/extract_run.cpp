@@ -12,6 +12,7 @@
 #include "archive/console/exec_thread.h"
 #include "archive/console/progress_output_handler.h"
 #include "archive/dialogs/cancel_hooks.h"
+#include "archive/dialogs/form_run_sink.h"
 #include "archive/dialogs/pack_info_dialog.h"
 #include "archive/dialogs/progress_cases.h"
 #include "archive/dialogs/progress_dialog.h"
@@ -31,21 +32,6 @@ namespace bc {
 using namespace platform;
 
 namespace {
-
-// The console run's hooks that concern the extraction itself.
-class ExtractRunSink : public console::ConsoleRunSink
-{
-public:
-    explicit ExtractRunSink(TfrmExtract &form) : m_form(form) {}
-    void promptDetected() override { sendMessage(&m_form, WM_NEED_PASSWORD, 0, 0); }
-    void errorLine(console::ArchiveError kind) override
-    {
-        sendMessage(&m_form, WM_EXTRACT_ERROR, kind == console::ArchiveError::Damaged ? 1 : 0, 0);
-    }
-
-private:
-    TfrmExtract &m_form;
-};
 
 // A single name with blanks must reach the archiver as one argument.
 QString consoleNamesArgument(const QString &names)
@@ -129,7 +115,7 @@ bool TfrmExtract::AllTypeExtract(TExtractType kind)
 void TfrmExtract::runConsole(TExtractType kind)
 {
     TfrmProgress *progress = forms().frmProgress;
-    ExtractRunSink extractSink(*this);
+    FormRunSink extractSink(*this, WM_NEED_PASSWORD, WM_EXTRACT_ERROR);
     ProgressSink sink(*progress, &extractSink);
     console::ProgressOutputHandler handler(console::ConsoleOperation::Extract, sink);
     console::ExtractCommand command;

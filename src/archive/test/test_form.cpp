@@ -9,6 +9,7 @@
 #include "archive/console/exec_thread.h"
 #include "archive/console/progress_output_handler.h"
 #include "archive/dialogs/cancel_hooks.h"
+#include "archive/dialogs/form_run_sink.h"
 #include "archive/dialogs/pack_info_dialog.h"
 #include "archive/dialogs/progress_cases.h"
 #include "archive/dialogs/progress_dialog.h"
@@ -21,25 +22,6 @@
 namespace bc {
 
 using namespace platform;
-
-namespace {
-
-// The console run's hooks that concern the test itself.
-class TestRunSink : public console::ConsoleRunSink
-{
-public:
-    explicit TestRunSink(TfrmTest &form) : m_form(form) {}
-    void promptDetected() override { sendMessage(&m_form, WM_TEST_PASSWORD, 0, 0); }
-    void errorLine(console::ArchiveError kind) override
-    {
-        sendMessage(&m_form, WM_TEST_ERROR, kind == console::ArchiveError::NotArchive ? 0 : 1, 0);
-    }
-
-private:
-    TfrmTest &m_form;
-};
-
-} // namespace
 
 TfrmTest::TfrmTest(QWidget *parent) : QDialog(parent)
 {
@@ -84,7 +66,7 @@ void TfrmTest::TestingArch(const QString &folder, const QString &name, const QSt
 void TfrmTest::runConsoleTest()
 {
     TfrmProgress *progress = forms().frmProgress;
-    TestRunSink testSink(*this);
+    FormRunSink testSink(*this, WM_TEST_PASSWORD, WM_TEST_ERROR);
     ProgressSink sink(*progress, &testSink);
     console::ProgressOutputHandler handler(console::ConsoleOperation::Test, sink);
     const QString command =

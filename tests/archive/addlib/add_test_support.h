@@ -57,6 +57,18 @@ inline OwningList<TFilesFlat> selectionOf(const QList<EntryRow> &rows)
     return list;
 }
 
+// An add of `selection` (names inside `folder`) into the archive at `archivePath`.
+inline AddJediParams addParams(const QString &type, const QList<EntryRow> &selection,
+                               const QString &folder, const QString &archivePath)
+{
+    AddJediParams p;
+    p.type = type;
+    p.folder = folder;
+    p.archive = archivePath;
+    p.selection = selectionOf(selection);
+    return p;
+}
+
 struct AddRun
 {
     TAddJediThread::Outcome outcome = TAddJediThread::Outcome::Failed;

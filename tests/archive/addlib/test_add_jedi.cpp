@@ -38,12 +38,7 @@ private:
     AddJediParams params(const QString &type, const QList<EntryRow> &selection,
                          const QString &archiveName = QStringLiteral("arch.old"))
     {
-        AddJediParams p;
-        p.type = type;
-        p.folder = src;
-        p.archive = out + '/' + archiveName;
-        p.selection = selectionOf(selection);
-        return p;
+        return addParams(type, selection, src, out + '/' + archiveName);
     }
 
     // An archive made by 7zz from files of the given content and modification time.

@@ -32,12 +32,7 @@ private:
     AddJediParams params(const QString &type, const QList<EntryRow> &selection,
                          const QString &archiveName)
     {
-        AddJediParams p;
-        p.type = type;
-        p.folder = src;
-        p.archive = out + '/' + archiveName;
-        p.selection = selectionOf(selection);
-        return p;
+        return addParams(type, selection, src, out + '/' + archiveName);
     }
 
     bool make7zz(const QString &archive, const QStringList &options)

@@ -1,7 +1,9 @@
 // The Extract command and the view commands inside archives, through the real window,
 // the real engines and real archives.
+#include "../../common/grid_selection.h"
 #include "../../common/isolated_environment.h"
 #include "../../common/recording_prompts.h"
+#include "../../common/shell_run.h"
 #include "../../platform/recording_shell_launcher.h"
 #include "app/app_forms.h"
 #include "app/main_window.h"
@@ -17,7 +19,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTreeView>
 #include <QtTest>
 
@@ -25,19 +26,6 @@ using namespace bc;
 using test::Tree;
 
 namespace {
-
-bool runShell(const QString &folder, const QString &script)
-{
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning().noquote() << script << p.readAll();
-        return false;
-    }
-    return true;
-}
 
 const Tree kSource = {
     {"a.txt", "hello"},
@@ -92,13 +80,7 @@ private:
 
     void selectRows(const QStringList &names)
     {
-        grid->selectionModel()->clearSelection();
-        for (const QString &name : names) {
-            const int row = w->view.rowOfName(name);
-            QVERIFY2(row >= 0, qPrintable(name));
-            grid->selectionModel()->select(grid->model()->index(row, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
+        QVERIFY2(test::selectRowsByName(*w, *grid, names), qPrintable(names.join(u' ')));
     }
 
     void openArchive(const QString &name, const QString &innerFolder = {})
@@ -195,7 +177,7 @@ private slots:
         QFETCH(bool, existing);
         QFETCH(int, pathType);
         QFETCH(Tree, expected);
-        QVERIFY(runShell(m_dir, makeCommand(archive)));
+        QVERIFY(test::runShell(m_dir, makeCommand(archive)));
         if (existing) {
             QVERIFY(test::writeTree(dest(), {{"keep.txt", "mine"}}));
             expected.insert(QStringLiteral("keep.txt"), "mine");
@@ -233,7 +215,7 @@ private slots:
         QFETCH(QString, archive);
         QFETCH(QString, make);
         QFETCH(Tree, expected);
-        QVERIFY(runShell(m_dir, make));
+        QVERIFY(test::runShell(m_dir, make));
         extractFromFileSystem(archive, dest());
         QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
         QCOMPARE(test::readTree(dest()), expected);
@@ -248,7 +230,7 @@ private slots:
     void selectedEntriesFromInnerFolder()
     {
         QFETCH(QString, archive);
-        QVERIFY(runShell(m_dir, makeCommand(archive)));
+        QVERIFY(test::runShell(m_dir, makeCommand(archive)));
         openArchive(archive, QStringLiteral("docs"));
         selectRows({QStringLiteral("readme.md"), QStringLiteral("deep")});
         extract(dest());
@@ -282,7 +264,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(Tree, afterFirst);
         QFETCH(Tree, afterSecond);
-        QVERIFY(runShell(m_dir, makeCommand(archive)));
+        QVERIFY(test::runShell(m_dir, makeCommand(archive)));
         QVERIFY(test::writeTree(dest(), {{"a.txt", "old"}}));
         // Only a.txt: the files of the archive that meet nothing are not the point here.
         const auto onlyA = [this] {
@@ -313,7 +295,7 @@ private slots:
     {
         QFETCH(QString, archive);
         QFETCH(QString, make);
-        QVERIFY(runShell(m_dir, make));
+        QVERIFY(test::runShell(m_dir, make));
         QVERIFY(test::writeTree(dest(), {{"keep.txt", "mine"}}));
 
         // Cancel at the question: the destination is as it was.
@@ -352,13 +334,14 @@ private slots:
         QFETCH(QString, archive);
         QFETCH(bool, existing);
         // Large enough that the cancel comes long before the end.
-        QVERIFY(runShell(m_dir + QStringLiteral("/src"),
-                         QStringLiteral("head -c 150000000 /dev/zero > zeros.bin")));
-        QVERIFY(runShell(m_dir, archive.endsWith(QLatin1String(".arc"))
-                                    ? qEnvironmentVariable("BC_ARC") +
-                                          " a big.arc zeros.bin -dp\"$PWD/src\" -y >/dev/null"
-                                    : QStringLiteral("cd src && 7zz a -bd ../big.7z zeros.bin "
-                                                     ">/dev/null")));
+        QVERIFY(test::runShell(m_dir + QStringLiteral("/src"),
+                               QStringLiteral("head -c 150000000 /dev/zero > zeros.bin")));
+        QVERIFY(
+            test::runShell(m_dir, archive.endsWith(QLatin1String(".arc"))
+                                      ? qEnvironmentVariable("BC_ARC") +
+                                            " a big.arc zeros.bin -dp\"$PWD/src\" -y >/dev/null"
+                                      : QStringLiteral("cd src && 7zz a -bd ../big.7z zeros.bin "
+                                                       ">/dev/null")));
         QVERIFY(QFile::remove(m_dir + QStringLiteral("/src/zeros.bin")));
         if (existing)
             QVERIFY(test::writeTree(dest(), {{"keep.txt", "mine"}}));
@@ -414,7 +397,7 @@ private slots:
     {
         QFETCH(QString, destination);
         QFETCH(QString, error);
-        QVERIFY(runShell(m_dir, makeCommand(QStringLiteral("s.7z"))));
+        QVERIFY(test::runShell(m_dir, makeCommand(QStringLiteral("s.7z"))));
         if (destination.startsWith(QLatin1String("src/")))
             destination = m_dir + u'/' + destination;
         const Tree before = test::readTree(m_dir);
@@ -444,7 +427,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, verb);
         platform::RecordingShellLauncher launcher;
-        QVERIFY(runShell(m_dir, makeCommand(archive)));
+        QVERIFY(test::runShell(m_dir, makeCommand(archive)));
         openArchive(archive, QStringLiteral("docs"));
         selectRows({QStringLiteral("readme.md")});
         w->action(action)->trigger();

@@ -1,30 +1,17 @@
 #include "../../common/isolated_environment.h"
 #include "../../common/recording_prompts.h"
+#include "../../common/shell_run.h"
 #include "app/app_forms.h"
 #include "app/main_window.h"
 #include "archive/dialogs/pack_info_dialog.h"
 #include "archive/test/test_form.h"
 
-#include <QProcess>
 #include <QTimer>
 #include <QtTest>
 
 using namespace bc;
 
 namespace {
-
-bool runShell(const QString &folder, const QString &script)
-{
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning().noquote() << script << p.readAll();
-        return false;
-    }
-    return true;
-}
 
 // Flips bytes in the middle of a file.
 bool damage(const QString &path)
@@ -77,8 +64,8 @@ private slots:
         qputenv("LC_ALL", "C");
         m_dir = m_env->filePath(QStringLiteral("work"));
         QVERIFY(QDir().mkpath(m_dir + QStringLiteral("/src/sub")));
-        QVERIFY(runShell(m_dir, QStringLiteral("head -c 200000 /dev/urandom > src/a.bin; "
-                                               "seq 1 20000 > src/sub/b.txt")));
+        QVERIFY(test::runShell(m_dir, QStringLiteral("head -c 200000 /dev/urandom > src/a.bin; "
+                                                     "seq 1 20000 > src/sub/b.txt")));
         m_prompts = std::make_unique<test::RecordingPrompts>();
         createForms();
     }
@@ -110,7 +97,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, make);
         QFETCH(QString, files);
-        QVERIFY(runShell(m_dir, make));
+        QVERIFY(test::runShell(m_dir, make));
         test(name);
         QVERIFY(m_prompts->errors.isEmpty());
         QVERIFY(m_summary);
@@ -129,8 +116,8 @@ private slots:
     void passwordProtectedArcAsksThenTests()
     {
         const QString arc = qEnvironmentVariable("BC_ARC");
-        QVERIFY(runShell(m_dir,
-                         arc + " a locked.arc a.bin -dp" + m_dir + "/src -hpsecret -y >/dev/null"));
+        QVERIFY(test::runShell(m_dir, arc + " a locked.arc a.bin -dp" + m_dir +
+                                          "/src -hpsecret -y >/dev/null"));
         m_prompts->answer = QStringLiteral("secret");
         test(QStringLiteral("locked.arc"));
         QCOMPARE(m_prompts->passwordAsked, QStringList{"locked.arc"});
@@ -148,8 +135,9 @@ private slots:
 
     void libraryTestOfEncryptedDataNeedsNoPassword()
     {
-        QVERIFY(runShell(m_dir, QStringLiteral("cd src && 7zz a -bd -tzip -psecret ../enc.zip "
-                                               "a.bin sub >/dev/null")));
+        QVERIFY(
+            test::runShell(m_dir, QStringLiteral("cd src && 7zz a -bd -tzip -psecret ../enc.zip "
+                                                 "a.bin sub >/dev/null")));
         test(QStringLiteral("enc.zip"));
         QVERIFY(m_prompts->passwordAsked.isEmpty());
         QVERIFY(m_prompts->errors.isEmpty());
@@ -160,8 +148,9 @@ private slots:
 
     void libraryTestOfEncryptedNamesAsks()
     {
-        QVERIFY(runShell(m_dir, QStringLiteral("cd src && 7zz a -bd -mhe=on -psecret ../enc.7z "
-                                               "a.bin sub >/dev/null")));
+        QVERIFY(
+            test::runShell(m_dir, QStringLiteral("cd src && 7zz a -bd -mhe=on -psecret ../enc.7z "
+                                                 "a.bin sub >/dev/null")));
         m_prompts->answer = QStringLiteral("secret");
         test(QStringLiteral("enc.7z"));
         QCOMPARE(m_prompts->passwordAsked, QStringList{"enc.7z"});

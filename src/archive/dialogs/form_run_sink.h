@@ -1,0 +1,31 @@
+#pragma once
+
+#include "archive/console/console_run_sink.h"
+#include "platform/messages.h"
+
+namespace bc {
+
+// Hands a console run's password prompt and error lines to the form that runs it, as
+// messages: `passwordMessage` with wParam 0, `errorMessage` with wParam 1 for a damaged
+// archive and 0 for a file that is no archive.
+class FormRunSink : public console::ConsoleRunSink
+{
+public:
+    FormRunSink(platform::MessageTarget &form, quint32 passwordMessage, quint32 errorMessage)
+        : m_form(form), m_passwordMessage(passwordMessage), m_errorMessage(errorMessage)
+    {}
+
+    void promptDetected() override { platform::sendMessage(&m_form, m_passwordMessage, 0, 0); }
+    void errorLine(console::ArchiveError kind) override
+    {
+        platform::sendMessage(&m_form, m_errorMessage,
+                              kind == console::ArchiveError::Damaged ? 1 : 0, 0);
+    }
+
+private:
+    platform::MessageTarget &m_form;
+    const quint32 m_passwordMessage;
+    const quint32 m_errorMessage;
+};
+
+} // namespace bc
