@@ -59,6 +59,15 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// Incompressible data, so that an add of it takes long enough to be cancelled.
+inline bool writeRandomFile(const QString &path, int megabytes, quint32 seed)
+{
+    QByteArray bytes(megabytes * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(bytes.data()),
+                                     bytes.size() / int(sizeof(quint32)));
+    return writeFile(path, bytes);
+}
+
 inline QByteArray readFile(const QString &path)
 {
     QFile f(path);

@@ -246,11 +246,8 @@ private slots:
         const QString archive = f->work + "/keep.arc";
         QCOMPARE(arc({"a", archive, "a.txt", "-dp" + f->src, "-y"}).exitCode, 0);
         const QByteArray before = readFile(archive);
-        // Incompressible data that takes the archiver seconds at the best level.
-        QByteArray big(6 * 1024 * 1024, Qt::Uninitialized);
-        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(big.data()),
-                                      big.size() / int(sizeof(quint32)));
-        QVERIFY(writeFile(f->src + "/big.bin", big));
+        // Takes the archiver seconds at the best level.
+        QVERIFY(writeRandomFile(f->src + "/big.bin", 6, 7));
 
         FixedAnswer yes(true);
         TfrmProgress *progress = forms().frmProgress;

@@ -187,10 +187,7 @@ private slots:
 
     void cancelStopsTheLibraryAdd()
     {
-        QByteArray big(24 * 1024 * 1024, Qt::Uninitialized);
-        QRandomGenerator(11).fillRange(reinterpret_cast<quint32 *>(big.data()),
-                                       big.size() / int(sizeof(quint32)));
-        QVERIFY(writeFile(f->src + "/big.bin", big));
+        QVERIFY(writeRandomFile(f->src + "/big.bin", 24, 11));
         FixedAnswer yes(true);
         TfrmProgress *progress = forms().frmProgress;
         progress->setQuestion(&yes);
