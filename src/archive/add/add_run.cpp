@@ -18,13 +18,13 @@
 #include "archive/dialogs/progress_dialog.h"
 #include "archive/dialogs/progress_sink.h"
 #include "archive/dialogs/work_file_cleanup.h"
+#include "archive/dialogs/worker_wait.h"
 #include "browse/selection.h"
 #include "prefs/settings_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -266,15 +266,11 @@ void TfrmAdd::runLibraryAdd()
                       fArchNameByUser, SetKillFlag(m_kill));
     auto *thread = new TAddJediThread(std::move(params), {progress, forms().frmMainArch}, m_kill);
     Add7zJediThread = thread;
-    QEventLoop ended;
-    connect(thread, &QThread::finished, &ended, &QEventLoop::quit);
     hide();
     thread->start();
     progress->showProgress();
-    // The thread tells the main window by blocking messages, so wait while serving events;
-    // its last posted completion then cannot reach the next operation's dialog.
-    if (Add7zJediThread && !thread->isFinished())
-        ended.exec();
+    // Its last posted completion then cannot reach the next operation's dialog.
+    WaitForWorkerServingEvents(Add7zJediThread.data());
     QCoreApplication::processEvents();
     progress->hide();
     if (fOpenFromExplorer)

@@ -17,6 +17,7 @@
 #include "archive/dialogs/progress_cases.h"
 #include "archive/dialogs/progress_dialog.h"
 #include "archive/dialogs/progress_sink.h"
+#include "archive/dialogs/worker_wait.h"
 #include "platform/shell_launcher.h"
 #include "prefs/settings_dialog.h"
 
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 
 namespace bc {
@@ -184,10 +184,8 @@ void TfrmExtract::runLibrary(TExtractType kind)
         if (m_state == RunState::Running)
             m_state = RunState::Cancelled;
     }
-    // The staging folder is only touched once the thread no longer writes into it. The
-    // thread may still send its messages here, so keep serving them while waiting.
-    while (FilesExtractJediThread && !FilesExtractJediThread->wait(20))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The staging folder is only touched once the thread no longer writes into it.
+    WaitForWorkerServingEvents(FilesExtractJediThread.data());
     FilesExtractJediThread = nullptr;
     if (m_state == RunState::Running) {
         const bool extracted = outcome->load() == int(TExtractJedi::Outcome::Extracted);
