@@ -142,8 +142,15 @@ bool MoveFolderTree(ConflictResolver *owner, const QString &source, const QStrin
     for (const QFileInfo &entry : entries) {
         if (!transfer::isPlainDir(entry.filePath()))
             continue;
-        if (!MoveFolderTree(owner, entry.filePath(), JoinPath(destination, entry.fileName()), mode,
-                            error))
+        const QString target = JoinPath(destination, entry.fileName());
+        // Nothing of that name yet: nothing below can meet a conflict, so the folder moves
+        // in one step instead of file by file.
+        if (!transfer::entryExists(target)) {
+            if (!transfer::moveTree(entry.filePath(), target, error))
+                return false;
+            continue;
+        }
+        if (!MoveFolderTree(owner, entry.filePath(), target, mode, error))
             return false;
     }
     return true;

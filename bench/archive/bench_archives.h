@@ -1,0 +1,61 @@
+#pragma once
+
+// Archives for the benchmarks: N small entries spread over a few thousand folders, made
+// with 7zz once and kept in the work folder.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace bench {
+
+constexpr int kFolders = 3000;
+
+inline qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+inline bool makeArchive(const QString &work, int entries, const QString &archive)
+{
+    if (QFileInfo::exists(archive))
+        return true;
+    const QString tree = work + QStringLiteral("/tree%1").arg(entries);
+    QDir(tree).removeRecursively();
+    for (int f = 0; f < kFolders; ++f)
+        QDir().mkpath(tree + QStringLiteral("/d%1/s%2").arg(f % 30).arg(f));
+    for (int i = 0; i < entries; ++i) {
+        const int f = i % kFolders;
+        const QByteArray path = QFile::encodeName(
+            tree + QStringLiteral("/d%1/s%2/file%3.txt").arg(f % 30).arg(f).arg(i));
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        if (fd < 0)
+            return false;
+        const QByteArray body = QByteArray::number(i);
+        if (::write(fd, body.constData(), size_t(body.size())) < 0) {
+            ::close(fd);
+            return false;
+        }
+        ::close(fd);
+    }
+    QProcess zip;
+    zip.setWorkingDirectory(tree);
+    zip.start(QStringLiteral("7zz"), {"a", "-bd", "-mx1", "-mmt=on", archive, "."});
+    const bool ok = zip.waitForFinished(-1) && zip.exitCode() == 0;
+    QDir(tree).removeRecursively();
+    return ok;
+}
+
+} // namespace bench
