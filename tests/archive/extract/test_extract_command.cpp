@@ -224,18 +224,36 @@ private slots:
     void selectedEntriesFromInnerFolder_data()
     {
         QTest::addColumn<QString>("archive");
-        QTest::newRow("library") << "s.7z";
-        QTest::newRow("console") << "s.arc";
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("pathType");
+        QTest::addColumn<Tree>("expected");
+        const Tree full = {{"readme.md", "readme text"}, {"deep/x.bin", "x"}};
+        const Tree flat = {{"readme.md", "readme text"}, {"x.bin", "x"}};
+        for (const char *archive : {"s.7z", "s.arc"}) {
+            for (bool existing : {false, true}) {
+                const QByteArray where = existing ? " existing" : " new";
+                QTest::newRow(QByteArray(archive + where + " full path").constData())
+                    << archive << existing << 0 << full;
+                QTest::newRow(QByteArray(archive + where + " without path").constData())
+                    << archive << existing << 1 << flat;
+            }
+        }
     }
     void selectedEntriesFromInnerFolder()
     {
         QFETCH(QString, archive);
+        QFETCH(bool, existing);
+        QFETCH(int, pathType);
+        QFETCH(Tree, expected);
         QVERIFY(test::runShell(m_dir, makeCommand(archive)));
+        if (existing) {
+            QVERIFY(test::writeTree(dest(), {{"keep.txt", "mine"}}));
+            expected.insert(QStringLiteral("keep.txt"), "mine");
+        }
         openArchive(archive, QStringLiteral("docs"));
         selectRows({QStringLiteral("readme.md"), QStringLiteral("deep")});
-        extract(dest());
+        extract(dest(), pathType);
         QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
-        const Tree expected = {{"readme.md", "readme text"}, {"deep/x.bin", "x"}};
         QCOMPARE(test::readTree(dest()), expected);
     }
 
