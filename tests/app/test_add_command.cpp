@@ -14,6 +14,9 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace bc;
 
 class TestAddCommand : public QObject
@@ -31,9 +34,9 @@ private:
         QVERIFY2(test::selectRowsByName(*w, *grid, names), qPrintable(names.join(u' ')));
     }
 
-    // Triggers Add; when the dialog shows, records the proposed name, picks the type and
-    // confirms.
-    QString add(const QString &type)
+    // Triggers Add; when the dialog shows, records the proposed name, picks the type (and
+    // the name, when given) and confirms.
+    QString add(const QString &type, const QString &name = {})
     {
         TfrmAdd *dialog = forms().frmAdd;
         QString proposed;
@@ -49,6 +52,8 @@ private:
                 dialog->cbArchType->setCurrentIndex(index);
                 dialog->cbArchTypeChange();
             }
+            if (!name.isEmpty())
+                dialog->edArchName->setText(name);
             dialog->btnOKClick();
         });
         driver.start(10);
@@ -103,6 +108,57 @@ private slots:
         QVERIFY2(listing.contains("a.txt") && listing.contains("docs/b.txt"), listing.constData());
         // The folder was listed again, the new archive is in the grid.
         QVERIFY(w->view.rowOfName(archive) >= 0);
+    }
+
+    void writeFailureKeepsTheArchive_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("library") << "7z"
+                                 << "7zz a -bd old.7z a.txt >/dev/null"
+                                 << "The archive was not written: Cannot write";
+        QTest::newRow("console") << "arc"
+                                 << qEnvironmentVariable("BC_ARC") +
+                                        " a old.arc a.txt -y >/dev/null"
+                                 << "File too large";
+    }
+    void writeFailureKeepsTheArchive()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, make);
+        QFETCH(QString, reason);
+        QVERIFY(test::runShell(m_dir, make));
+        QVERIFY(test::runShell(m_dir, QStringLiteral("head -c 3000000 /dev/urandom > big.bin")));
+        const QString archive = m_dir + QStringLiteral("/old.") + type;
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const QStringList entriesBefore = QDir(m_dir).entryList(QDir::AllEntries | QDir::Hidden);
+        w->navigateTo(m_dir);
+        selectRows({QStringLiteral("big.bin")});
+
+        // No file may grow past 1 MB: the write fails as on a full disk.
+        struct rlimit saved
+        {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit small = saved;
+        small.rlim_cur = 1000000;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        add(type, QStringLiteral("old.") + type);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        // No work file is left beside it.
+        QCOMPARE(QDir(m_dir).entryList(QDir::AllEntries | QDir::Hidden), entriesBefore);
+        const auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
+        const QString told =
+            type == QLatin1String("arc") ? m_prompts->errors.value(0) : panel->text();
+        QVERIFY2(told.contains(reason), qPrintable(told));
     }
 
     void nothingSelectedSaysSo()

@@ -8,7 +8,9 @@
 #include "app/util/temp_names.h"
 #include "archive/add/add_archive_names.h"
 #include "archive/addlib/add_jedi.h"
+#include "archive/console/archiver_exit.h"
 #include "archive/console/command_lines.h"
+#include "archive/console/error_line_catcher.h"
 #include "archive/console/exec_thread.h"
 #include "archive/console/progress_output_handler.h"
 #include "archive/dialogs/cancel_hooks.h"
@@ -178,18 +180,10 @@ int TfrmAdd::runConsole(const QString &commandLine, const QString &label)
     bActive = true;
     // The add output handler does not look at errors; the archiver's "ERROR:" line is kept
     // here so that a failed add is not reported as a success.
-    QString pendingLine;
-    m_consoleError.clear();
-    const auto output = [this, &handler, &pendingLine](const QString &chunk) {
+    console::ErrorLineCatcher errors;
+    const auto output = [&handler, &errors](const QString &chunk) {
         handler.handleChunk(chunk);
-        pendingLine += chunk;
-        qsizetype end;
-        while ((end = pendingLine.indexOf(u'\n')) >= 0) {
-            const QString line = pendingLine.left(end).trimmed();
-            pendingLine.remove(0, end + 1);
-            if (line.startsWith(QLatin1String("ERROR:")))
-                m_consoleError = line;
-        }
+        errors.handleChunk(chunk);
     };
     auto *runner = new console::TExecThread(
         commandLine, output,
@@ -206,11 +200,16 @@ int TfrmAdd::runConsole(const QString &commandLine, const QString &label)
     // The end handler's queued close must not reach the next operation's dialog.
     QCoreApplication::processEvents();
     archInf = handler.archInf();
+    m_consoleError = errors.lastError();
+    const int exitCode = runner->exitCode();
     AddThread = nullptr;
     delete runner;
     progress->hide();
     // A stopped or failed run may leave the archiver's work file; the archive itself is
     // only replaced when the archiver finished.
+    if (result == TfrmProgress::kFinished && m_consoleError.isEmpty() &&
+        !console::ArchiverSucceeded(exitCode))
+        m_consoleError = console::ArchiverFailureText(exitCode);
     if (result == TfrmProgress::kFinished && !m_consoleError.isEmpty())
         result = TfrmProgress::kRetry;
     if (result != TfrmProgress::kFinished)

@@ -263,10 +263,16 @@ void TExecThread::endChild()
 {
     std::lock_guard lock(processMutex);
     if (childPid > 0 && !childReaped) {
+        // A child that has ended is a zombie by now: the kill does not touch it and its own
+        // status is what waitpid reports.
         ::kill(-childPid, SIGKILL);
         ::kill(childPid, SIGKILL);
-        while (::waitpid(childPid, nullptr, 0) < 0 && errno == EINTR) {
+        int status = 0;
+        pid_t reaped = -1;
+        while ((reaped = ::waitpid(childPid, &status, 0)) < 0 && errno == EINTR) {
         }
+        if (reaped == childPid && WIFEXITED(status))
+            exitStatus.store(WEXITSTATUS(status));
         childReaped = true;
     }
     closeFd(readFd);

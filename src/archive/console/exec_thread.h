@@ -55,6 +55,9 @@ public:
     bool waitForEnd(int timeoutMs = -1);
 
     bool childStarted() const { return childPid > 0; }
+    // The child's exit status once the runner has ended (see waitForEnd); -1 while it runs,
+    // and when it was killed, died of a signal or never started.
+    int exitCode() const { return exitStatus.load(); }
     pid_t processId() const { return childPid; }
     int childWaitMs() const { return waitMs; }
 
@@ -81,6 +84,7 @@ private:
     std::mutex processMutex; // guards childReaped against Kill from other threads
     bool childReaped = false;
     std::atomic<bool> killed{false};
+    std::atomic<int> exitStatus{-1};
 
     std::mutex deliveryMutex;
     std::condition_variable deliveryChanged;

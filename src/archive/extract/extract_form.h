@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/console/error_line_catcher.h"
 #include "archive/console/pack_info.h"
 #include "archive/extract/extract_jedi.h"
 #include "archive/extract/extract_kinds.h"
@@ -112,6 +113,7 @@ private:
     QPointer<TExtractJedi> FilesExtractJediThread;
     std::shared_ptr<std::atomic<bool>> m_kill;
     console::TPackInfo archInf;
+    console::ErrorLineCatcher m_consoleErrors;
     RunState m_state = RunState::Done;
     bool m_usedConsole = false;
 };

@@ -8,6 +8,7 @@
 #include "app/util/folder_ops.h"
 #include "app/util/path_utils.h"
 #include "app/working_paths.h"
+#include "archive/console/archiver_exit.h"
 #include "archive/console/command_lines.h"
 #include "archive/console/exec_thread.h"
 #include "archive/console/progress_output_handler.h"
@@ -118,6 +119,7 @@ void TfrmExtract::runConsole(TExtractType kind)
     FormRunSink extractSink(*this, WM_NEED_PASSWORD, WM_EXTRACT_ERROR);
     ProgressSink sink(*progress, &extractSink);
     console::ProgressOutputHandler handler(console::ConsoleOperation::Extract, sink);
+    m_consoleErrors.reset();
     console::ExtractCommand command;
     command.archive = fArchName;
     command.files = consoleNamesArgument(fFilesForArch);
@@ -134,7 +136,11 @@ void TfrmExtract::runConsole(TExtractType kind)
     command.assumeYes = !general;
     auto *runner = new console::TExecThread(
         console::extractCommandLine(console::programFolder(), command),
-        [&handler](const QString &chunk) { handler.handleChunk(chunk); },
+        // The catcher first: an error line the handler reports is shown with its reason.
+        [this, &handler](const QString &chunk) {
+            m_consoleErrors.handleChunk(chunk);
+            handler.handleChunk(chunk);
+        },
         // On the runner's thread: a queued close only.
         [progress] {
             QMetaObject::invokeMethod(progress, "closeKeepingResult", Qt::QueuedConnection);
@@ -150,8 +156,17 @@ void TfrmExtract::runConsole(TExtractType kind)
     runner->waitForEnd();
     // The end's queued close must not reach the next run's dialog.
     QCoreApplication::processEvents();
-    if (m_state == RunState::Running)
-        m_state = result == TfrmProgress::kFinished ? RunState::Done : RunState::Cancelled;
+    if (m_state == RunState::Running) {
+        if (result != TfrmProgress::kFinished) {
+            m_state = RunState::Cancelled;
+        } else if (!console::ArchiverSucceeded(runner->exitCode())) {
+            // Output without an error line does not make a run that failed a success.
+            m_state = RunState::Failed;
+            userPrompts().showError(nullptr, console::ArchiverFailureText(runner->exitCode()));
+        } else {
+            m_state = RunState::Done;
+        }
+    }
     archInf = handler.archInf();
     ExtractThread = nullptr;
     delete runner;
@@ -328,9 +343,12 @@ void TfrmExtract::onConsoleError(bool damaged)
     if (ExtractThread)
         ExtractThread->Kill();
     sendMessage(forms().frmProgress, WM_PROGRESS_RETRY, 0, 0);
-    const QString text = damaged ? tr("Archive %s damaged") : tr("File %s not archive or damaged");
-    userPrompts().showError(
-        nullptr, QString(text).replace(QLatin1String("%s"), QFileInfo(fArchName).fileName()));
+    QString text = damaged ? tr("Archive %s damaged") : tr("File %s not archive or damaged");
+    text.replace(QLatin1String("%s"), QFileInfo(fArchName).fileName());
+    // The archiver's own line says why (a full disk, a file that cannot be written).
+    if (damaged && !m_consoleErrors.lastError().isEmpty())
+        text += u'\n' + m_consoleErrors.lastError();
+    userPrompts().showError(nullptr, text);
 }
 
 } // namespace bc

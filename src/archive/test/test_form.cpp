@@ -5,6 +5,7 @@
 #include "app/strings.h"
 #include "app/user_prompts.h"
 #include "app/util/path_utils.h"
+#include "archive/console/archiver_exit.h"
 #include "archive/console/command_lines.h"
 #include "archive/console/exec_thread.h"
 #include "archive/console/progress_output_handler.h"
@@ -90,6 +91,12 @@ void TfrmTest::runConsoleTest()
     QCoreApplication::processEvents();
     if (progress->MyResult == TfrmProgress::kAborted && fExtractState != TExtractState::esPwdOK)
         fExtractState = TExtractState::esCancel;
+    // A run that failed without an error line is no passed test.
+    if (fExtractState == TExtractState::esComplete &&
+        !console::ArchiverSucceeded(runner->exitCode())) {
+        fExtractState = TExtractState::esCancel;
+        userPrompts().showError(nullptr, console::ArchiverFailureText(runner->exitCode()));
+    }
     archInf = handler.archInf();
     TestThread = nullptr;
     delete runner;

@@ -96,6 +96,8 @@ private slots:
     void endCallbackMayCallTheOwnerWhileItWaits();
     void runsTheArchiver();
     void childReadsNothingFromOurInput();
+    void exitStatusOfTheChild_data();
+    void exitStatusOfTheChild();
 
 private:
     QString script(const QString &name, const QString &body);
@@ -407,6 +409,26 @@ void TestConsoleExecThread::childReadsNothingFromOurInput()
     ::close(savedInput);
     QVERIFY(ended);
     QCOMPARE(log.chunks.join(QString()).trimmed(), QStringLiteral("[]"));
+}
+
+void TestConsoleExecThread::exitStatusOfTheChild_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("success") << "echo done" << 0;
+    QTest::newRow("error status") << "echo failing; exit 2" << 2;
+    QTest::newRow("killed by a signal") << "echo dying; kill -9 $$" << -1;
+}
+
+void TestConsoleExecThread::exitStatusOfTheChild()
+{
+    QFETCH(QString, body);
+    QFETCH(int, expected);
+    const QString child = script("child.sh", body);
+    RunLog log;
+    TExecThread runner(command(child, {}), log.output(), log.end(), false);
+    QVERIFY(runner.waitForEnd(10000));
+    QCOMPARE(runner.exitCode(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestConsoleExecThread)

@@ -22,6 +22,9 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace bc;
 using test::Tree;
 
@@ -398,6 +401,53 @@ private slots:
         QCOMPARE(test::readTree(dest()).value(QStringLiteral("good.txt")), QByteArray("good"));
         // A link that points out of the destination is not made.
         QVERIFY(!QFileInfo(dest() + QStringLiteral("/link")).isSymLink());
+    }
+
+    void writeFailureLeavesDestinationAsItWas_data()
+    {
+        // The reason must reach the user, not only "damaged".
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("library") << "big.7z";
+        QTest::newRow("console") << "big.arc";
+    }
+    void writeFailureLeavesDestinationAsItWas()
+    {
+        QFETCH(QString, archive);
+        QVERIFY(test::runShell(m_dir + QStringLiteral("/src"),
+                               QStringLiteral("head -c 3000000 /dev/urandom > big.bin")));
+        QVERIFY(test::runShell(
+            m_dir, archive.endsWith(QLatin1String(".arc"))
+                       ? qEnvironmentVariable("BC_ARC") +
+                             " a big.arc a.txt big.bin -dp\"$PWD/src\" -y >/dev/null"
+                       : QStringLiteral("cd src && 7zz a -bd ../big.7z a.txt big.bin >/dev/null")));
+        QVERIFY(test::writeTree(dest(), {{"keep.txt", "mine"}}));
+        const Tree before = test::readTree(dest());
+
+        // No file may grow past 1 MB: the extraction fails while writing, as on a full disk.
+        struct rlimit saved
+        {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit small = saved;
+        small.rlim_cur = 1000000;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        extractFromFileSystem(archive, dest());
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(test::readTree(dest()), before);
+        // The library's reason goes to the message panel, the archiver's to a box.
+        const auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
+        if (archive.endsWith(QLatin1String(".arc"))) {
+            QCOMPARE(m_prompts->errors.size(), 1);
+            QVERIFY2(m_prompts->errors.first().contains(QLatin1String("File too large")),
+                     qPrintable(m_prompts->errors.first()));
+        } else {
+            QVERIFY(m_prompts->errors.isEmpty());
+            QVERIFY(!panel->isHidden());
+            QVERIFY2(panel->text().contains(QLatin1String("Cannot write")),
+                     qPrintable(panel->text()));
+        }
     }
 
     void refusedDestinations_data()
