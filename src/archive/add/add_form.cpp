@@ -28,6 +28,14 @@ namespace {
 
 // The list entries, in list order; the index is what the engines receive. "Best" and "Fast"
 // stand in two lists with different translations, hence the disambiguation.
+QStringList itemTexts(const QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
 struct ListText
 {
     const char *text;
@@ -286,10 +294,7 @@ void TfrmAdd::refreshTypeList()
     const QString shown = cbArchType->currentText();
     m_listType = archListTypeFor(SelList);
     const QStringList types = archTypeTexts(m_listType);
-    QStringList present;
-    for (int i = 0; i < cbArchType->count(); ++i)
-        present << cbArchType->itemText(i);
-    if (present != types) {
+    if (itemTexts(cbArchType) != types) {
         const QSignalBlocker block(cbArchType);
         cbArchType->clear();
         cbArchType->addItems(types);
@@ -365,10 +370,8 @@ void TfrmAdd::btnBrowseClick()
     if (chosen.isEmpty())
         return;
     edArchName->setText(chosen);
-    QStringList shown;
-    for (int i = 0; i < cbArchType->count(); ++i)
-        shown << cbArchType->itemText(i);
-    const int index = typeIndexAfterBrowse(chosen, shown, cbArchType->currentIndex());
+    const int index =
+        typeIndexAfterBrowse(chosen, itemTexts(cbArchType), cbArchType->currentIndex());
     if (index == cbArchType->currentIndex())
         return;
     cbArchType->setCurrentIndex(index);
@@ -393,10 +396,8 @@ void TfrmAdd::presetAddIntoArchive(const QString &archive, const QString &intern
     fNewArch = false;
     refreshTypeList();
     edArchName->setText(archive);
-    QStringList shown;
-    for (int i = 0; i < cbArchType->count(); ++i)
-        shown << cbArchType->itemText(i);
-    const int type = typeIndexAfterBrowse(archive, shown, cbArchType->currentIndex());
+    const int type =
+        typeIndexAfterBrowse(archive, itemTexts(cbArchType), cbArchType->currentIndex());
     cbArchType->setCurrentIndex(type);
     OldArchTypeItemIndex = type;
     OldArchTimeItemText = cbArchType->currentText();
