@@ -12,6 +12,7 @@
 #include "archive/dialogs/progress_dialog.h"
 #include "archive/dialogs/yes_no_question.h"
 #include "archive/extract/extract_form.h"
+#include "browse/selection.h"
 #include "sevenzip_test_support.h"
 #include "tree_fixture.h"
 
@@ -258,6 +259,32 @@ private slots:
         extract(dest(), pathType);
         QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
         QCOMPARE(test::readTree(dest()), expected);
+    }
+
+    void extractFilesForDragging_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("library") << "s.7z";
+        QTest::newRow("console") << "s.arc";
+    }
+    void extractFilesForDragging()
+    {
+        QFETCH(QString, archive);
+        QVERIFY(test::runShell(m_dir, makeCommand(archive)));
+        openArchive(archive, QStringLiteral("docs"));
+        selectRows({QStringLiteral("readme.md"), QStringLiteral("deep")});
+        OwningList<TFilesFlat> selection =
+            w->GetSelectedFileList(TSelectCase::FilesAndFolders, true);
+        const QString listFile = m_dir + QStringLiteral("/drag.lst");
+        const QString names = MakeListFile(selection, QString(), listFile);
+        const QString folder = m_dir + QStringLiteral("/drag");
+        QVERIFY(forms().frmExtract->ExtractFiles(m_dir + u'/' + archive, QString(), folder,
+                                                 TExtractType::xtExtractDragDrop,
+                                                 std::move(selection), names));
+        // What the user dragged, without the folder it was in.
+        const Tree expected = {{"readme.md", "readme text"}, {"deep/x.bin", "x"}};
+        QCOMPARE(test::readTree(folder), expected);
+        QVERIFY(m_prompts->errors.isEmpty());
     }
 
     void overwriteModes_data()
