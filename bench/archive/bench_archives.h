@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -56,6 +58,28 @@ inline bool makeArchive(const QString &work, int entries, const QString &archive
     const bool ok = zip.waitForFinished(-1) && zip.exitCode() == 0;
     QDir(tree).removeRecursively();
     return ok;
+}
+
+// The command line every archive benchmark takes: [work folder] [entry counts...]
+// (defaults: /tmp/bc-bench 10000 100000). Creates the work folder and keeps the settings
+// store inside it.
+struct BenchArgs
+{
+    QString work;
+    QList<int> sizes;
+};
+
+inline BenchArgs parseBenchArgs(QStringList args)
+{
+    BenchArgs result;
+    result.work = args.isEmpty() ? QStringLiteral("/tmp/bc-bench") : args.takeFirst();
+    for (const QString &a : args)
+        result.sizes << a.toInt();
+    if (result.sizes.isEmpty())
+        result.sizes = {10000, 100000};
+    QDir().mkpath(result.work);
+    qputenv("BRINDLECAP_REGISTRY_DIR", QFile::encodeName(result.work + QStringLiteral("/reg")));
+    return result;
 }
 
 } // namespace bench

@@ -35,22 +35,15 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList args = QApplication::arguments().mid(1);
-    const QString work = args.isEmpty() ? QStringLiteral("/tmp/bc-bench") : args.takeFirst();
-    QList<int> sizes;
-    for (const QString &a : args)
-        sizes << a.toInt();
-    if (sizes.isEmpty())
-        sizes = {10000, 100000};
-    QDir().mkpath(work);
-    qputenv("BRINDLECAP_REGISTRY_DIR", QFile::encodeName(work + QStringLiteral("/reg")));
+    const bench::BenchArgs args = bench::parseBenchArgs(QApplication::arguments().mid(1));
+    const QString &work = args.work;
 
     QTextStream out(stdout);
     out << "| entries | 7zz l (s) | open to root shown (s) | ratio | memory per entry (bytes) |\n"
         << "|---|---|---|---|---|\n";
     bc::createForms();
     bc::TfrmMainArch *w = bc::forms().frmMainArch;
-    for (int entries : sizes) {
+    for (int entries : args.sizes) {
         const QString archive = work + QStringLiteral("/bench%1.7z").arg(entries);
         if (!bench::makeArchive(work, entries, archive)) {
             out << "could not make " << archive << "\n";

@@ -133,6 +133,31 @@ private:
 
     QString dest() const { return m_dir + QStringLiteral("/out"); }
 
+    // Rows for each engine, a new or an existing destination, with and without paths.
+    static void engineDestinationPathRows(const Tree &fullPath, const Tree &withoutPath)
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("pathType");
+        QTest::addColumn<Tree>("expected");
+        for (const char *archive : {"s.7z", "s.arc"}) {
+            for (bool existing : {false, true}) {
+                const QByteArray where = existing ? " existing" : " new";
+                QTest::newRow(QByteArray(archive + where + " full path").constData())
+                    << archive << existing << 0 << fullPath;
+                QTest::newRow(QByteArray(archive + where + " without path").constData())
+                    << archive << existing << 1 << withoutPath;
+            }
+        }
+    }
+
+    // A file of the user's already in the destination, which must stay.
+    bool prepareExistingDestination(Tree *expected) const
+    {
+        expected->insert(QStringLiteral("keep.txt"), "mine");
+        return test::writeTree(dest(), {{"keep.txt", "mine"}});
+    }
+
 private slots:
     void init()
     {
@@ -159,21 +184,10 @@ private slots:
 
     void wholeArchive_data()
     {
-        QTest::addColumn<QString>("archive");
-        QTest::addColumn<bool>("existing");
-        QTest::addColumn<int>("pathType");
-        QTest::addColumn<Tree>("expected");
-        const Tree flat = {
-            {"a.txt", "hello"}, {"readme.md", "readme text"}, {"b.txt", "b text"}, {"x.bin", "x"}};
-        for (const char *archive : {"s.7z", "s.arc"}) {
-            for (bool existing : {false, true}) {
-                const QByteArray where = existing ? " existing" : " new";
-                QTest::newRow(QByteArray(archive + where + " full path").constData())
-                    << archive << existing << 0 << kSource;
-                QTest::newRow(QByteArray(archive + where + " without path").constData())
-                    << archive << existing << 1 << flat;
-            }
-        }
+        engineDestinationPathRows(kSource, {{"a.txt", "hello"},
+                                            {"readme.md", "readme text"},
+                                            {"b.txt", "b text"},
+                                            {"x.bin", "x"}});
     }
     void wholeArchive()
     {
@@ -182,10 +196,8 @@ private slots:
         QFETCH(int, pathType);
         QFETCH(Tree, expected);
         QVERIFY(test::runShell(m_dir, makeCommand(archive)));
-        if (existing) {
-            QVERIFY(test::writeTree(dest(), {{"keep.txt", "mine"}}));
-            expected.insert(QStringLiteral("keep.txt"), "mine");
-        }
+        if (existing)
+            QVERIFY(prepareExistingDestination(&expected));
         extractFromFileSystem(archive, dest(), pathType);
         QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
         // Exactly the archive's files: no staging folder is left behind.
@@ -227,21 +239,8 @@ private slots:
 
     void selectedEntriesFromInnerFolder_data()
     {
-        QTest::addColumn<QString>("archive");
-        QTest::addColumn<bool>("existing");
-        QTest::addColumn<int>("pathType");
-        QTest::addColumn<Tree>("expected");
-        const Tree full = {{"readme.md", "readme text"}, {"deep/x.bin", "x"}};
-        const Tree flat = {{"readme.md", "readme text"}, {"x.bin", "x"}};
-        for (const char *archive : {"s.7z", "s.arc"}) {
-            for (bool existing : {false, true}) {
-                const QByteArray where = existing ? " existing" : " new";
-                QTest::newRow(QByteArray(archive + where + " full path").constData())
-                    << archive << existing << 0 << full;
-                QTest::newRow(QByteArray(archive + where + " without path").constData())
-                    << archive << existing << 1 << flat;
-            }
-        }
+        engineDestinationPathRows({{"readme.md", "readme text"}, {"deep/x.bin", "x"}},
+                                  {{"readme.md", "readme text"}, {"x.bin", "x"}});
     }
     void selectedEntriesFromInnerFolder()
     {
@@ -250,10 +249,8 @@ private slots:
         QFETCH(int, pathType);
         QFETCH(Tree, expected);
         QVERIFY(test::runShell(m_dir, makeCommand(archive)));
-        if (existing) {
-            QVERIFY(test::writeTree(dest(), {{"keep.txt", "mine"}}));
-            expected.insert(QStringLiteral("keep.txt"), "mine");
-        }
+        if (existing)
+            QVERIFY(prepareExistingDestination(&expected));
         openArchive(archive, QStringLiteral("docs"));
         selectRows({QStringLiteral("readme.md"), QStringLiteral("deep")});
         extract(dest(), pathType);
