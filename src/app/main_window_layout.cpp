@@ -3,6 +3,7 @@
 
 #include "browse/folder_tree_model.h"
 #include "browse/grid_model.h"
+#include "browse/grid_text.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -139,7 +140,11 @@ void TfrmMainArch::buildLayout()
     grid->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     grid->setColumnWidth(1, 90);
     grid->setColumnWidth(2, 120);
-    grid->setColumnWidth(3, 130);
+    // At least the usual 130 pixels, but wide enough for a full date in this locale and font.
+    const QString widestDate = gridDateText(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)));
+    constexpr int kDateMargin = 16;
+    grid->setColumnWidth(
+        3, std::max(130, grid->fontMetrics().horizontalAdvance(widestDate) + kDateMargin));
     spl1->addWidget(vt);
     spl1->addWidget(grid);
     spl1->setStretchFactor(1, 1);

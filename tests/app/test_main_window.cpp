@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "app/skins.h"
 #include "app/strings.h"
+#include "browse/grid_text.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
 
@@ -245,6 +246,18 @@ private slots:
         QSignalSpy spy(w->action(QStringLiteral("SelectAll")), &QAction::triggered);
         w->findChild<QAction *>(QStringLiteral("pmSelectAll"))->trigger();
         QCOMPARE(spy.count(), 1);
+    }
+
+    void modifiedColumnFitsAFullDate()
+    {
+        startWithLocale("C");
+        const auto *grid = forms().frmMainArch->findChild<QTreeView *>(QStringLiteral("grid"));
+        QVERIFY(grid);
+        const QString date = gridDateText(QDateTime(QDate(2024, 12, 28), QTime(23, 59, 58)));
+        QVERIFY(!date.isEmpty());
+        QVERIFY2(grid->columnWidth(3) > grid->fontMetrics().horizontalAdvance(date),
+                 qPrintable(date));
+        QVERIFY(grid->columnWidth(3) >= 130);
     }
 
     void skins()
