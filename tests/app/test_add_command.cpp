@@ -1,4 +1,5 @@
 // The main window's Add command: from the selection to an archive in the shown folder.
+#include "../common/file_size_limit.h"
 #include "../common/grid_selection.h"
 #include "../common/isolated_environment.h"
 #include "../common/recording_prompts.h"
@@ -13,9 +14,6 @@
 #include <QLineEdit>
 #include <QTreeView>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace bc;
 
@@ -140,16 +138,11 @@ private slots:
         selectRows({QStringLiteral("big.bin")});
 
         // No file may grow past 1 MB: the write fails as on a full disk.
-        struct rlimit saved
-        {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        struct rlimit small = saved;
-        small.rlim_cur = 1000000;
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        add(type, QStringLiteral("old.") + type);
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        {
+            test::FileSizeLimit limit(1000000);
+            QVERIFY(limit.isValid());
+            add(type, QStringLiteral("old.") + type);
+        }
 
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);

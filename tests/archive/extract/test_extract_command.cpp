@@ -1,5 +1,6 @@
 // The Extract command and the view commands inside archives, through the real window,
 // the real engines and real archives.
+#include "../../common/file_size_limit.h"
 #include "../../common/grid_selection.h"
 #include "../../common/isolated_environment.h"
 #include "../../common/recording_prompts.h"
@@ -22,9 +23,6 @@
 #include <QLineEdit>
 #include <QTreeView>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace bc;
 using test::Tree;
@@ -448,16 +446,11 @@ private slots:
         const Tree before = test::readTree(dest());
 
         // No file may grow past 1 MB: the extraction fails while writing, as on a full disk.
-        struct rlimit saved
-        {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        struct rlimit small = saved;
-        small.rlim_cur = 1000000;
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        extractFromFileSystem(archive, dest());
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        {
+            test::FileSizeLimit limit(1000000);
+            QVERIFY(limit.isValid());
+            extractFromFileSystem(archive, dest());
+        }
 
         QCOMPARE(test::readTree(dest()), before);
         // The library's reason goes to the message panel, the archiver's to a box.
