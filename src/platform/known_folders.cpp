@@ -19,6 +19,11 @@ QString shellFolder(const QString &name)
     // An empty value names no folder; the desktop's own folders stand in for it.
     if (const auto stored = shellFolderFromRegistry(name); stored && !stored->isEmpty())
         return *stored;
+    return defaultShellFolder(name);
+}
+
+QString defaultShellFolder(const QString &name)
+{
     if (name.compare(u"Desktop", Qt::CaseInsensitive) == 0)
         return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (name.compare(u"Local AppData", Qt::CaseInsensitive) == 0)

@@ -13,6 +13,8 @@ inline constexpr auto kShellFoldersKey =
 // "Desktop" -> the XDG desktop folder, "Local AppData" -> $XDG_CACHE_HOME/brindlecap;
 // other names -> "".
 QString shellFolder(const QString &name);
+// What shellFolder answers when nothing is stored: the desktop's own folders.
+QString defaultShellFolder(const QString &name);
 // Only the registry value (nullopt when the key or the value is missing).
 std::optional<QString> shellFolderFromRegistry(const QString &name);
 // $TMPDIR, else "/tmp/", always with one trailing "/".
