@@ -219,9 +219,9 @@ void ArchiveWriter::commit(Header h, const Directory &d, const Keys *dirKeys, un
 }
 
 BlockEncoder::BlockEncoder(ArchiveWriter &w, ThreadPool &pool, const Level &level, const Keys *keys,
-                           std::vector<Entry> &entries)
+                           std::vector<Entry> &entries, Progress written)
     : writer_(w), pool_(pool), level_(level), keys_(keys), entries_(entries),
-      window_(2 * pool.size() + 1)
+      window_(2 * pool.size() + 1), written_(std::move(written))
 {}
 
 BlockEncoder::~BlockEncoder()
@@ -235,7 +235,7 @@ void BlockEncoder::push(std::size_t entry, Bytes raw)
     auto data = std::make_shared<Bytes>(std::move(raw));
     const Level level = level_;
     const Keys *keys = keys_;
-    pending_.push_back({entry, pool_.submit([data, level, keys] {
+    pending_.push_back({entry, data->size(), pool_.submit([data, level, keys] {
                             return makeBlock(level, data->data(), data->size(), keys);
                         })});
     if (pending_.size() >= window_)
@@ -246,7 +246,7 @@ void BlockEncoder::pushZeros(std::size_t entry, std::uint32_t n)
 {
     std::promise<Bytes> ready;
     ready.set_value(makeZeroBlock(n));
-    pending_.push_back({entry, ready.get_future()});
+    pending_.push_back({entry, n, ready.get_future()});
     if (pending_.size() >= window_)
         writeOldest();
 }
@@ -261,6 +261,8 @@ void BlockEncoder::writeOldest()
         e.offset = writer_.position();
     e.packed += block.size();
     writer_.write(block);
+    if (written_)
+        written_(p.raw);
 }
 
 void BlockEncoder::drain()

@@ -71,12 +71,14 @@ private:
 };
 
 // Compresses blocks on the pool and writes them in order; entry offsets and
-// packed sizes are filled in as their blocks land.
+// packed sizes are filled in as their blocks land, and `written` hears the raw
+// size of each block once it is in the archive (reading runs ahead of that).
 class BlockEncoder
 {
 public:
+    using Progress = std::function<void(std::uint64_t rawBytes)>;
     BlockEncoder(ArchiveWriter &w, ThreadPool &pool, const Level &level, const Keys *keys,
-                 std::vector<Entry> &entries);
+                 std::vector<Entry> &entries, Progress written = {});
     ~BlockEncoder();
     void push(std::size_t entry, Bytes raw);
     void pushZeros(std::size_t entry, std::uint32_t n);
@@ -88,6 +90,7 @@ private:
     struct Pending
     {
         std::size_t entry;
+        std::uint64_t raw;
         std::future<Bytes> block;
     };
     ArchiveWriter &writer_;
@@ -97,6 +100,7 @@ private:
     std::vector<Entry> &entries_;
     std::deque<Pending> pending_;
     std::size_t window_;
+    Progress written_;
 };
 
 // Removes the registered work file when the process is interrupted.

@@ -5,6 +5,7 @@
 
 #include "errors.h"
 #include "names.h"
+#include "password_fd.h"
 
 namespace arc {
 namespace {
@@ -132,6 +133,12 @@ Options parseCommandLine(const std::vector<std::string> &args)
         }
         if (a == "--") {
             switchesDone = true;
+        } else if (startsWith(a, "--password-fd=")) {
+            o.password = readPasswordFd(a.substr(14));
+            o.encryptHeaders = false;
+        } else if (startsWith(a, "--header-password-fd=")) {
+            o.password = readPasswordFd(a.substr(21));
+            o.encryptHeaders = true;
         } else if (startsWith(a, "-hp")) {
             o.password = a.substr(3);
             o.encryptHeaders = true;

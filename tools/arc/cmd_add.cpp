@@ -115,7 +115,9 @@ int addArc(Options &o)
         const Level level = levelFor(o.level);
         std::uint64_t packedNew = 0;
         {
-            BlockEncoder encoder(writer, pool, level, dataKeys, entries);
+            // The percentage follows the blocks written, not the bytes read ahead of them.
+            BlockEncoder encoder(writer, pool, level, dataKeys, entries,
+                                 [&out](std::uint64_t n) { out.advance(n); });
             Bytes buf;
             for (const Source &s : sources) {
                 auto it = chosen.find(s.stored);
@@ -147,7 +149,6 @@ int addArc(Options &o)
                             encoder.pushZeros(index, n);
                             crc = crc32OfZeros(n, crc);
                             size += n, at += n, hole -= n;
-                            out.advance(n);
                         }
                         if (::lseek(in.get(), data, SEEK_SET) < 0)
                             throw Error(systemError("cannot seek in", s.path));
@@ -162,13 +163,13 @@ int addArc(Options &o)
                     at += n;
                     encoder.push(index, std::move(buf));
                     buf = Bytes();
-                    out.advance(n);
                 }
                 entries[index].crc = crc;
                 entries[index].size = size;
-                out.endItem();
+                // The line stays open for the percentage until the next file's line.
             }
             encoder.drain();
+            out.endItem();
         }
         for (const Entry &e : entries)
             if (chosen.count(e.name))
@@ -193,9 +194,7 @@ int addArc(Options &o)
         dir.entries = std::move(entries);
         if (exists)
             dir.comment = old.reader->directory().comment;
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        const unsigned mode = exists ? (archiveStat.st_mode & 07777) : (0666 & ~mask);
+        const unsigned mode = exists ? (archiveStat.st_mode & 07777) : (0666 & ~creationMask());
         writer.commit(header, dir, keys.get(), mode);
         out.line(resultLine("Compressed", files, original, packedNew, packedNew, original));
     } else {

@@ -80,7 +80,7 @@ Console &Console::instance()
 
 void Console::line(const std::string &text)
 {
-    writeOut(text + "\r\n");
+    writeOut(escapeControls(text) + "\r\n");
 }
 
 void Console::raw(const std::string &text)
@@ -92,9 +92,10 @@ void Console::beginItem(const std::string &verb, const std::string &name)
 {
     if (!verbose_)
         return;
+    endItem();
     itemOpen_ = true;
     shown_ = -1;
-    writeOut(" " + verb + " " + name + " ");
+    writeOut(" " + verb + " " + escapeControls(name) + " ");
     drawPercent(true);
 }
 
@@ -155,12 +156,15 @@ std::string Console::askPassword(bool afterWrongOne)
 
 char Console::askOverwrite(const std::string &name)
 {
-    writeOut(" File exists: " + name + "\r\n  Overwrite? (y)es, (n)o, (a)ll, (s)kip all, (q)uit:");
+    writeOut(" File exists: " + escapeControls(name) +
+             "\r\n  Overwrite? (y)es, (n)o, (a)ll, (s)kip all, (q)uit:");
     std::string answer;
     const bool got = readLine(answer);
     writeOut("\r\n");
     if (!got)
-        throw Error("no answer to the overwrite question");
+        throw Error("no answer to the overwrite question for " + name +
+                        " (standard input has ended; use -o+, -o- or -y)",
+                    ExitInterrupted);
     const char c = answer.empty() ? 'n' : static_cast<char>(answer[0] | 0x20);
     switch (c) {
     case 'y':
@@ -172,6 +176,32 @@ char Console::askOverwrite(const std::string &name)
     default:
         return 'n';
     }
+}
+
+bool hasControls(const std::string &text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return true;
+    return false;
+}
+
+std::string escapeControls(const std::string &text)
+{
+    if (!hasControls(text))
+        return text;
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::string groupDigits(std::uint64_t n)

@@ -16,7 +16,9 @@ public:
     void setVerbose(bool on) { verbose_ = on; }
     bool verbose() const { return verbose_; }
 
+    // One line; control characters in it are escaped.
     void line(const std::string &text);
+    // Exactly the bytes given (help text, a comment the user asked to see).
     void raw(const std::string &text);
 
     // " <verb> <name> " and then the percentage of the whole operation.
@@ -40,6 +42,11 @@ private:
     std::uint64_t done_ = 0;
     int shown_ = -1;
 };
+
+// Control characters (C0 and DEL) as "\xHH": a name printed in a line can never end
+// that line, start another or redraw it.
+std::string escapeControls(const std::string &text);
+bool hasControls(const std::string &text);
 
 std::string groupDigits(std::uint64_t n);
 std::string countWord(std::uint64_t n); // "1 file," / "3 files,"

@@ -129,6 +129,8 @@ CipherSpec parseCipherSpec(const std::string &text)
                         throw UsageError("bad rounds in -ae=" + text);
                     r = r * 10 + static_cast<std::uint32_t>(c - '0');
                 }
+                if (r > kMaxRounds)
+                    throw UsageError("at most :r" + std::to_string(kMaxRounds) + " in -ae=" + text);
                 rounds = std::max(rounds, r);
             }
         }

@@ -34,7 +34,10 @@ inline constexpr std::size_t kCheckSize = 16;
 inline constexpr std::size_t kNonceSize = 16;
 inline constexpr std::size_t kMacSize = 32;
 inline constexpr std::uint32_t kDefaultIterations = 200000;
-inline constexpr std::uint32_t kMaxIterations = 50000000;
+// The most -ae=...:rN may ask for (N up to kMaxRounds); a header asking for
+// more is refused as damaged.
+inline constexpr std::uint32_t kMaxRounds = 500;
+inline constexpr std::uint32_t kMaxIterations = kMaxRounds * 10000;
 
 // What an archive stores about its encryption (never the key).
 struct CryptoParams

@@ -1,5 +1,12 @@
 // Error kinds of the archiver; main() turns each into its output line and
 // exit status, so nothing escapes as a crash.
+//
+// Callers tell damage from other failures by the line alone, so only damage
+// uses these two forms (docs/arc-format.md, "Errors"):
+//   ERROR: <archive> isn't archive or this archive is corrupt: <reason>
+//   ERROR: data error in <name>: <reason>
+// Every other failure (I/O, a full disk, a password, a question) is a plain
+// "ERROR: <text>" that never contains them.
 #pragma once
 
 #include <stdexcept>

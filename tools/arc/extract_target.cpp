@@ -137,7 +137,9 @@ void ExtractTarget::finishFile(int fd, std::uint64_t size, std::int64_t mtime, s
 {
     if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
         throw Error(std::string("cannot set file size: ") + std::strerror(errno));
-    ::fchmod(fd, mode & 0777);
+    // Stored bits never grant more than the user's umask allows; the owner keeps rw so a
+    // later run can replace the file.
+    ::fchmod(fd, (mode & 0777 & ~creationMask()) | 0600);
     timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(mtime), static_cast<long>(ns)}};
     ::futimens(fd, times);
 }
@@ -152,7 +154,7 @@ void ExtractTarget::finish()
             std::string leaf;
             Fd parent = openParent(f.path, false, leaf);
             Fd d = openChildDir(parent.get(), leaf, false, f.path);
-            ::fchmod(d.get(), (f.mode & 0777) | 0700);
+            ::fchmod(d.get(), (f.mode & 0777 & ~creationMask()) | 0700);
             timespec times[2] = {{0, UTIME_OMIT},
                                  {static_cast<time_t>(f.mtime), static_cast<long>(f.ns)}};
             ::futimens(d.get(), times);

@@ -146,6 +146,16 @@ void replaceWith(int fd, const std::string &temp, const std::string &target, uns
         ::fsync(dir.get());
 }
 
+unsigned creationMask()
+{
+    static const unsigned mask = [] {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return static_cast<unsigned>(m);
+    }();
+    return mask;
+}
+
 std::string dirName(const std::string &path)
 {
     const std::size_t slash = path.find_last_of('/');

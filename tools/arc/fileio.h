@@ -54,6 +54,9 @@ Fd createWorkFile(const std::string &target, std::string &temp);
 // Makes the finished work file durable and moves it over the target.
 void replaceWith(int fd, const std::string &temp, const std::string &target, unsigned mode);
 
+// The process's file creation mask (read once; nothing here changes it).
+unsigned creationMask();
+
 std::string dirName(const std::string &path);
 std::string baseName(const std::string &path);
 bool hasSuffixNoCase(const std::string &s, const std::string &suffix);

@@ -1,6 +1,8 @@
 #include "format.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "block.h"
 #include "codec.h"
@@ -8,6 +10,23 @@
 #include "names.h"
 
 namespace arc {
+namespace {
+
+// arc writes every entry's blocks once; entries that share bytes are made to
+// multiply a small file into a huge listing and endless work.
+void refuseSharedData(const std::vector<Entry> &entries)
+{
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    for (const Entry &e : entries)
+        if (e.packed != 0)
+            ranges.emplace_back(e.offset, e.offset + e.packed);
+    std::sort(ranges.begin(), ranges.end());
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].first < ranges[i - 1].second)
+            throw CorruptArchive("entries share their data");
+}
+
+} // namespace
 
 Header decodeHeader(const std::uint8_t *p, std::size_t n)
 {
@@ -44,6 +63,9 @@ Header decodeHeader(const std::uint8_t *p, std::size_t n)
             h.crypto.layers.push_back(l);
         }
         h.crypto.iterations = static_cast<std::uint32_t>(getLE(p + 52, 4));
+        // More than arc ever writes only makes every password attempt slow.
+        if (h.crypto.iterations == 0 || h.crypto.iterations > kMaxIterations)
+            throw CorruptArchive("bad key-derivation parameters");
         std::memcpy(h.crypto.salt.data(), p + 56, kSaltSize);
         std::memcpy(h.crypto.check.data(), p + 72, kCheckSize);
     }
@@ -134,7 +156,7 @@ Directory decodeDirectory(const Bytes &raw, std::uint64_t dataEnd)
             throw CorruptArchive("entry data lies outside the archive");
         // Every block holds at most kMaxBlockRaw bytes and costs at least a
         // header and one byte, so a size out of proportion is a lie.
-        const std::uint64_t minBlocks = (e.size + kMaxBlockRaw - 1) / kMaxBlockRaw;
+        const std::uint64_t minBlocks = e.size / kMaxBlockRaw + (e.size % kMaxBlockRaw != 0);
         if (e.size > 0 && e.packed / (kBlockHeadSize + 1) < minBlocks)
             throw CorruptArchive("entry size does not fit its data");
         d.entries.push_back(std::move(e));
@@ -142,6 +164,7 @@ Directory decodeDirectory(const Bytes &raw, std::uint64_t dataEnd)
     d.comment = r.str(r.u32());
     if (!r.atEnd())
         throw CorruptArchive("directory has trailing bytes");
+    refuseSharedData(d.entries);
     return d;
 }
 

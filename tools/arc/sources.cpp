@@ -23,6 +23,9 @@ struct Collector
     {
         if (skip && st.st_dev == skip->st_dev && st.st_ino == skip->st_ino)
             return;
+        // A stored name is printed in listings and messages that others parse.
+        if (hasControls(stored))
+            throw Error("cannot add " + path + ": its name holds a control character");
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
             Console::instance().line(" WARNING: skipped special file " + path);
             return;

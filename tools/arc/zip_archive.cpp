@@ -20,6 +20,7 @@
 #include "names.h"
 #include "session.h"
 #include "sources.h"
+#include "zip_work_source.h"
 
 namespace arc {
 namespace {
@@ -30,6 +31,20 @@ struct ZipEntry
     Entry entry;
 };
 
+// Thrown as what it is, so main() writes the documented damage line for a damaged or
+// foreign file and the plain reason for anything else.
+[[noreturn]] void throwOpenError(const std::string &path, zip_error_t &e)
+{
+    const int code = zip_error_code_zip(&e);
+    const std::string msg = zip_error_strerror(&e);
+    zip_error_fini(&e);
+    if (code == ZIP_ER_NOZIP)
+        throw NotArchive();
+    if (code == ZIP_ER_INCONS)
+        throw CorruptArchive("inconsistent ZIP");
+    throw Error("cannot open " + path + ": " + msg);
+}
+
 class Zip
 {
 public:
@@ -38,15 +53,22 @@ public:
         int err = 0;
         za_ = zip_open(path.c_str(), flags, &err);
         if (!za_) {
-            if (err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS)
-                throw err == ZIP_ER_NOZIP ? static_cast<Error>(NotArchive())
-                                          : static_cast<Error>(CorruptArchive("inconsistent ZIP"));
             zip_error_t e;
             zip_error_init_with_code(&e, err);
-            const std::string msg = zip_error_strerror(&e);
-            zip_error_fini(&e);
-            throw Error("cannot open " + path + ": " + msg);
+            throwOpenError(path, e);
         }
+    }
+    Zip(ZipWorkSource &source, const std::string &path, int flags)
+    {
+        zip_source_t *src = source.makeSource();
+        zip_error_t e;
+        zip_error_init(&e);
+        za_ = zip_open_from_source(src, flags, &e);
+        if (!za_) {
+            zip_source_free(src);
+            throwOpenError(path, e);
+        }
+        zip_error_fini(&e);
     }
     ~Zip()
     {
@@ -94,64 +116,42 @@ void progressHook(zip_t *, double, void *)
     Console::instance().advance(0);
 }
 
-// Copies the ZIP into a work file that libzip then changes; the original is
-// replaced only after libzip has finished writing.
+// libzip reads the archive and writes the changed one into arc's work file; the
+// original is replaced only after libzip has finished writing.
 class ZipChange
 {
 public:
-    ZipChange(const std::string &archive, bool exists) : archive_(archive)
+    ZipChange(const std::string &archive, bool exists) : archive_(archive), work_(archive, exists)
     {
-        Fd fd = createWorkFile(archive, temp_);
-        registerWorkFile(temp_);
-        if (exists) {
-            Fd in = openRead(archive);
-            copyRange(in.get(), 0, fileSize(in.get()), fd.get(), temp_);
-            struct stat st;
-            ::fstat(in.get(), &st);
-            mode_ = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode_ = 0666 & ~mask;
-        }
-        zip_.emplace(temp_, exists ? 0 : ZIP_TRUNCATE);
-    }
-    ~ZipChange()
-    {
-        zip_.reset();
-        if (!done_) {
-            ::unlink(temp_.c_str());
-            forgetWorkFile();
-        }
+        struct stat st;
+        mode_ = exists && ::stat(archive.c_str(), &st) == 0 ? (st.st_mode & 07777)
+                                                            : (0666 & ~creationMask());
+        zip_.emplace(work_, archive, exists ? 0 : ZIP_TRUNCATE);
     }
     Zip &zip() { return *zip_; }
     void commit()
     {
-        const bool empty = zip_get_num_entries(zip_->get(), 0) == 0;
         zip_register_progress_callback_with_state(zip_->get(), 0.01, progressHook, nullptr,
                                                   nullptr);
         zip_->close();
         zip_.reset();
-        if (empty) {
+        if (work_.removed()) {
             // libzip removes an archive without entries; keep an empty one.
             static const std::uint8_t eocd[22] = {0x50, 0x4b, 0x05, 0x06};
-            std::ofstream(temp_, std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<const char *>(eocd), sizeof eocd);
+            writeAt(work_.workFd(), 0, eocd, sizeof eocd, work_.workPath());
+        } else if (!work_.written()) {
+            return; // nothing changed: the archive stays as it is
         }
-        Fd fd(::open(temp_.c_str(), O_RDWR | O_CLOEXEC));
-        if (!fd.valid())
-            throw Error(systemError("cannot finish", temp_));
-        replaceWith(fd.get(), temp_, archive_, mode_);
-        done_ = true;
+        replaceWith(work_.workFd(), work_.workPath(), archive_, mode_);
+        work_.takeWorkFile();
         forgetWorkFile();
     }
 
 private:
     std::string archive_;
-    std::string temp_;
+    ZipWorkSource work_;
     unsigned mode_ = 0644;
-    std::optional<Zip> zip_;
-    bool done_ = false;
+    std::optional<Zip> zip_; // closed before work_ goes
 };
 
 int levelToDeflate(int level)
