@@ -4,6 +4,7 @@
 #include "archive/sevenzip/file_streams.h"
 #include "archive/sevenzip/library.h"
 #include "archive/sevenzip/prop_variant.h"
+#include "archive/sevenzip/test_callback.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -329,39 +330,56 @@ std::vector<std::uint32_t> InArchive::indicesOf(const QStringList &paths) const
     return result;
 }
 
+Status InArchive::test(const std::vector<std::uint32_t> &indices, const Callbacks &callbacks)
+{
+    std::vector<std::uint32_t> sorted;
+    Status checked = checkIndices(indices, &sorted);
+    if (!checked.ok())
+        return checked;
+    auto callback = makeCom<TestCallback>(*this, *m_password, callbacks);
+    const HRESULT hr = runExtract(sorted, true, callback.get());
+    return afterExtract(callback->finish(hr));
+}
+
 Status InArchive::extract(const QString &folder, const std::vector<std::uint32_t> &indices,
                           const Callbacks &callbacks)
 {
-    return runExtract(&folder, indices, callbacks);
+    std::vector<std::uint32_t> sorted;
+    Status checked = checkIndices(indices, &sorted);
+    if (!checked.ok())
+        return checked;
+    auto callback = makeCom<ExtractCallback>(*this, *m_password, callbacks);
+    Status prepared = callback->prepareFolder(folder);
+    if (!prepared.ok())
+        return prepared;
+    const HRESULT hr = runExtract(sorted, false, callback.get());
+    return afterExtract(callback->finish(hr));
 }
 
-Status InArchive::test(const std::vector<std::uint32_t> &indices, const Callbacks &callbacks)
-{
-    return runExtract(nullptr, indices, callbacks);
-}
-
-Status InArchive::runExtract(const QString *folder, const std::vector<std::uint32_t> &indices,
-                             const Callbacks &callbacks)
+Status InArchive::checkIndices(const std::vector<std::uint32_t> &indices,
+                               std::vector<std::uint32_t> *sorted) const
 {
     if (!m_archive)
         return Status::failure(Error::InvalidArgument, tr("The archive is not open."));
-    std::vector<std::uint32_t> sorted = indices;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    if (!sorted.empty() && sorted.back() >= m_count)
+    *sorted = indices;
+    std::sort(sorted->begin(), sorted->end());
+    sorted->erase(std::unique(sorted->begin(), sorted->end()), sorted->end());
+    if (!sorted->empty() && sorted->back() >= m_count)
         return Status::failure(Error::InvalidArgument, tr("No such item in the archive."));
+    return Status::success();
+}
 
-    auto callback = makeCom<ExtractCallback>(*this, *m_password, callbacks);
-    if (folder) {
-        Status prepared = callback->prepareFolder(*folder);
-        if (!prepared.ok())
-            return prepared;
-    }
-    const HRESULT hr =
-        m_archive->Extract(sorted.empty() ? nullptr : sorted.data(),
-                           sorted.empty() ? 0xFFFFFFFFu : std::uint32_t(sorted.size()),
-                           folder ? 0 : 1, callback.get());
-    Status result = callback->finish(hr);
+HRESULT InArchive::runExtract(const std::vector<std::uint32_t> &sorted, bool testMode,
+                              IArchiveExtractCallback *callback)
+{
+    return m_archive->Extract(sorted.empty() ? nullptr : sorted.data(),
+                              sorted.empty() ? 0xFFFFFFFFu : std::uint32_t(sorted.size()),
+                              testMode ? 1 : 0, callback);
+}
+
+Status InArchive::afterExtract(Status result)
+{
+    // The next try asks again rather than repeating what failed.
     if (result.error == Error::WrongPassword)
         m_password->forget();
     return result;

@@ -55,13 +55,17 @@ public:
     // subfolders. No entry is written outside folder.
     Status extract(const QString &folder, const std::vector<std::uint32_t> &indices,
                    const Callbacks &callbacks);
-    // Decodes the given items (all when empty) and checks them without writing.
+    // Decodes the given items (all when empty) and checks them without writing. A
+    // failure's message names the first item that failed and the library's reason.
     Status test(const std::vector<std::uint32_t> &indices, const Callbacks &callbacks);
 
 private:
     InArchive(const Library &library, const QString &path, const FormatInfo &format);
-    Status runExtract(const QString *folder, const std::vector<std::uint32_t> &indices,
-                      const Callbacks &callbacks);
+    Status checkIndices(const std::vector<std::uint32_t> &indices,
+                        std::vector<std::uint32_t> *sorted) const;
+    HRESULT runExtract(const std::vector<std::uint32_t> &sorted, bool testMode,
+                       IArchiveExtractCallback *callback);
+    Status afterExtract(Status result);
     QString defaultItemName() const;
 
     const Library &m_library;

@@ -60,6 +60,21 @@ bool TInfoJedi::test()
         const ItemInfo item = archive->item(i);
         summary.addItem(item.isDir, item.size, item.packedSize);
     }
+    // Listing proves nothing about the data: every item is decoded and checked.
+    const Status tested = opened.archive->test({}, *opened.callbacks);
+    if (*m_kill || tested.error == Error::Cancelled)
+        return true;
+    if (isPasswordError(tested.error)) {
+        sendMessage(m_targets.test, WM_TEST_PASSWORD, 0, 0);
+        return false;
+    }
+    if (!tested.ok()) {
+        sendMessage(m_targets.test, WM_TEST_PASSWORD, 1, 0);
+        SendTextRecordMessage(
+            m_targets.main, WM_SAY_TEXT, 0, 0,
+            tr("The archive %1 failed the test: %2").arg(m_archive, tested.message));
+        return true;
+    }
     SendPackInfoFields(m_targets.info,
                        SummaryFields(summary, SummaryOperation::Test, timer.elapsed()));
     return true;

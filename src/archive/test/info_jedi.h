@@ -9,12 +9,13 @@
 
 namespace bc {
 
-// Tests an archive through the 7-Zip library on its own thread: opens it and reads its
-// item list (no item is decompressed), then sends the summary to the information
-// dialog. Asks the test form for a password (WM_TEST_PASSWORD 0) or reports a file that
-// is no archive (WM_TEST_PASSWORD 1 and WM_SAY_TEXT to the main window). Ends by posting
-// WM_PROGRESS_DONE to the progress dialog, except after a password question. Deletes
-// itself when finished.
+// Tests an archive through the 7-Zip library on its own thread: opens it, decodes every
+// item in the library's test mode (nothing is written) and sends the summary to the
+// information dialog. Asks the test form for a password (WM_TEST_PASSWORD 0) when the
+// names or an item need one or the one given is wrong. Reports a file that is no archive,
+// or the first item that fails with the library's reason (WM_TEST_PASSWORD 1 and
+// WM_SAY_TEXT to the main window), without a summary. Ends by posting WM_PROGRESS_DONE to
+// the progress dialog, except after a password question. Deletes itself when finished.
 class TInfoJedi : public QThread
 {
     Q_OBJECT

@@ -39,6 +39,10 @@ private slots:
     void encryptedHeadersNeedThePassword();
     void encryptedDataNeedsThePassword_data();
     void encryptedDataNeedsThePassword();
+    void testNeedsThePasswordOfEncryptedData_data();
+    void testNeedsThePasswordOfEncryptedData();
+    void testNamesTheItemWithBadData_data();
+    void testNamesTheItemWithBadData();
     void extractsSelectedFolder();
     void reportsProgressAndCancels();
     void damagedFilesGiveClearErrors_data();
@@ -284,6 +288,72 @@ void TestSevenZipRead::encryptedDataNeedsThePassword()
     QCOMPARE(readFile(out.filePath("readme.txt")), readFile(m_src + "/readme.txt"));
 }
 
+void TestSevenZipRead::testNeedsThePasswordOfEncryptedData_data()
+{
+    encryptedDataNeedsThePassword_data();
+}
+
+void TestSevenZipRead::testNeedsThePasswordOfEncryptedData()
+{
+    QFETCH(QString, sample);
+    Status status;
+    auto archive = InArchive::open(Library::instance(), m_samples.value(sample).file, {}, &status);
+    QVERIFY2(archive, qPrintable(status.message));
+    QCOMPARE(errorName(archive->test({}, {}).error), errorName(Error::NeedPassword));
+
+    Callbacks wrong;
+    wrong.askPassword = []() -> std::optional<QString> { return QString("wrong guess"); };
+    QCOMPARE(errorName(archive->test({}, wrong).error), errorName(Error::WrongPassword));
+
+    Callbacks right;
+    right.askPassword = []() -> std::optional<QString> { return kPassword; };
+    status = archive->test({}, right);
+    QVERIFY2(status.ok(), qPrintable(status.message));
+}
+
+void TestSevenZipRead::testNamesTheItemWithBadData_data()
+{
+    QTest::addColumn<QStringList>("options");
+    // Stored data, so the marker's bytes can be found in the archive and spoilt there.
+    QTest::newRow("7z") << QStringList{"-t7z", "-m0=Copy", "-ms=off"};
+    QTest::newRow("zip") << QStringList{"-tzip", "-mx0"};
+}
+
+void TestSevenZipRead::testNamesTheItemWithBadData()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir work;
+    const QByteArray marker("BADDATA-MARKER");
+    QVERIFY(QDir().mkpath(work.filePath("in/sub")));
+    QVERIFY(writeFile(work.filePath("in/good.txt"), QByteArray("good\n").repeated(200)));
+    QVERIFY(writeFile(work.filePath("in/sub/bad.txt"), marker + QByteArray("bad\n").repeated(200)));
+    const QString file = work.filePath("t.arch");
+    const auto made =
+        run7zz(QStringList{"a", "-bd"} + options + QStringList{file, "good.txt", "sub"},
+               work.filePath("in"));
+    QVERIFY2(made.exitCode == 0, made.output.constData());
+    {
+        Status status;
+        auto archive = InArchive::open(Library::instance(), file, {}, &status);
+        QVERIFY2(archive, qPrintable(status.message));
+        status = archive->test({}, {});
+        QVERIFY2(status.ok(), qPrintable(status.message));
+    }
+
+    QByteArray bytes = readFile(file);
+    const qsizetype at = bytes.indexOf(marker);
+    QVERIFY(at > 0);
+    QCOMPARE(bytes.indexOf(marker, at + 1), qsizetype(-1));
+    bytes[at + 3] = char(bytes.at(at + 3) ^ 0x20);
+    QVERIFY(writeFile(file, bytes));
+    Status status;
+    auto archive = InArchive::open(Library::instance(), file, {}, &status);
+    QVERIFY2(archive, qPrintable(status.message)); // the headers are sound
+    status = archive->test({}, {});
+    QCOMPARE(errorName(status.error), errorName(Error::Damaged));
+    QCOMPARE(status.message, QString("sub/bad.txt: CRC error"));
+}
+
 void TestSevenZipRead::extractsSelectedFolder()
 {
     Status status;
@@ -325,6 +395,8 @@ void TestSevenZipRead::reportsProgressAndCancels()
     stop.progress = [&](std::uint64_t, std::uint64_t) { cancel = true; };
     QTemporaryDir out2;
     QCOMPARE(errorName(archive->extract(out2.path(), {}, stop).error), errorName(Error::Cancelled));
+    cancel = false;
+    QCOMPARE(errorName(archive->test({}, stop).error), errorName(Error::Cancelled));
 
     std::atomic<bool> already{true};
     Callbacks early;

@@ -1,3 +1,5 @@
+#include "../../common/shell_run.h"
+#include "app/util/text_messages.h"
 #include "archive/test/info_jedi.h"
 
 #include <QProcess>
@@ -12,12 +14,15 @@ namespace {
 class Recorder : public MessageTarget
 {
 public:
-    qintptr handleMessage(quint32 msg, WParam wParam, LParam) override
+    qintptr handleMessage(quint32 msg, WParam wParam, LParam lParam) override
     {
         messages << qMakePair(msg, wParam);
+        if (msg == WM_SAY_TEXT)
+            texts << TextOfRecord(reinterpret_cast<const TTextMessage *>(lParam));
         return 0;
     }
     QList<QPair<quint32, WParam>> messages;
+    QStringList texts;
     int count(quint32 msg) const
     {
         return int(std::count_if(messages.begin(), messages.end(),
@@ -47,8 +52,10 @@ private:
     void runThread(const QString &archive, const std::optional<QString> &password,
                    bool killedBefore)
     {
-        for (Recorder *r : {&progress, &info, &test, &main})
+        for (Recorder *r : {&progress, &info, &test, &main}) {
             r->messages.clear();
+            r->texts.clear();
+        }
         auto kill = std::make_shared<std::atomic<bool>>(killedBefore);
         auto *thread = new TInfoJedi(archive, password, {&progress, &info, &test, &main}, kill,
                                      QStringLiteral("not an archive"));
@@ -90,6 +97,97 @@ private slots:
         QCOMPARE(progress.count(WM_PROGRESS_DONE), 0);
         runThread(dir.filePath("t.7z"), QStringLiteral("secret"), false);
         QVERIFY(info.count(WM_PACKINFO_FIELD) > 0);
+    }
+
+    // The names are readable without the password; the data is not.
+    void encryptedDataAsksTheTestForm_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("7z") << QStringList{"-psecret"};
+        QTest::newRow("zip ZipCrypto") << QStringList{"-tzip", "-psecret", "-mem=ZipCrypto"};
+        QTest::newRow("zip AES-256") << QStringList{"-tzip", "-psecret", "-mem=AES256"};
+    }
+    void encryptedDataAsksTheTestForm()
+    {
+        QFETCH(QStringList, options);
+        QTemporaryDir dir;
+        QVERIFY(make7z(dir.path(), options));
+        const QString archive = dir.filePath("t.7z");
+        const QList<QPair<quint32, WParam>> asked{{WM_TEST_PASSWORD, 0}};
+        for (const std::optional<QString> &password :
+             {std::optional<QString>(), std::optional<QString>("wrong")}) {
+            runThread(archive, password, false);
+            QCOMPARE(test.messages, asked);
+            QCOMPARE(info.count(WM_PACKINFO_FIELD), 0);
+            QCOMPARE(main.messages.size(), 0);
+            QCOMPARE(progress.count(WM_PROGRESS_DONE), 0);
+        }
+        runThread(archive, QStringLiteral("secret"), false);
+        QCOMPARE(test.messages.size(), 0);
+        QVERIFY(info.count(WM_PACKINFO_FIELD) > 0);
+        QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
+    }
+
+    // Headers intact, one item's data spoilt: the test fails naming that item, and the
+    // progress ends without a summary.
+    void damagedDataIsReported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("reason");
+        // Stored: the marker's bytes lie in the archive as they are and can be spoilt there.
+        QTest::newRow("7z stored") << "t.7z"
+                                   << "-m0=Copy -ms=off"
+                                   << "d/bad.txt"
+                                   << "CRC error";
+        QTest::newRow("zip stored") << "t.zip"
+                                    << "-tzip -mx0"
+                                    << "d/bad.txt"
+                                    << "CRC error";
+        // Compressed: the middle of one large item's packed data.
+        QTest::newRow("7z LZMA") << "t.7z"
+                                 << ""
+                                 << "big.txt"
+                                 << "";
+    }
+    void damagedDataIsReported()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, options);
+        QFETCH(QString, entry);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(name);
+        QVERIFY(test::runShell(
+            dir.path(),
+            "mkdir -p src/d && printf 'good\n' > src/good.txt && "
+            "{ echo BADDATA-MARKER; seq 1 300; } > src/d/bad.txt && seq 1 200000 > src/big.txt && "
+            "cd src && 7zz a -bd " +
+                options + " ../" + name + (reason.isEmpty() ? " big.txt" : " good.txt d") +
+                " >/dev/null"));
+        runThread(archive, std::nullopt, false);
+        QVERIFY(info.count(WM_PACKINFO_FIELD) > 0); // sound before the damage
+
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at =
+            reason.isEmpty() ? bytes.size() / 2 : bytes.indexOf(QByteArray("BADDATA-MARKER"));
+        QVERIFY(at > 0);
+        for (qsizetype i = at; i < at + 8; ++i)
+            bytes[i] = char(~bytes.at(i));
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+
+        runThread(archive, std::nullopt, false);
+        QCOMPARE(test.messages, (QList<QPair<quint32, WParam>>{{WM_TEST_PASSWORD, 1}}));
+        QCOMPARE(main.texts.size(), 1);
+        const QString text = main.texts.first();
+        QVERIFY2(text.contains(archive) && text.contains(entry + ": " + reason), qPrintable(text));
+        QCOMPARE(info.count(WM_PACKINFO_FIELD), 0);
+        QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
     }
 
     void noArchiveIsReported()
