@@ -3,11 +3,13 @@
 
 #include "app/app_forms.h"
 #include "app/strings.h"
+#include "app/user_prompts.h"
 #include "app/util/path_utils.h"
 #include "app/util/temp_names.h"
 #include "app/working_paths.h"
 #include "archive/add/add_form.h"
 #include "archive/extract/extract_form.h"
+#include "archive/extract/extract_kinds.h"
 #include "browse/grid_model.h"
 #include "browse/selection.h"
 
@@ -44,10 +46,18 @@ void TfrmMainArch::ExtractArchExecute()
         dialog->fDir = QFileInfo(fArcname).absolutePath();
         dialog->fFilesForArch.clear();
         if (!selection.empty()) {
-            ensureViewFolder(fUserTmpDir);
             const QString listFile =
-                MakeUniqueTempName(QStringLiteral("1.lst"), viewFolder(fUserTmpDir));
-            dialog->fFilesForArch = MakeListFile(selection, QString(), listFile);
+                ensureViewFolder(fUserTmpDir)
+                    ? MakeUniqueTempName(QStringLiteral("1.lst"), viewFolder(fUserTmpDir))
+                    : QString();
+            if (!listFile.isEmpty())
+                dialog->fFilesForArch = MakeListFile(selection, QString(), listFile);
+            // Without its list the console archiver would extract the whole archive.
+            if (dialog->fFilesForArch.isEmpty() && ExtractedByConsole(fArcname)) {
+                userPrompts().showError(this, tr("Cannot write the list of selected files into %1.")
+                                                  .arg(viewFolder(fUserTmpDir)));
+                return;
+            }
         }
         dialog->SelList = std::move(selection);
         dialog->fPwd = fPassword;

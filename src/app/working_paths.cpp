@@ -1,19 +1,54 @@
 #include "app/working_paths.h"
 
+#include "app/util/file_transfer.h"
 #include "app/util/path_utils.h"
 #include "platform/known_folders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bc {
 
+namespace {
+
+QString workingFolderBelow(const QString &localAppData)
+{
+    return ExcludeTrailingBackslashes(localAppData) + QStringLiteral("/Temp");
+}
+
+// mkdir -p with 0700 for every folder it makes; folders that exist keep their mode.
+bool makePrivatePath(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(QDir::cleanPath(path));
+    for (qsizetype slash = encoded.indexOf('/', 1);; slash = encoded.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? encoded : encoded.left(slash);
+        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash < 0)
+            return true;
+    }
+}
+
+// A real folder (lstat: a link is refused), owned by this user.
+bool isOwnFolder(const QString &path, struct stat *st)
+{
+    return ::lstat(QFile::encodeName(path).constData(), st) == 0 && S_ISDIR(st->st_mode) &&
+           st->st_uid == ::geteuid();
+}
+
+} // namespace
+
 QString userTmpDir()
 {
-    if (auto local = platform::shellFolderFromRegistry(QStringLiteral("Local AppData"))) {
-        return ExcludeTrailingBackslashes(*local) + QStringLiteral("/Temp");
-    }
-    return platform::systemTempPath();
+    if (auto local = platform::shellFolderFromRegistry(QStringLiteral("Local AppData"));
+        local && !local->isEmpty())
+        return workingFolderBelow(*local);
+    return workingFolderBelow(platform::shellFolder(QStringLiteral("Local AppData")));
 }
 
 QString viewFolder(const QString &userTmpDir)
@@ -21,9 +56,30 @@ QString viewFolder(const QString &userTmpDir)
     return ExcludeTrailingBackslashes(userTmpDir) + QStringLiteral("/Tmp_view");
 }
 
-void ensureViewFolder(const QString &userTmpDir)
+bool ensureViewFolder(const QString &userTmpDir)
 {
-    QDir().mkpath(viewFolder(userTmpDir));
+    const QString view = viewFolder(userTmpDir);
+    if (!QDir::isAbsolutePath(view) || !makePrivatePath(view))
+        return false;
+    struct stat st
+    {};
+    if (!isOwnFolder(view, &st))
+        return false;
+    if ((st.st_mode & 077) != 0 && ::chmod(QFile::encodeName(view).constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+QString privateUserTmpDir()
+{
+    const QString chosen = userTmpDir();
+    if (ensureViewFolder(chosen))
+        return chosen;
+    // A stored folder that another user holds, or a link planted there: our own cache.
+    const QString own =
+        workingFolderBelow(platform::defaultShellFolder(QStringLiteral("Local AppData")));
+    ensureViewFolder(own);
+    return own;
 }
 
 QString startFolder()
@@ -46,16 +102,14 @@ bool isOnlyRunningCopy(const QStringList &processNames, const QString &ownName)
 
 void cleanViewFolder(const QString &userTmpDir)
 {
-    QDir view(viewFolder(userTmpDir));
-    if (!view.exists())
+    const QString view = viewFolder(userTmpDir);
+    struct stat st
+    {};
+    if (!isOwnFolder(view, &st))
         return;
     const auto filters = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    for (const QFileInfo &entry : view.entryInfoList(filters)) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
+    for (const QFileInfo &entry : QDir(view).entryInfoList(filters))
+        transfer::removeTree(entry.filePath()); // a link goes as a link
 }
 
 } // namespace bc

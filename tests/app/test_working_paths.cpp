@@ -7,9 +7,35 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace bc;
 using platform::Hive;
 using platform::RegistryKey;
+
+namespace {
+
+unsigned modeOf(const QString &path)
+{
+    struct stat st
+    {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+} // namespace
 
 class TestWorkingPaths : public QObject
 {
@@ -26,7 +52,8 @@ private slots:
 
     void workingFolderComesFromLocalAppData()
     {
-        QCOMPARE(userTmpDir(), m_dir->filePath(QStringLiteral(".tmp")) + u'/');
+        // Nothing stored: the user's own cache, never the shared temporary folder.
+        QCOMPARE(userTmpDir(), m_dir->filePath(QStringLiteral(".cache/brindlecap/Temp")));
         RegistryKey::create(Hive::CurrentUser,
                             QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\"
                                            "Explorer\\Shell Folders"))
@@ -35,6 +62,81 @@ private slots:
         QCOMPARE(viewFolder(QStringLiteral("/data/local/Temp")),
                  QStringLiteral("/data/local/Temp/Tmp_view"));
         QCOMPARE(viewFolder(QStringLiteral("/tmp/")), QStringLiteral("/tmp/Tmp_view"));
+    }
+
+    void viewFolderIsPrivate()
+    {
+        const ScopedUmask umask(022);
+        const QString base = userTmpDir();
+        QVERIFY(ensureViewFolder(base));
+        // Every folder made on the way is closed to other users.
+        for (const QString &folder :
+             {m_dir->filePath(QStringLiteral(".cache/brindlecap")), base, viewFolder(base)})
+            QCOMPARE(modeOf(folder), 0700u);
+
+        // An existing view folder that others may enter or write is closed.
+        QVERIFY(::chmod(QFile::encodeName(viewFolder(base)).constData(), 0777) == 0);
+        QVERIFY(ensureViewFolder(base));
+        QCOMPARE(modeOf(viewFolder(base)), 0700u);
+    }
+
+    // Where the view folder is not a folder of this user's, nothing private goes there.
+    void foreignViewFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to another folder") << "link";
+        QTest::newRow("a file") << "file";
+        QTest::newRow("another user's folder") << "foreign";
+    }
+    void foreignViewFolderIsRefused()
+    {
+        QFETCH(QString, kind);
+        const QString stored = m_dir->filePath(QStringLiteral("shared"));
+        RegistryKey::create(Hive::CurrentUser,
+                            QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\"
+                                           "Explorer\\Shell Folders"))
+            ->writeString(QStringLiteral("Local AppData"), stored);
+        const QString base = userTmpDir();
+        const QString view = viewFolder(base);
+        QVERIFY(QDir().mkpath(base));
+        const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(::chmod(QFile::encodeName(elsewhere).constData(), 0755) == 0);
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere, view));
+        } else if (kind == QLatin1String("file")) {
+            QFile file(view);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("giving a folder to another user needs root");
+            QVERIFY(QDir().mkdir(view));
+            QVERIFY(::chown(QFile::encodeName(view).constData(), 65534, 65534) == 0);
+        }
+
+        QVERIFY(!ensureViewFolder(base));
+        QCOMPARE(modeOf(elsewhere), 0755u); // the link was not followed
+
+        // The program then works in its own cache instead.
+        const QString own = privateUserTmpDir();
+        QCOMPARE(own, m_dir->filePath(QStringLiteral(".cache/brindlecap/Temp")));
+        QCOMPARE(modeOf(viewFolder(own)), 0700u);
+    }
+
+    void cleaningNeverFollowsALinkedViewFolder()
+    {
+        const QString base = m_dir->filePath(QStringLiteral("work"));
+        QVERIFY(QDir().mkpath(base));
+        const QString target = m_dir->filePath(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(target + QStringLiteral("/inner")));
+        QFile file(target + QStringLiteral("/precious.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QFile::link(target, viewFolder(base)));
+
+        cleanViewFolder(base);
+        QVERIFY(QFileInfo::exists(target + QStringLiteral("/precious.txt")));
+        QVERIFY(QFileInfo(target + QStringLiteral("/inner")).isDir());
     }
 
     void onlyTheSoleCopyCleans_data()
