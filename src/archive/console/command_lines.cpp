@@ -16,12 +16,15 @@ QString program(const QString &programDir)
     return quoteArgument(programDir + QStringLiteral("arc"));
 }
 
-// " -hp<pwd>" when there is a password.
-QString passwordSwitch(const QString &prefix, const QString &password)
+// " --header-password-fd=3" when there is a password: the switch that stood where " -hp<pwd>"
+// stood, naming the descriptor the command's secret comes through.
+QString passwordSwitch(const QString &password, bool encryptNames = true)
 {
     if (password.isEmpty())
         return {};
-    return QLatin1Char(' ') + prefix + bareOrQuotedArgument(password);
+    return (encryptNames ? QStringLiteral(" --header-password-fd=")
+                         : QStringLiteral(" --password-fd=")) +
+           QString::number(kSecretDescriptor);
 }
 
 // " -ap"<inner>"" unless the folder inside the archive is its root.
@@ -118,37 +121,39 @@ QString listFileArgument(const QString &listFilePath)
     return QLatin1Char('@') + quoteArgument(listFilePath);
 }
 
-QString listCommandLine(const QString &programDir, const QString &archive, const QString &password)
+ConsoleCommand listCommandLine(const QString &programDir, const QString &archive,
+                               const QString &password)
 {
-    return program(programDir) + QStringLiteral(" l ") + quoteArgument(archive) +
-           passwordSwitch(QStringLiteral("-hp"), password);
+    return {program(programDir) + QStringLiteral(" l ") + quoteArgument(archive) +
+                passwordSwitch(password),
+            password};
 }
 
-QString testCommandLine(const QString &programDir, const QString &folder, const QStringList &names,
-                        const QString &password)
+ConsoleCommand testCommandLine(const QString &programDir, const QString &folder,
+                               const QStringList &names, const QString &password)
 {
     const QString base = ExcludeTrailingBackslashes(folder) + QLatin1Char('/');
     QString line = program(programDir) + QStringLiteral(" t ");
     for (const QString &name : names)
         line += QLatin1Char(' ') + quoteArgument(base + name);
-    return line + QStringLiteral(" -y -i2") + passwordSwitch(QStringLiteral("-hp"), password);
+    return {line + QStringLiteral(" -y -i2") + passwordSwitch(password), password};
 }
 
-QString extractCommandLine(const QString &programDir, const ExtractCommand &command)
+ConsoleCommand extractCommandLine(const QString &programDir, const ExtractCommand &command)
 {
     QString line = program(programDir);
     line += command.pathMode == ExtractPathMode::FullPath ? QStringLiteral(" x ")
                                                           : QStringLiteral(" e ");
     line += quoteArgument(command.archive) + QStringLiteral("  ") + command.files;
     line += QStringLiteral(" -dp") + quoteArgument(command.target);
-    line += passwordSwitch(QStringLiteral("-hp"), command.password);
+    line += passwordSwitch(command.password);
     line += overwriteText(command.overwrite) + QStringLiteral(" -i2 -sclUTF-16");
     if (command.assumeYes)
         line += QStringLiteral(" -y");
-    return line;
+    return {line, command.password};
 }
 
-QString addCommandLine(const QString &programDir, const AddCommand &command)
+ConsoleCommand addCommandLine(const QString &programDir, const AddCommand &command)
 {
     QString line = program(programDir) + addModeText(command.mode) +
                    quoteArgument(command.archive) + QStringLiteral("  ") +
@@ -160,12 +165,11 @@ QString addCommandLine(const QString &programDir, const AddCommand &command)
     line += innerFolderSwitch(command.innerFolder);
     line += levelText(command.level) + QStringLiteral(" -y -i2 -sclUTF-16");
     const QString password = command.password.trimmed();
-    line += passwordSwitch(command.encryptFileNames ? QStringLiteral("-hp") : QStringLiteral("-p"),
-                           password);
-    return line + cipherText(command.cipher);
+    line += passwordSwitch(password, command.encryptFileNames);
+    return {line + cipherText(command.cipher), password};
 }
 
-QString addOneFileCommandLine(const QString &programDir, const AddOneFileCommand &command)
+ConsoleCommand addOneFileCommandLine(const QString &programDir, const AddOneFileCommand &command)
 {
     const bool atRoot = platform::isBareDriveRoot(command.baseFolder);
     const QString base = ExcludeTrailingBackslashes(command.baseFolder);
@@ -178,33 +182,37 @@ QString addOneFileCommandLine(const QString &programDir, const AddOneFileCommand
     }
     line += innerFolderSwitch(command.innerFolder);
     line += QStringLiteral(" -y -i2  -sclUTF-16");
-    return line + passwordSwitch(QStringLiteral("-hp"), command.password.trimmed());
+    const QString password = command.password.trimmed();
+    return {line + passwordSwitch(password), password};
 }
 
-QString deleteCommandLine(const QString &programDir, const QString &archive,
-                          const QStringList &names, const QString &folder, const QString &password)
+ConsoleCommand deleteCommandLine(const QString &programDir, const QString &archive,
+                                 const QStringList &names, const QString &folder,
+                                 const QString &password)
 {
     QString line = program(programDir) + QStringLiteral(" d ") + quoteArgument(archive);
     for (const QString &name : names)
         line += QLatin1Char(' ') + quoteArgument(name);
     line += innerFolderSwitch(ExcludeTrailingBackslashes(folder));
-    return line + QStringLiteral(" -y -i2") + passwordSwitch(QStringLiteral("-hp"), password);
+    return {line + QStringLiteral(" -y -i2") + passwordSwitch(password), password};
 }
 
-QString readCommentCommandLine(const QString &programDir, const QString &archive,
-                               const QString &commentFile, const QString &password)
+ConsoleCommand readCommentCommandLine(const QString &programDir, const QString &archive,
+                                      const QString &commentFile, const QString &password)
 {
-    return program(programDir) + QStringLiteral(" cw ") + quoteArgument(archive) +
-           QLatin1Char(' ') + quoteArgument(commentFile) + QStringLiteral(" -y -i2") +
-           passwordSwitch(QStringLiteral("-hp"), password);
+    return {program(programDir) + QStringLiteral(" cw ") + quoteArgument(archive) +
+                QLatin1Char(' ') + quoteArgument(commentFile) + QStringLiteral(" -y -i2") +
+                passwordSwitch(password),
+            password};
 }
 
-QString writeCommentCommandLine(const QString &programDir, const QString &archive,
-                                const QString &commentFile, const QString &password)
+ConsoleCommand writeCommentCommandLine(const QString &programDir, const QString &archive,
+                                       const QString &commentFile, const QString &password)
 {
-    return program(programDir) + QStringLiteral(" ch ") + quoteArgument(archive) +
-           QStringLiteral(" -z") + quoteArgument(commentFile) + QStringLiteral(" -y -i2") +
-           passwordSwitch(QStringLiteral("-hp"), password);
+    return {program(programDir) + QStringLiteral(" ch ") + quoteArgument(archive) +
+                QStringLiteral(" -z") + quoteArgument(commentFile) + QStringLiteral(" -y -i2") +
+                passwordSwitch(password),
+            password};
 }
 
 } // namespace bc::console

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/console/console_command.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,8 +9,9 @@ namespace bc::console {
 
 // The command lines handed to the console archiver. `programDir` is the program's own
 // folder with its trailing "/"; every line starts with the archiver's full path in quotes.
-// Passwords are written bare, as typed, unless they hold a blank or a quote: then they are
-// quoted so that they still reach the archiver as one argument.
+// A password goes into the command's secret, never into its line: the line only names the
+// descriptor the archiver reads it from ("--header-password-fd=3", or "--password-fd=3"
+// where the add encrypts the data only).
 
 // The folder of the running program with a trailing "/".
 QString programFolder();
@@ -16,11 +19,12 @@ QString programFolder();
 // `@"<path>"`: how a list file is named on a command line.
 QString listFileArgument(const QString &listFilePath);
 
-QString listCommandLine(const QString &programDir, const QString &archive, const QString &password);
+ConsoleCommand listCommandLine(const QString &programDir, const QString &archive,
+                               const QString &password);
 
 // One quoted path per name, each `<folder>/<name>`.
-QString testCommandLine(const QString &programDir, const QString &folder, const QStringList &names,
-                        const QString &password);
+ConsoleCommand testCommandLine(const QString &programDir, const QString &folder,
+                               const QStringList &names, const QString &password);
 
 enum class ExtractPathMode
 {
@@ -47,7 +51,7 @@ struct ExtractCommand
     OverwriteMode overwrite = OverwriteMode::Query;
     bool assumeYes = false; // " -y": every extraction but the user's own from the dialog
 };
-QString extractCommandLine(const QString &programDir, const ExtractCommand &command);
+ConsoleCommand extractCommandLine(const QString &programDir, const ExtractCommand &command);
 
 enum class AddMode
 {
@@ -87,7 +91,7 @@ struct AddCommand
     bool encryptFileNames = false;
     AddCipher cipher = AddCipher::None;
 };
-QString addCommandLine(const QString &programDir, const AddCommand &command);
+ConsoleCommand addCommandLine(const QString &programDir, const AddCommand &command);
 
 struct AddOneFileCommand
 {
@@ -97,15 +101,16 @@ struct AddOneFileCommand
     QString innerFolder;
     QString password; // trimmed here
 };
-QString addOneFileCommandLine(const QString &programDir, const AddOneFileCommand &command);
+ConsoleCommand addOneFileCommandLine(const QString &programDir, const AddOneFileCommand &command);
 
 // Names relative to `folder` (the current folder inside the archive; empty at its root).
-QString deleteCommandLine(const QString &programDir, const QString &archive,
-                          const QStringList &names, const QString &folder, const QString &password);
+ConsoleCommand deleteCommandLine(const QString &programDir, const QString &archive,
+                                 const QStringList &names, const QString &folder,
+                                 const QString &password);
 
-QString readCommentCommandLine(const QString &programDir, const QString &archive,
-                               const QString &commentFile, const QString &password);
-QString writeCommentCommandLine(const QString &programDir, const QString &archive,
-                                const QString &commentFile, const QString &password);
+ConsoleCommand readCommentCommandLine(const QString &programDir, const QString &archive,
+                                      const QString &commentFile, const QString &password);
+ConsoleCommand writeCommentCommandLine(const QString &programDir, const QString &archive,
+                                       const QString &commentFile, const QString &password);
 
 } // namespace bc::console

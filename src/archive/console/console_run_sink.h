@@ -16,12 +16,17 @@ struct ListEntry
     bool operator==(const ListEntry &) const = default;
 };
 
-// What an "error" line of the archiver reports.
+// What an "error" line of the archiver reports, told apart by the archiver's own phrases.
 enum class ArchiveError
 {
-    NotArchive, // "archive signature not found"
-    Damaged,    // any other error line
+    NotArchive, // "<archive> isn't archive or this archive is corrupt: archive signature not found"
+    Damaged,    // the same with another reason, or "data error in <name>: ..."
+    Other,      // anything else: a file that cannot be written, a full disk, a question
+                // that could not be answered, ...
 };
+
+// The kind of one error line ("ERROR: ...", any case, surrounding blanks allowed).
+ArchiveError archiveErrorKind(const QString &line);
 
 // Where the console output handlers report. The dialogs implement it; tests record it.
 // Every hook runs on the thread that feeds the handler (the owner's thread).

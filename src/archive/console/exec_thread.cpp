@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -51,18 +52,82 @@ bool prepareAttributes(posix_spawnattr_t &attributes)
            posix_spawnattr_setsigdefault(&attributes, &defaults) == 0;
 }
 
+// Everything above the child's own descriptors is closed in the child, whatever a library of
+// ours may have opened without close-on-exec.
+bool closeTheRest(posix_spawn_file_actions_t &actions, int from)
+{
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+    return posix_spawn_file_actions_addclosefrom_np(&actions, from) == 0;
+#else
+    Q_UNUSED(actions);
+    Q_UNUSED(from);
+    return true;
+#endif
+}
+
+// The secret waits in a pipe whose read end the child inherits; the whole secret is in the
+// pipe and the write end closed before the child starts, so the child reads to end of file
+// and nothing of ours can block on it.
+struct SecretPipe
+{
+    int readEnd = -1;
+
+    SecretPipe() = default;
+    SecretPipe(const SecretPipe &) = delete;
+    SecretPipe &operator=(const SecretPipe &) = delete;
+    ~SecretPipe() { closeFd(readEnd); }
+
+    bool fill(const QString &secret)
+    {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+            return false;
+        // Kept clear of the descriptors the child's actions write (0 to kSecretDescriptor),
+        // so no earlier action replaces it.
+        readEnd = ::fcntl(ends[0], F_DUPFD_CLOEXEC, kSecretDescriptor + 1);
+        ::close(ends[0]);
+        QByteArray bytes = secret.toUtf8();
+        bool written = readEnd >= 0;
+        for (qsizetype at = 0; written && at < bytes.size();) {
+            const ssize_t count =
+                ::write(ends[1], bytes.constData() + at, size_t(bytes.size() - at));
+            if (count < 0 && errno == EINTR)
+                continue;
+            written = count > 0;
+            at += count > 0 ? count : 0;
+        }
+        std::fill(bytes.begin(), bytes.end(), '\0');
+        ::close(ends[1]);
+        if (!written)
+            closeFd(readEnd);
+        if (readEnd >= 0) {
+            // The child's copy blocks like any ordinary input.
+            const int flags = ::fcntl(readEnd, F_GETFL);
+            ::fcntl(readEnd, F_SETFL, flags & ~O_NONBLOCK);
+        }
+        return readEnd >= 0;
+    }
+};
+
 } // namespace
 
-TExecThread::TExecThread(const QString &commandline, TStringCallback callback, TNotifyEvent endcall,
-                         bool freeOnTerminate, int childWaitMs, QObject *parent)
+TExecThread::TExecThread(const ConsoleCommand &command, TStringCallback callback,
+                         TNotifyEvent endcall, bool freeOnTerminate, int childWaitMs,
+                         QObject *parent)
     : QThread(parent), outputCallback(std::move(callback)), endCallback(std::move(endcall)),
       waitMs(qMax(0, childWaitMs))
 {
     if (freeOnTerminate)
         connect(this, &QThread::finished, this, &QObject::deleteLater);
-    startChild(commandline);
+    startChild(command);
     start();
 }
+
+TExecThread::TExecThread(const QString &commandline, TStringCallback callback, TNotifyEvent endcall,
+                         bool freeOnTerminate, int childWaitMs, QObject *parent)
+    : TExecThread(ConsoleCommand{commandline, {}}, std::move(callback), std::move(endcall),
+                  freeOnTerminate, childWaitMs, parent)
+{}
 
 TExecThread::~TExecThread()
 {
@@ -75,10 +140,13 @@ TExecThread::~TExecThread()
     wait();
 }
 
-void TExecThread::startChild(const QString &commandline)
+void TExecThread::startChild(const ConsoleCommand &command)
 {
-    const QStringList arguments = splitCommandLine(commandline);
+    const QStringList arguments = splitCommandLine(command.line);
     if (arguments.isEmpty() || arguments.front().isEmpty())
+        return;
+    SecretPipe secret;
+    if (!command.secret.isEmpty() && !secret.fill(command.secret))
         return;
 
     int wake[2];
@@ -110,6 +178,10 @@ void TExecThread::startChild(const QString &commandline)
                 0 ||
             posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO) != 0 ||
             posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO) != 0 ||
+            (secret.readEnd >= 0 &&
+             posix_spawn_file_actions_adddup2(&actions, secret.readEnd, kSecretDescriptor) != 0) ||
+            !closeTheRest(actions,
+                          secret.readEnd >= 0 ? kSecretDescriptor + 1 : STDERR_FILENO + 1) ||
             !prepareAttributes(attributes)) {
             result = -1;
         } else {

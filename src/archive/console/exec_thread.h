@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/console/console_command.h"
 #include "archive/console/utf8_chunk_decoder.h"
 
 #include <QString>
@@ -24,6 +25,9 @@ namespace bc::console {
 // - when the output ends (end of file, or Kill) the end callback runs once on the reading
 //   thread, after the last output callback has returned;
 // - the child then has `childWaitMs` to end before its whole group is killed;
+// - a command's secret (its password) reaches the child only through a pipe inherited as
+//   kSecretDescriptor, written and closed before the child starts; the child inherits no
+//   other descriptor of ours;
 // - a command line that cannot be started gives no output and one end callback at once.
 // The owner must not destroy the runner inside one of its callbacks (use deleteLater or
 // freeOnTerminate). Destroying a running runner kills the child without an end callback.
@@ -40,6 +44,10 @@ public:
     // Starts the child and the reading thread at once. With freeOnTerminate the runner
     // deletes itself (deleteLater on its owner's thread) when it has ended; keep a
     // QPointer to it then.
+    TExecThread(const ConsoleCommand &command, TStringCallback callback, TNotifyEvent endcall,
+                bool freeOnTerminate, int childWaitMs = kDefaultChildWaitMs,
+                QObject *parent = nullptr);
+    // A line without a secret.
     TExecThread(const QString &commandline, TStringCallback callback, TNotifyEvent endcall,
                 bool freeOnTerminate, int childWaitMs = kDefaultChildWaitMs,
                 QObject *parent = nullptr);
@@ -65,7 +73,7 @@ protected:
     void run() override;
 
 private:
-    void startChild(const QString &commandline);
+    void startChild(const ConsoleCommand &command);
     void deliver(const QString &text);
     void servePending();
     void waitForChildOrTimeout();

@@ -3,6 +3,8 @@
 #include "archive/console/counting_output_handler.h"
 #include "archive/console/output_phrases.h"
 
+#include <utility>
+
 namespace bc::console {
 
 namespace {
@@ -54,6 +56,11 @@ std::optional<ListEntry> parseListLine(const QString &line)
     else
         entry.size = parseSize(size);
     entry.path = line.mid(pathStart);
+    // The archiver escapes control characters in names; one that arrives raw (a line feed
+    // carrying a second row, a backspace redrawing one) is no entry of ours.
+    for (const QChar c : std::as_const(entry.path))
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return std::nullopt;
     return entry;
 }
 

@@ -4,38 +4,91 @@
 
 namespace bc::console {
 
-bool containsAfterFirst(const QString &chunk, const QString &phrase)
+namespace {
+
+bool isLineEnd(QChar c)
 {
-    return chunk.indexOf(phrase, 1) >= 0;
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
+
+// Entry names reach the output inside lines that begin with a date, a blank or a verb, so
+// a phrase counts only where the archiver itself puts it: at the start of a line (after
+// the first character of the chunk), or for an error right after a line's "ERROR: ".
+bool startsLineAt(const QString &chunk, qsizetype at)
+{
+    return at >= 1 && isLineEnd(chunk.at(at - 1));
+}
+
+bool afterErrorPrefixAt(const QString &chunk, qsizetype at)
+{
+    const QLatin1String prefix("ERROR: ");
+    const qsizetype start = at - prefix.size();
+    return start >= 0 && QStringView(chunk).mid(start, prefix.size()) == prefix &&
+           (start == 0 || isLineEnd(chunk.at(start - 1)));
+}
+
+bool hasPrompt(const QString &chunk)
+{
+    const QString prompt = QString::fromUtf16(kPasswordPrompt);
+    for (qsizetype at = chunk.indexOf(prompt, 1); at >= 0; at = chunk.indexOf(prompt, at + 1))
+        if (startsLineAt(chunk, at))
+            return true;
+    return false;
+}
+
+// "Wrong password" as a whole line, or as the whole reason of an error line.
+bool hasWrongPassword(const QString &chunk)
+{
+    const QString wrong = QString::fromUtf16(kWrongPassword);
+    for (qsizetype at = chunk.indexOf(wrong, 1); at >= 0; at = chunk.indexOf(wrong, at + 1)) {
+        const qsizetype end = at + wrong.size();
+        if ((startsLineAt(chunk, at) || afterErrorPrefixAt(chunk, at)) &&
+            (end == chunk.size() || isLineEnd(chunk.at(end))))
+            return true;
+    }
+    return false;
+}
+
+// The phrase inside an error line: "ERROR: <archive> isn't archive or ...".
+bool hasNotArchive(const QString &chunk)
+{
+    const QString phrase = QString::fromUtf16(kNotArchive);
+    for (qsizetype at = chunk.indexOf(phrase, 1); at >= 0; at = chunk.indexOf(phrase, at + 1)) {
+        qsizetype lineStart = at;
+        while (lineStart > 0 && !isLineEnd(chunk.at(lineStart - 1)))
+            --lineStart;
+        if (QStringView(chunk).mid(lineStart).startsWith(QLatin1String("ERROR: ")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 PhraseHit checkPhrases(ConsoleOperation operation, const QString &chunk)
 {
-    const QString prompt = QString::fromUtf16(kPasswordPrompt);
-    const QString wrong = QString::fromUtf16(kWrongPassword);
-    const QString notArchive = QString::fromUtf16(kNotArchive);
-    const bool hasPrompt = containsAfterFirst(chunk, prompt);
+    const bool prompt = hasPrompt(chunk);
 
     switch (operation) {
     case ConsoleOperation::List:
     case ConsoleOperation::Delete:
-        if (hasPrompt)
+        if (prompt)
             return PhraseHit::Prompt;
-        return containsAfterFirst(chunk, notArchive) ? PhraseHit::NotArchive : PhraseHit::None;
+        return hasNotArchive(chunk) ? PhraseHit::NotArchive : PhraseHit::None;
     case ConsoleOperation::ReadComment:
-        if (hasPrompt || containsAfterFirst(chunk, wrong))
+        if (prompt || hasWrongPassword(chunk))
             return PhraseHit::Prompt;
-        return containsAfterFirst(chunk, notArchive) ? PhraseHit::NotArchive : PhraseHit::None;
+        return hasNotArchive(chunk) ? PhraseHit::NotArchive : PhraseHit::None;
     case ConsoleOperation::Test:
     case ConsoleOperation::Extract:
-        return hasPrompt || containsAfterFirst(chunk, wrong) ? PhraseHit::Prompt : PhraseHit::None;
+        return prompt || hasWrongPassword(chunk) ? PhraseHit::Prompt : PhraseHit::None;
     case ConsoleOperation::Add:
         // The add dialog has no password question of its own: the chunk is only dropped.
-        return hasPrompt ? PhraseHit::Drop : PhraseHit::None;
+        return prompt ? PhraseHit::Drop : PhraseHit::None;
     case ConsoleOperation::WriteComment:
-        if (hasPrompt)
+        if (prompt)
             return PhraseHit::Prompt;
-        return containsAfterFirst(chunk, wrong) ? PhraseHit::Drop : PhraseHit::None;
+        return hasWrongPassword(chunk) ? PhraseHit::Drop : PhraseHit::None;
     }
     return PhraseHit::None;
 }

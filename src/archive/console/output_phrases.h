@@ -27,12 +27,12 @@ enum class PhraseHit
     Drop,       // the chunk is dropped without a reaction
 };
 
-// True when `phrase` stands in `chunk` somewhere after its first character. A phrase at the
-// very start of a chunk does not count.
-bool containsAfterFirst(const QString &chunk, const QString &phrase);
-
 // The phrase checks of one chunk, in the order each operation makes them. Any hit other
-// than None means the rest of the chunk is ignored.
+// than None means the rest of the chunk is ignored. A phrase counts only where the
+// archiver writes it, never inside a line that may hold an entry name: the prompt at the
+// start of a line, "Wrong password" as a whole line or as the whole reason of an "ERROR: "
+// line, "isn't archive" inside an "ERROR: " line. A phrase at the very start of a chunk
+// does not count.
 PhraseHit checkPhrases(ConsoleOperation operation, const QString &chunk);
 
 class ConsoleRunSink;

@@ -44,12 +44,6 @@ void takeTimeLine(const QString &line, const QString &timeUnit, TPackInfo &info)
     info.fSpeed = withUnit(TokenAfter(QStringLiteral("speed"), line), kKbPerSecond);
 }
 
-ArchiveError errorKind(const QString &line)
-{
-    return line.contains(QLatin1String("archive signature not found")) ? ArchiveError::NotArchive
-                                                                       : ArchiveError::Damaged;
-}
-
 QString fileNamePart(const QString &path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -64,7 +58,7 @@ void applyTestLine(const QString &line, bool counted, SummaryState &state, Conso
     TPackInfo &info = state.archInf;
 
     if (line.startsWith(QLatin1String("error:")))
-        sink.errorLine(errorKind(line));
+        sink.errorLine(archiveErrorKind(line));
     if (trimmedStartsWith(line, QStringLiteral("tested")))
         takeResultLine(QStringLiteral("tested"), line, info);
     const bool archiveLine = line.contains(archiveKeyword);
@@ -109,7 +103,7 @@ void applyExtractLine(const QString &line, SummaryState &state, ConsoleRunSink &
     // The archiver writes "ERROR: ..."; a bare "error " prefix alone would miss it and
     // report a failed extraction as a success.
     if (line.startsWith(QLatin1String("error ")) || line.startsWith(QLatin1String("error:")))
-        sink.errorLine(errorKind(line));
+        sink.errorLine(archiveErrorKind(line));
     if (trimmedStartsWith(line, QStringLiteral("extracted")))
         takeResultLine(QStringLiteral("extracted"), line, info);
     const bool archiveLine = line.contains(archiveKeyword);

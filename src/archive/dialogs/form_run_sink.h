@@ -6,8 +6,9 @@
 namespace bc {
 
 // Hands a console run's password prompt and error lines to the form that runs it, as
-// messages: `passwordMessage` with wParam 0, `errorMessage` with wParam 1 for a damaged
-// archive and 0 for a file that is no archive.
+// messages: `passwordMessage` with wParam 0, `errorMessage` with wParam 0 for a file that
+// is no archive, 1 for a damaged archive and 2 for any other error (the form shows the
+// archiver's own error line then).
 class FormRunSink : public console::ConsoleRunSink
 {
 public:
@@ -18,8 +19,20 @@ public:
     void promptDetected() override { platform::sendMessage(&m_form, m_passwordMessage, 0, 0); }
     void errorLine(console::ArchiveError kind) override
     {
-        platform::sendMessage(&m_form, m_errorMessage,
-                              kind == console::ArchiveError::Damaged ? 1 : 0, 0);
+        platform::sendMessage(&m_form, m_errorMessage, errorWParam(kind), 0);
+    }
+
+    static platform::WParam errorWParam(console::ArchiveError kind)
+    {
+        switch (kind) {
+        case console::ArchiveError::NotArchive:
+            return 0;
+        case console::ArchiveError::Damaged:
+            return 1;
+        case console::ArchiveError::Other:
+            break;
+        }
+        return 2;
     }
 
 private:

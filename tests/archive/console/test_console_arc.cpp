@@ -6,6 +6,7 @@
 #include "archive/console/exec_thread.h"
 #include "archive/console/list_output.h"
 #include "archive/console/progress_output_handler.h"
+#include "archive/dialogs/form_run_sink.h"
 #include "recording_sink.h"
 
 #include <QtTest>
@@ -14,7 +15,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace bc::console;
+
+Q_DECLARE_METATYPE(bc::console::ArchiveError)
 
 namespace {
 
@@ -62,6 +69,34 @@ QByteArray blob()
     return bytes;
 }
 
+// What a running process shows every local user: its argument vector and environment
+// (NUL-separated), and the descriptors it holds.
+QByteArray procFile(qint64 pid, const char *name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList openDescriptors(qint64 pid)
+{
+    QStringList fds = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                          .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    std::sort(fds.begin(), fds.end(),
+              [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    return fds;
+}
+
+// Collects the messages a form would get.
+struct MessageLog : bc::platform::MessageTarget
+{
+    QList<std::pair<quint32, bc::platform::WParam>> messages;
+    qintptr handleMessage(quint32 msg, bc::platform::WParam wParam, bc::platform::LParam) override
+    {
+        messages.append({msg, wParam});
+        return 0;
+    }
+};
+
 void verifyMatches(const QString &value, const QString &pattern)
 {
     QVERIFY2(
@@ -83,9 +118,13 @@ private slots:
     void notAnArchive_data();
     void notAnArchive();
     void deleteAndComment();
+    void passwordStaysOffTheCommandLine();
+    void errorKinds_data();
+    void errorKinds();
+    void formSinkTellsErrorKinds();
 
 private:
-    template <typename Handler> void run(const QString &commandLine, Handler &handler);
+    template <typename Handler> void run(const ConsoleCommand &command, Handler &handler);
     void addSample(const QString &password = {});
 
     QString programDir;
@@ -114,10 +153,11 @@ void TestConsoleArc::init()
     QVERIFY(writeFile(source + "/empty.txt", {}));
 }
 
-template <typename Handler> void TestConsoleArc::run(const QString &commandLine, Handler &handler)
+template <typename Handler>
+void TestConsoleArc::run(const ConsoleCommand &command, Handler &handler)
 {
     TExecThread runner(
-        commandLine, [&](const QString &chunk) { handler(chunk); }, {}, false);
+        command, [&](const QString &chunk) { handler(chunk); }, {}, false);
     QVERIFY(runner.childStarted());
     if constexpr (requires { handler.sink; })
         handler.sink->runner = &runner;
@@ -343,6 +383,159 @@ void TestConsoleArc::deleteAndComment()
     run(readCommentCommandLine(programDir, archive, read, {}), feedRead);
     QCOMPARE(readSink.prompts, 0);
     QCOMPARE(readFile(read), QByteArray("Line one\r\nLine two\r\n"));
+}
+
+void TestConsoleArc::passwordStaysOffTheCommandLine()
+{
+    // The list file is a FIFO, so the child blocks while it is looked at, after it has read
+    // its switches (the password among them).
+    const QString fifo = dir->filePath("names.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString password = QStringLiteral("TopSecret9 \u00e9");
+    AddCommand add;
+    add.archive = archive;
+    add.listFileArgument = listFileArgument(fifo);
+    add.baseFolder = source;
+    add.password = password;
+    add.encryptFileNames = true;
+    const ConsoleCommand command = addCommandLine(programDir, add);
+    QVERIFY(!command.line.contains("TopSecret9"));
+
+    RecordingSink sink;
+    ProgressOutputHandler handler(ConsoleOperation::Add, sink);
+    TExecThread runner(
+        command, [&](const QString &chunk) { handler.handleChunk(chunk); }, {}, false);
+    QVERIFY(runner.childStarted());
+    const qint64 pid = runner.processId();
+    // Once the child has read its password and closed the descriptor, it holds its standard
+    // streams only: nothing else of ours was inherited.
+    QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(pid), (QStringList{"0", "1", "2"}), 20000);
+    const QByteArray cmdline = procFile(pid, "cmdline");
+    QVERIFY(cmdline.contains("--header-password-fd=3"));
+    QVERIFY2(!cmdline.contains("TopSecret9"), cmdline.constData());
+    QVERIFY(!procFile(pid, "environ").isEmpty());
+    QVERIFY(!procFile(pid, "environ").contains("TopSecret9"));
+
+    {
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+        QByteArray list("\xFF\xFE", 2);
+        const QString names = QStringLiteral("a.txt\r\nsub/b.bin\r\n");
+        list.append(reinterpret_cast<const char *>(names.utf16()), names.size() * 2);
+        QCOMPARE(::write(writer, list.constData(), size_t(list.size())), ssize_t(list.size()));
+        ::close(writer);
+    }
+    QVERIFY(runner.waitForEnd(60000));
+    QCOMPARE(runner.exitCode(), 0);
+    QVERIFY(sink.errors.isEmpty());
+
+    // Encrypted with that very password: names hidden without it, readable with it.
+    PromptKillingSink none;
+    ListOutputParser noPassword(none);
+    auto feedNone = [&](const QString &chunk) { noPassword.ParseListOutput(chunk); };
+    run(listCommandLine(programDir, archive, {}), feedNone);
+    QCOMPARE(none.prompts, 1);
+    QVERIFY(none.entries.isEmpty());
+
+    PromptKillingSink wrong;
+    ListOutputParser wrongPassword(wrong);
+    auto feedWrong = [&](const QString &chunk) { wrongPassword.ParseListOutput(chunk); };
+    run(listCommandLine(programDir, archive, "TopSecret9"), feedWrong);
+    QCOMPARE(wrong.prompts, 1);
+
+    RecordingSink right;
+    ListOutputParser rightPassword(right);
+    auto feedRight = [&](const QString &chunk) { rightPassword.ParseListOutput(chunk); };
+    run(listCommandLine(programDir, archive, password), feedRight);
+    QCOMPARE(right.prompts, 0);
+    QStringList paths;
+    for (const ListEntry &entry : right.entries)
+        paths.append(entry.path);
+    paths.sort();
+    QCOMPARE(paths, (QStringList{"a.txt", "sub", "sub/b.bin"}));
+
+    ExtractCommand extract;
+    extract.archive = archive;
+    extract.target = dir->filePath("x out");
+    extract.password = password;
+    extract.assumeYes = true;
+    RecordingSink extractSink;
+    ProgressOutputHandler extractor(ConsoleOperation::Extract, extractSink);
+    auto feedExtract = [&](const QString &chunk) { extractor.handleChunk(chunk); };
+    run(extractCommandLine(programDir, extract), feedExtract);
+    QVERIFY(extractSink.errors.isEmpty());
+    QCOMPARE(readFile(extract.target + "/sub/b.bin"), blob());
+}
+
+void TestConsoleArc::errorKinds_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<ArchiveError>("kind");
+    QTest::newRow("flipped data byte") << "data" << ArchiveError::Damaged;
+    QTest::newRow("cut directory") << "cut" << ArchiveError::Damaged;
+    QTest::newRow("two same names, a question nobody answers") << "question" << ArchiveError::Other;
+    QTest::newRow("target below a file") << "target" << ArchiveError::Other;
+}
+
+// Real runs of the extraction: only damage is reported as damage.
+void TestConsoleArc::errorKinds()
+{
+    QFETCH(QString, damage);
+    QFETCH(ArchiveError, kind);
+    QVERIFY(writeFile(source + "/one/x.txt", "first\n"));
+    QVERIFY(writeFile(source + "/two/x.txt", "second\n"));
+    const QString list = dir->filePath("k.lst");
+    QVERIFY(writeListFile(list, {"one", "two", "sub/b.bin"}));
+    AddCommand add;
+    add.archive = archive;
+    add.listFileArgument = listFileArgument(list);
+    add.baseFolder = source;
+    add.level = CompressionLevel::Fastest;
+    RecordingSink addSink;
+    ProgressOutputHandler adder(ConsoleOperation::Add, addSink);
+    auto feedAdd = [&](const QString &chunk) { adder.handleChunk(chunk); };
+    run(addCommandLine(programDir, add), feedAdd);
+    QByteArray bytes = readFile(archive);
+    QVERIFY(bytes.size() > 400);
+
+    ExtractCommand extract;
+    extract.archive = archive;
+    extract.target = dir->filePath("x out");
+    extract.assumeYes = true;
+    extract.overwrite = OverwriteMode::Overwrite;
+    if (damage == "data") {
+        bytes[200] = char(bytes[200] ^ 0x55); // inside b.bin's stored block
+        QVERIFY(writeFile(archive, bytes));
+    } else if (damage == "cut") {
+        QVERIFY(writeFile(archive, bytes.left(bytes.size() - 10)));
+    } else if (damage == "question") {
+        extract.pathMode = ExtractPathMode::WithoutPath;
+        extract.overwrite = OverwriteMode::Query;
+        extract.assumeYes = false;
+    } else {
+        QVERIFY(writeFile(dir->filePath("plain"), "a file"));
+        extract.target = dir->filePath("plain/below");
+    }
+    RecordingSink sink;
+    ProgressOutputHandler handler(ConsoleOperation::Extract, sink);
+    auto feed = [&](const QString &chunk) { handler.handleChunk(chunk); };
+    run(extractCommandLine(programDir, extract), feed);
+    QCOMPARE(sink.errors, QList<ArchiveError>{kind});
+}
+
+void TestConsoleArc::formSinkTellsErrorKinds()
+{
+    constexpr quint32 kPassword = 0x4317, kError = 0x4708;
+    MessageLog form;
+    bc::FormRunSink sink(form, kPassword, kError);
+    ProgressOutputHandler handler(ConsoleOperation::Test, sink);
+    handler.handleChunk(
+        "Testing archive: /a.arc\r\n"
+        "ERROR: /a.arc isn't archive or this archive is corrupt: archive signature not found\r\n"
+        "ERROR: data error in a.txt: CRC error in a.txt\r\n"
+        "ERROR: write error in /full/a.txt: No space left on device\r\n");
+    QCOMPARE(form.messages, (QList<std::pair<quint32, bc::platform::WParam>>{
+                                {kError, 0}, {kError, 1}, {kError, 2}}));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleArc)
