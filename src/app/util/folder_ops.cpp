@@ -1,8 +1,9 @@
 #include "app/util/folder_ops.h"
 
+#include "app/util/conflict_resolver.h"
 #include "app/util/file_transfer.h"
 #include "app/util/path_utils.h"
-#include "app/util/shell_file_ops.h"
+#include "archive/pathsafety/safe_merge.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,37 +19,6 @@ void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
-}
-
-bool moveOneFile(const QFileInfo &file, const QString &destination, int mode, QString *error)
-{
-    const QString target = JoinPath(destination, file.fileName());
-    if (!transfer::entryExists(target))
-        return transfer::moveFile(file.filePath(), target, false, error);
-    switch (mode) {
-    case 1:
-        // Never delete a folder to make room for a file.
-        if (transfer::isPlainDir(target)) {
-            setError(error, QStringLiteral("A folder is in the way: %1").arg(target));
-            return false;
-        }
-        // An atomic replace: the old file stays if the move fails.
-        return transfer::moveFile(file.filePath(), target, true, error);
-    case 3: {
-        const QString name = file.fileName();
-        const QString ext = FileExtension(name);
-        const QString base = name.left(name.size() - ext.size());
-        for (int n = 0; n <= 9999; ++n) {
-            const QString candidate =
-                JoinPath(destination, QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
-            if (!transfer::entryExists(candidate))
-                return transfer::moveFile(file.filePath(), candidate, false, error);
-        }
-        return true; // every name is taken: the file stays where it is
-    }
-    default:
-        return true; // keep both as they are
-    }
 }
 
 } // namespace
@@ -120,40 +90,14 @@ bool MoveFolderTree(ConflictResolver *owner, const QString &source, const QStrin
         setError(error, QStringLiteral("Cannot move %1 into itself").arg(source));
         return false;
     }
-    if (mode == 0) {
-        QStringList paths;
-        for (const QFileInfo &entry : entries)
-            paths << entry.filePath();
-        const int result = ShellMoveOrCopy(owner, paths, destination, false, true);
-        if (result != kShellOpOk) {
-            setError(error, result == kShellOpCancelled
-                                ? QStringLiteral("Cancelled")
-                                : QStringLiteral("Some items could not be moved"));
-            return false;
-        }
-        return true;
-    }
-    for (const QFileInfo &entry : entries) {
-        if (transfer::isPlainDir(entry.filePath()))
-            continue;
-        if (!moveOneFile(entry, destination, mode, error))
-            return false;
-    }
-    for (const QFileInfo &entry : entries) {
-        if (!transfer::isPlainDir(entry.filePath()))
-            continue;
-        const QString target = JoinPath(destination, entry.fileName());
-        // Nothing of that name yet: nothing below can meet a conflict, so the folder moves
-        // in one step instead of file by file.
-        if (!transfer::entryExists(target)) {
-            if (!transfer::moveTree(entry.filePath(), target, error))
-                return false;
-            continue;
-        }
-        if (!MoveFolderTree(owner, entry.filePath(), target, mode, error))
-            return false;
-    }
-    return true;
+    const pathsafety::MergeResult result =
+        pathsafety::mergeTree(source, destination, pathsafety::MergeMode(qBound(0, mode, 3)),
+                              mode == 0 ? (owner ? owner : defaultConflictResolver()) : nullptr);
+    if (result.cancelled)
+        setError(error, QStringLiteral("Cancelled"));
+    else if (!result.ok)
+        setError(error, result.error);
+    return result.ok;
 }
 
 } // namespace bc

@@ -22,12 +22,16 @@ bool CreateEmptyTextFile(const QString &filePath, QString *error = nullptr);
 bool DeleteFolderTree(const QString &folder);
 
 // Moves the contents of `source` into `destination` (created when missing):
-//   mode 0: all at once through ShellMoveOrCopy (conflicts go to `owner`);
-//   mode 1: existing files are replaced;
-//   mode 2: existing files are kept and the source file stays;
-//   mode 3: the file is stored as "name (0).ext", "name (1).ext", ... the first free one.
-// Folders below are handled the same way, one level at a time. Returns false when the
-// source does not exist or a move failed (the reason in `error`).
+//   mode 0: `owner` (or the default resolver) is asked per conflict; a rename gives
+//           "name (2).ext", "name (3).ext", ...;
+//   mode 1: existing files and links are replaced;
+//   mode 2: existing entries are kept and the source entry stays;
+//   mode 3: the entry is stored as "name (0).ext", "name (1).ext", ... the first free one.
+// Folders meeting a real folder are merged; nothing is ever written through a link in the
+// destination (what each mode does with one is in docs/extraction.md). Links of the
+// source are placed last and only when their target stays inside the destination.
+// Returns false when the source does not exist, a move failed or a link was refused (the
+// first reason in `error`); the rest is moved all the same.
 bool MoveFolderTree(ConflictResolver *owner, const QString &source, const QString &destination,
                     int mode, QString *error = nullptr);
 

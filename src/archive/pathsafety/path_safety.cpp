@@ -1,5 +1,7 @@
 #include "archive/pathsafety/path_safety.h"
 
+#include "archive/pathsafety/dir_handle.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -98,16 +100,18 @@ bool isInsideResolved(const QString &root, const QString &candidate)
 
 bool isSafeLinkTarget(const QString &root, const QString &linkPath, const QString &target)
 {
+    const QString rootReal = QFileInfo(root).canonicalFilePath();
+    if (rootReal.isEmpty())
+        return false;
+    return isSafeLinkTarget(DirHandle::open(rootReal), linkPath, target);
+}
+
+bool isSafeLinkTarget(const DirHandle &root, const QString &linkPath, const QString &target)
+{
     if (target.isEmpty() || target.contains(QChar(0)) || QDir::isAbsolutePath(target) ||
         target.startsWith(QLatin1Char('\\')) || isDriveLetterPrefix(target))
         return false;
-    const auto link = safeRelativePath(linkPath);
-    if (!link)
-        return false;
-    const QString rootClean = absoluteClean(root);
-    const QString linkFolder = QFileInfo(rootClean + QLatin1Char('/') + *link).path();
-    const QString resolved = QDir::cleanPath(linkFolder + QLatin1Char('/') + target);
-    return isInside(rootClean, resolved) && isInsideResolved(rootClean, resolved);
+    return linkStaysInside(root, linkPath, target);
 }
 
 } // namespace bc::pathsafety

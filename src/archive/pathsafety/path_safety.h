@@ -7,6 +7,8 @@
 // Every engine's extraction passes entry names and link targets through here.
 namespace bc::pathsafety {
 
+class DirHandle;
+
 // The entry's path made relative and clean: leading separators and drive
 // letters are dropped, "." and empty components vanish, "\" counts as a
 // separator. Names with "..", NUL or nothing left are refused (nullopt).
@@ -23,7 +25,9 @@ bool isInsideResolved(const QString &root, const QString &candidate);
 
 // True when a symbolic link at root/linkPath (a safe relative path) pointing
 // to target would stay inside root: the target must be relative and resolve
-// below root, lexically and through links that already exist.
+// below root through the links that already exist there (linkStaysInside).
 bool isSafeLinkTarget(const QString &root, const QString &linkPath, const QString &target);
+// The same below a folder held open.
+bool isSafeLinkTarget(const DirHandle &root, const QString &linkPath, const QString &target);
 
 } // namespace bc::pathsafety

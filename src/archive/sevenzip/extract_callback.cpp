@@ -1,5 +1,6 @@
 #include "archive/sevenzip/extract_callback.h"
 
+#include "archive/pathsafety/dir_handle.h"
 #include "archive/pathsafety/path_safety.h"
 #include "archive/sevenzip/in_archive.h"
 #include "archive/sevenzip/library.h"
@@ -8,13 +9,22 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace bc::sevenzip {
 
-using pathsafety::isInsideResolved;
+using pathsafety::allowedFileMode;
+using pathsafety::allowedFolderMode;
+using pathsafety::copyFileAt;
+using pathsafety::currentUmask;
+using pathsafety::DirHandle;
+using pathsafety::EntryKind;
 using pathsafety::isSafeLinkTarget;
+using pathsafety::nativeName;
 using pathsafety::safeRelativePath;
 
 namespace {
@@ -24,6 +34,18 @@ constexpr qsizetype kMaxLinkTargetSize = 4096;
 QString tr(const char *text)
 {
     return QCoreApplication::translate("bc::sevenzip::ExtractCallback", text);
+}
+
+timespec toTimespec(const QDateTime &time)
+{
+    const qint64 ms = time.toMSecsSinceEpoch();
+    qint64 seconds = ms / 1000;
+    qint64 rest = ms % 1000;
+    if (rest < 0) {
+        rest += 1000;
+        --seconds;
+    }
+    return {time_t(seconds), long(rest * 1000000)};
 }
 
 QString hex(HRESULT hr)
@@ -42,9 +64,10 @@ Status ExtractCallback::prepareFolder(const QString &folder)
 {
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return Status::failure(Error::Io, tr("Cannot create the folder %1.").arg(folder));
-    m_root = QFileInfo(folder).canonicalFilePath();
-    if (m_root.isEmpty())
+    m_rootDir = DirHandle::open(QFileInfo(folder).canonicalFilePath());
+    if (!m_rootDir.isValid())
         return Status::failure(Error::Io, tr("Cannot use the folder %1.").arg(folder));
+    m_umask = currentUmask();
     return Status::success();
 }
 
@@ -86,7 +109,7 @@ HRESULT ExtractCallback::GetStream(std::uint32_t index, ISequentialOutStream **o
     try {
         m_item = m_archive.item(index);
         m_haveItem = true;
-        if (askExtractMode != kAskExtract || m_root.isEmpty())
+        if (askExtractMode != kAskExtract || !m_rootDir.isValid())
             return S_OK;
         return openItem(index, outStream);
     } catch (const std::bad_alloc &) {
@@ -96,24 +119,14 @@ HRESULT ExtractCallback::GetStream(std::uint32_t index, ISequentialOutStream **o
     }
 }
 
-bool ExtractCallback::makeFolders(const QString &relative)
+const DirHandle &ExtractCallback::folderFor(const QString &relative)
 {
-    // One component at a time, so that a link planted by an earlier entry is
-    // checked before anything is created through it.
-    QString current = m_root;
-    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        current += QLatin1Char('/') + part;
-        const QFileInfo info(current);
-        if (info.isSymLink() || info.exists()) {
-            if (!isInsideResolved(m_root, current) || !info.isDir())
-                return false;
-            continue;
-        }
-        if (!QDir().mkdir(current))
-            return false;
+    // Entries mostly come folder by folder: the last one is kept open.
+    if (!m_lastFolder.isValid() || m_lastFolderPath != relative) {
+        m_lastFolder = m_rootDir.descend(relative, true);
+        m_lastFolderPath = relative;
     }
-    return true;
+    return m_lastFolder;
 }
 
 HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **outStream)
@@ -127,19 +140,24 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
         return S_OK;
     }
     m_currentRelative = *relative;
-    const QString full = m_root + QLatin1Char('/') + *relative;
     if (m_item.isDir) {
-        if (!makeFolders(*relative)) {
+        // Never through a link: one planted by an earlier entry is not a folder here.
+        if (!folderFor(*relative).isValid()) {
             warn(tr("Skipped the folder %1: it would lead outside the target folder or "
                     "cannot be created.")
                      .arg(m_item.path));
-        } else if (m_item.has(ItemInfo::KnownModified)) {
-            m_folderTimes.append({full, m_item.modified});
+        } else if (m_item.has(ItemInfo::KnownModified) || m_item.posixMode) {
+            m_folders.append({*relative,
+                              m_item.has(ItemInfo::KnownModified) ? m_item.modified : QDateTime(),
+                              m_item.posixMode});
         }
         return S_OK;
     }
-    const QString parent = QFileInfo(*relative).path();
-    if (parent != QLatin1String(".") && !makeFolders(parent)) {
+    const qsizetype slash = relative->lastIndexOf(QLatin1Char('/'));
+    const QString parentPath = slash < 0 ? QString() : relative->left(slash);
+    const QString name = relative->mid(slash + 1);
+    const DirHandle &parent = folderFor(parentPath);
+    if (!parent.isValid()) {
         warn(tr("Skipped %1: its folder would lead outside the target folder or cannot be "
                 "created.")
                  .arg(m_item.path));
@@ -155,27 +173,37 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
         (*outStream)->AddRef();
         return S_OK;
     }
-    // Never write through whatever sits at the name already (a link from an
-    // earlier entry, or one the user had there).
-    const QFileInfo existing(full);
-    if (existing.isSymLink())
-        QFile::remove(full);
-    else if (existing.isDir()) {
+    // Never write through whatever sits at the name already (a link from an earlier
+    // entry, or one the user had there): it is removed and the file made anew.
+    const EntryKind existing = parent.kindOf(name);
+    if (existing == EntryKind::Folder) {
         warn(tr("Skipped %1: a folder of that name exists.").arg(m_item.path));
         return S_OK;
     }
-    if (!isInsideResolved(m_root, full)) {
-        warn(tr("Skipped %1: it would be written outside the target folder.").arg(m_item.path));
-        return S_OK;
-    }
-    m_file = std::make_unique<QFile>(full);
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    const QByteArray native = nativeName(name);
+    if (existing != EntryKind::Missing)
+        ::unlinkat(parent.fd(), native.constData(), 0);
+    const int fd = ::openat(parent.fd(), native.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
         ++m_counts.io;
         if (m_firstError.isEmpty())
-            m_firstError = tr("Cannot create %1: %2").arg(full, m_file->errorString());
+            m_firstError =
+                tr("Cannot create %1: %2").arg(*relative, QString::fromLocal8Bit(strerror(errno)));
+        return S_OK;
+    }
+    m_file = std::make_unique<QFile>();
+    if (!m_file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ::unlinkat(parent.fd(), native.constData(), 0);
+        ++m_counts.io;
+        if (m_firstError.isEmpty())
+            m_firstError = tr("Cannot create %1: %2").arg(*relative, m_file->errorString());
         m_file.reset();
         return S_OK;
     }
+    m_fileFolder = DirHandle(::fcntl(parent.fd(), F_DUPFD_CLOEXEC, 0));
+    m_fileName = name;
     m_fileStream = makeCom<OutDeviceStream>(m_file.get());
     *outStream = m_fileStream.get();
     (*outStream)->AddRef();
@@ -185,26 +213,31 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
 void ExtractCallback::closeCurrent(bool keep)
 {
     if (m_file) {
-        const bool writeFailed = m_fileStream && m_fileStream->failed();
+        bool writeFailed = (m_fileStream && m_fileStream->failed()) || !m_file->flush();
+        if (keep && !writeFailed) {
+            // On the open file: the time must come after the last write, and a path could
+            // meanwhile name something else.
+            const int fd = m_file->handle();
+            if (m_item.has(ItemInfo::KnownModified)) {
+                const timespec times[2] = {{0, UTIME_OMIT}, toTimespec(m_item.modified)};
+                ::futimens(fd, times);
+            }
+            if (m_item.posixMode)
+                ::fchmod(fd, allowedFileMode(*m_item.posixMode, m_umask));
+        }
         m_file->close();
+        if (m_file->error() == QFileDevice::WriteError)
+            writeFailed = true;
         if (writeFailed) {
             ++m_counts.io;
             if (m_firstError.isEmpty())
-                m_firstError = tr("Cannot write %1.").arg(m_file->fileName());
+                m_firstError = tr("Cannot write %1.").arg(m_currentRelative);
         }
-        if (!keep || writeFailed) {
-            m_file->remove();
-        } else {
-            if (m_item.has(ItemInfo::KnownModified))
-                m_file->setFileTime(m_item.modified, QFileDevice::FileModificationTime);
-            if (m_item.posixMode) {
-                // Owner keeps read and write so a later run can replace it.
-                const std::uint32_t mode = (*m_item.posixMode & 0777) | 0600;
-                ::chmod(QFile::encodeName(m_file->fileName()).constData(), mode);
-            }
-        }
+        if (!keep || writeFailed)
+            ::unlinkat(m_fileFolder.fd(), nativeName(m_fileName).constData(), 0);
         m_fileStream.reset();
         m_file.reset();
+        m_fileFolder = DirHandle();
     }
     if (m_linkStream) {
         if (keep)
@@ -245,52 +278,72 @@ HRESULT ExtractCallback::SetOperationResult(std::int32_t opRes)
 
 void ExtractCallback::createLink(const PendingLink &link)
 {
-    const QString full = m_root + QLatin1Char('/') + link.relative;
+    const qsizetype slash = link.relative.lastIndexOf(QLatin1Char('/'));
+    const QString name = link.relative.mid(slash + 1);
+    const DirHandle parent = m_rootDir.descend(slash < 0 ? QString() : link.relative.left(slash));
+    const EntryKind existing = parent.kindOf(name);
+    if (!parent.isValid() || existing == EntryKind::Folder) {
+        warn(tr("Skipped the link %1: a folder of that name exists.").arg(link.relative));
+        return;
+    }
+    const QByteArray native = nativeName(name);
     if (link.hard) {
-        // A hard link names an earlier entry of the same archive.
+        // A hard link names an earlier entry of the same archive; it becomes a copy, read
+        // and written without following any link.
         const std::optional<QString> source = safeRelativePath(link.target);
-        const QString sourceFull = source ? m_root + QLatin1Char('/') + *source : QString();
-        if (!source || !QFileInfo(sourceFull).isFile() || !isInsideResolved(m_root, sourceFull)) {
+        const qsizetype sourceSlash = source ? source->lastIndexOf(QLatin1Char('/')) : -1;
+        const DirHandle sourceFolder =
+            source ? m_rootDir.descend(sourceSlash < 0 ? QString() : source->left(sourceSlash))
+                   : DirHandle();
+        const QString sourceName = source ? source->mid(sourceSlash + 1) : QString();
+        if (!sourceFolder.isValid() || sourceFolder.kindOf(sourceName) != EntryKind::File ||
+            *source == link.relative) {
             warn(tr("Skipped the link %1: its target %2 is not inside the extracted files.")
                      .arg(link.relative, link.target));
             return;
         }
-        QFile::remove(full);
-        if (!QFile::copy(sourceFull, full))
+        if (existing != EntryKind::Missing)
+            ::unlinkat(parent.fd(), native.constData(), 0);
+        if (!copyFileAt(sourceFolder, sourceName, parent, name))
             warn(tr("Cannot create %1.").arg(link.relative));
         return;
     }
-    if (!isSafeLinkTarget(m_root, link.relative, link.target)) {
+    if (!isSafeLinkTarget(m_rootDir, link.relative, link.target)) {
         warn(tr("Skipped the link %1: its target %2 points outside the target folder.")
                  .arg(link.relative, link.target));
         return;
     }
-    const QFileInfo existing(full);
-    if (existing.isDir() && !existing.isSymLink()) {
-        warn(tr("Skipped the link %1: a folder of that name exists.").arg(link.relative));
-        return;
-    }
-    QFile::remove(full);
-    if (::symlink(QFile::encodeName(link.target).constData(),
-                  QFile::encodeName(full).constData()) != 0)
+    if (existing != EntryKind::Missing)
+        ::unlinkat(parent.fd(), native.constData(), 0);
+    if (::symlinkat(QFile::encodeName(link.target).constData(), parent.fd(), native.constData()) !=
+        0)
         warn(tr("Cannot create the link %1.").arg(link.relative));
 }
 
 Status ExtractCallback::finish(HRESULT hr)
 {
     closeCurrent(false);
-    if (!m_root.isEmpty() && hr == S_OK) {
+    if (m_rootDir.isValid() && hr == S_OK) {
+        // Links only once every file is written, so no entry is written through one.
         for (const PendingLink &link : std::as_const(m_links))
             createLink(link);
         // Deepest first, so setting a child's time does not disturb its parent.
-        std::sort(m_folderTimes.begin(), m_folderTimes.end(),
-                  [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
-        for (const auto &[path, time] : std::as_const(m_folderTimes)) {
-            QFile dir(path);
-            if (dir.open(QIODevice::ReadOnly))
-                dir.setFileTime(time, QFileDevice::FileModificationTime);
+        std::sort(m_folders.begin(), m_folders.end(), [](const auto &a, const auto &b) {
+            return a.relative.size() > b.relative.size();
+        });
+        for (const FolderAttributes &folder : std::as_const(m_folders)) {
+            const DirHandle dir = m_rootDir.descend(folder.relative);
+            if (!dir.isValid())
+                continue;
+            if (folder.mode)
+                ::fchmod(dir.fd(), allowedFolderMode(*folder.mode, m_umask));
+            if (folder.modified.isValid()) {
+                const timespec times[2] = {{0, UTIME_OMIT}, toTimespec(folder.modified)};
+                ::futimens(dir.fd(), times);
+            }
         }
     }
+    m_lastFolder = DirHandle();
 
     Status status;
     status.warnings = m_warnings;

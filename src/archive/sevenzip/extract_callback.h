@@ -3,6 +3,7 @@
 // Receives the items the library decodes and writes them below one folder,
 // every name passing the path-safety rules first.
 
+#include "archive/pathsafety/dir_handle.h"
 #include "archive/sevenzip/callbacks.h"
 #include "archive/sevenzip/file_streams.h"
 #include "archive/sevenzip/item_info.h"
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace bc::sevenzip {
 
@@ -51,8 +53,17 @@ private:
         bool hard = false;
     };
 
+    struct FolderAttributes
+    {
+        QString relative;
+        QDateTime modified; // invalid when the archive has none
+        std::optional<std::uint32_t> mode;
+    };
+
     HRESULT openItem(std::uint32_t index, ISequentialOutStream **outStream);
-    bool makeFolders(const QString &relative);
+    // The folder below the root, made when missing; invalid when a link or a file is in
+    // the way.
+    const pathsafety::DirHandle &folderFor(const QString &relative);
     void closeCurrent(bool keep);
     void createLink(const PendingLink &link);
     void warn(const QString &text);
@@ -60,18 +71,23 @@ private:
     const InArchive &m_archive;
     PasswordState &m_password;
     const Callbacks &m_callbacks;
-    QString m_root; // canonical; empty while testing
+    pathsafety::DirHandle m_rootDir; // invalid while testing
+    mode_t m_umask = 022;
+    pathsafety::DirHandle m_lastFolder;
+    QString m_lastFolderPath;
     std::uint64_t m_total = 0;
 
     ItemInfo m_item;
     bool m_haveItem = false;
     QString m_currentRelative;
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QFile> m_file; // on a descriptor opened below m_fileFolder
+    pathsafety::DirHandle m_fileFolder;
+    QString m_fileName;
     ComPtr<OutDeviceStream> m_fileStream;
     ComPtr<MemoryOutStream> m_linkStream;
 
     QList<PendingLink> m_links;
-    QList<QPair<QString, QDateTime>> m_folderTimes;
+    QList<FolderAttributes> m_folders;
     Counts m_counts;
     QStringList m_warnings;
     QString m_firstError;

@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace bc;
 using bc::test::readTree;
 using bc::test::Tree;
@@ -26,6 +30,43 @@ public:
     QList<ConflictAnswer> answers;
     QStringList asked;
 };
+
+// Every entry below root without following links: a link shows as "-> target", a folder
+// as "/", a file as its bytes.
+QMap<QString, QString> shapeOf(const QString &root)
+{
+    QMap<QString, QString> shape;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(root).relativeFilePath(path);
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            shape.insert(rel, QStringLiteral("-> ") + QFile::symLinkTarget(path));
+        else if (info.isDir())
+            shape.insert(rel, QStringLiteral("/"));
+        else {
+            QFile file(path);
+            shape.insert(rel, file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                                             : QStringLiteral("<unreadable>"));
+        }
+    }
+    return shape;
+}
+
+bool makeLink(const QString &target, const QString &at)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0;
+}
+
+using Shape = QMap<QString, QString>;
+
+bool setModified(const QString &path, const QDateTime &time)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(time.toSecsSinceEpoch()), 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
 
 } // namespace
 
@@ -235,6 +276,172 @@ private slots:
         QVERIFY(!LiftInnerFolder(dir.filePath("stage"), QStringLiteral("../outside"), &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(readTree(dir.path()), (Tree{{"outside/a", "a"}, {"stage/x", "x"}}));
+    }
+
+    void linksInTheDestinationAreNeverWrittenThrough_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("answer");  // the resolver's choice in the query mode
+        QTest::addColumn<Shape>("after"); // "@" stands for the sentinel folder
+
+        // Destination: links to the sentinel where the archive has a folder and a file.
+        const Shape links{
+            {"evil", "-> @"}, {"victim.txt", "-> @/keep.txt"}, {"sub", "/"}, {"sub/inner", "-> @"}};
+        const auto with = [&links](const Shape &more) {
+            Shape shape = links;
+            shape.insert(QStringLiteral("plain.txt"), QStringLiteral("p"));
+            for (auto it = more.begin(); it != more.end(); ++it) {
+                if (it.value().isNull())
+                    shape.remove(it.key());
+                else
+                    shape.insert(it.key(), it.value());
+            }
+            return shape;
+        };
+        // The link goes and a real folder takes its place; a file replaces a link itself.
+        const Shape replaced = with({{"evil", "/"},
+                                     {"evil/file", "x"},
+                                     {"victim.txt", "new"},
+                                     {"sub/inner", "/"},
+                                     {"sub/inner/deep", "/"},
+                                     {"sub/inner/deep/f", "y"}});
+        const Shape kept = with({});
+        const auto renamed = [&with](const QString &n) {
+            return with({{"evil (" + n + ")", "/"},
+                         {"evil (" + n + ")/file", "x"},
+                         {"victim (" + n + ").txt", "new"},
+                         {"sub/inner (" + n + ")", "/"},
+                         {"sub/inner (" + n + ")/deep", "/"},
+                         {"sub/inner (" + n + ")/deep/f", "y"}});
+        };
+        const int none = -1;
+        QTest::newRow("overwrite") << int(OverwriteMode::Overwrite) << none << replaced;
+        QTest::newRow("skip") << int(OverwriteMode::Skip) << none << kept;
+        QTest::newRow("rename") << int(OverwriteMode::Rename) << none << renamed("0");
+        QTest::newRow("query, overwrite")
+            << int(OverwriteMode::Query) << int(ConflictChoice::Overwrite) << replaced;
+        QTest::newRow("query, skip")
+            << int(OverwriteMode::Query) << int(ConflictChoice::Skip) << kept;
+        QTest::newRow("query, rename")
+            << int(OverwriteMode::Query) << int(ConflictChoice::Rename) << renamed("2");
+    }
+
+    void linksInTheDestinationAreNeverWrittenThrough()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, answer);
+        QFETCH(Shape, after);
+        QTemporaryDir dir;
+        const QString dest = dir.filePath(QStringLiteral("dest"));
+        const QString sentinel = dir.filePath(QStringLiteral("sentinel"));
+        const Tree sentinelTree{{"keep.txt", "keep"}};
+        QVERIFY(writeTree(sentinel, sentinelTree));
+        QVERIFY(QDir().mkpath(dest + QStringLiteral("/sub")));
+        QVERIFY(makeLink(sentinel, dest + QStringLiteral("/evil")));
+        QVERIFY(
+            makeLink(sentinel + QStringLiteral("/keep.txt"), dest + QStringLiteral("/victim.txt")));
+        QVERIFY(makeLink(sentinel, dest + QStringLiteral("/sub/inner")));
+        StagingFolder staging;
+        QVERIFY(PrepareStagingFolder(dest, &staging));
+        QVERIFY(writeTree(staging.path, {{"evil/file", "x"},
+                                         {"victim.txt", "new"},
+                                         {"sub/inner/deep/f", "y"},
+                                         {"plain.txt", "p"}}));
+        ScriptedResolver resolver;
+        for (int i = 0; answer >= 0 && i < 3; ++i)
+            resolver.answers << ConflictAnswer{ConflictChoice(answer), false};
+        FinishOptions options;
+        options.overwrite = OverwriteMode(mode);
+        options.resolver = &resolver;
+        QString error;
+        QVERIFY2(FinishGeneralExtraction(staging, options, false, &error), qPrintable(error));
+
+        QCOMPARE(readTree(sentinel), sentinelTree);
+        for (auto it = after.begin(); it != after.end(); ++it)
+            it.value().replace(QLatin1Char('@'), sentinel);
+        QCOMPARE(shapeOf(dest), after);
+        QCOMPARE(resolver.asked.size(), answer >= 0 ? 3 : 0);
+    }
+
+    void linksFromTheArchiveAreCheckedInTheDestination_data()
+    {
+        QTest::addColumn<Shape>("destinationLinks"); // already there: name -> target
+        QTest::addColumn<Shape>("extractedLinks");   // in the staging folder
+        QTest::addColumn<QStringList>("made");       // the extracted links that are made
+
+        QTest::newRow("a link to its folder from an earlier archive, then up")
+            << Shape{{"d", "."}} << Shape{{"up", "d/.."}} << QStringList{};
+        QTest::newRow("up through a link of the user's to elsewhere")
+            << Shape{{"b", "@"}} << Shape{{"a/l", "../b/keep.txt"}} << QStringList{};
+        QTest::newRow("flattened up out of the destination")
+            << Shape{} << Shape{{"l", "../sentinel"}} << QStringList{};
+        QTest::newRow("a chain inside the same archive")
+            << Shape{} << Shape{{"a/d", ".."}, {"a/e", "d/.."}} << QStringList{"a/d"};
+        QTest::newRow("links that stay inside")
+            << Shape{{"d", "."}} << Shape{{"a/l", "../d/a/x"}, {"m", "d"}}
+            << QStringList{"a/l", "m"};
+    }
+
+    void linksFromTheArchiveAreCheckedInTheDestination()
+    {
+        QFETCH(Shape, destinationLinks);
+        QFETCH(Shape, extractedLinks);
+        QFETCH(QStringList, made);
+        for (int mode = 0; mode < 4; ++mode) {
+            QTemporaryDir dir;
+            const QString dest = dir.filePath(QStringLiteral("dest"));
+            const QString sentinel = dir.filePath(QStringLiteral("sentinel"));
+            QVERIFY(writeTree(sentinel, {{"keep.txt", "keep"}}));
+            QVERIFY(QDir().mkpath(dest));
+            for (auto it = destinationLinks.begin(); it != destinationLinks.end(); ++it)
+                QVERIFY(
+                    makeLink(QString(it.value()).replace(u'@', sentinel), dest + u'/' + it.key()));
+            StagingFolder staging;
+            QVERIFY(PrepareStagingFolder(dest, &staging));
+            QVERIFY(writeTree(staging.path, {{"a/x", "x"}}));
+            for (auto it = extractedLinks.begin(); it != extractedLinks.end(); ++it)
+                QVERIFY(makeLink(it.value(), staging.path + u'/' + it.key()));
+            FinishOptions options;
+            options.overwrite = OverwriteMode(mode);
+            QString error;
+            const bool ok = FinishGeneralExtraction(staging, options, false, &error);
+            // A refused link is reported; the files arrive all the same.
+            QCOMPARE(ok, made.size() == extractedLinks.size());
+            QCOMPARE(error.isEmpty(), ok);
+            QCOMPARE(readTree(dest).value(QStringLiteral("a/x")), QByteArray("x"));
+            for (auto it = extractedLinks.begin(); it != extractedLinks.end(); ++it) {
+                const QFileInfo link(dest + u'/' + it.key());
+                QVERIFY2(link.isSymLink() == made.contains(it.key()), qPrintable(it.key()));
+            }
+            QCOMPARE(readTree(sentinel), (Tree{{"keep.txt", "keep"}}));
+        }
+    }
+
+    void folderTimesAndModesSurviveTheMerge()
+    {
+        QTemporaryDir dir;
+        const QString dest = dir.filePath(QStringLiteral("dest"));
+        StagingFolder staging;
+        QVERIFY(PrepareStagingFolder(dest, &staging));
+        QVERIFY(writeTree(staging.path, {{"new/f.txt", "f"}, {"new/deep/g", "g"}}));
+        QVERIFY(makeLink(QStringLiteral("f.txt"), staging.path + QStringLiteral("/new/l")));
+        const QDateTime old = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+        for (const char *path : {"new/f.txt", "new/deep/g", "new/deep", "new"})
+            QVERIFY(setModified(staging.path + u'/' + QLatin1String(path), old));
+        QVERIFY(QFile::setPermissions(staging.path + QStringLiteral("/new/f.txt"),
+                                      QFile::ReadOwner | QFile::WriteOwner));
+        QString error;
+        FinishOptions options;
+        options.overwrite = OverwriteMode::Skip;
+        QVERIFY2(FinishGeneralExtraction(staging, options, false, &error), qPrintable(error));
+        for (const char *path : {"new/f.txt", "new/deep", "new"})
+            QCOMPARE(QFileInfo(dest + u'/' + QLatin1String(path)).lastModified().toUTC(), old);
+        struct stat st
+        {};
+        QCOMPARE(::stat(QFile::encodeName(dest + QStringLiteral("/new/f.txt")).constData(), &st),
+                 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0600));
+        QVERIFY(QFileInfo(dest + QStringLiteral("/new/l")).isSymLink());
     }
 
     void aFileInTheWayOfTheDestinationIsRefused()

@@ -2,11 +2,14 @@
 #include "archive/sevenzip/library.h"
 #include "sevenzip_test_support.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace bc::sevenzip;
 using namespace bc::sevenzip::testing;
@@ -22,6 +25,11 @@ private slots:
     void hostileZipNamesStayInside_data();
     void hostileZipNamesStayInside();
     void absoluteNamesBecomeRelative();
+    void linkChainsStayInside_data();
+    void linkChainsStayInside();
+    void hardLinkCopiesNeverFollowLinks();
+    void timesAndModesAsSevenZip_data();
+    void timesAndModesAsSevenZip();
 
 private:
     // Everything below base that is not below base/root.
@@ -186,6 +194,160 @@ void TestSevenZipHostile::absoluteNamesBecomeRelative()
     status = opened->extract(root, {}, {});
     QVERIFY2(status.ok(), qPrintable(status.message));
     QCOMPARE(readFile(root + file), QByteArray("absolute"));
+}
+
+void TestSevenZipHostile::linkChainsStayInside_data()
+{
+    // Each archive is extracted in turn into the same folder; its entries as
+    // "name -> link target", "name = hard link to", or "name: content".
+    QTest::addColumn<QList<QStringList>>("archives");
+    QTest::addColumn<QStringList>("noLinks"); // names that must not be links at the end
+
+    QTest::newRow("a link to its own folder, then up through it")
+        << QList<QStringList>{{"d -> .", "up -> d/..", "up/escape.txt: out"}} << QStringList{"up"};
+    QTest::newRow("the same, the other way round")
+        << QList<QStringList>{{"up -> d/..", "d -> .", "up/escape.txt: out"}} << QStringList{"up"};
+    QTest::newRow("two hops") << QList<QStringList>{{"a/b -> ..", "a/c -> b/..",
+                                                     "a/c/escape.txt: out"}}
+                              << QStringList{"a/c"};
+    QTest::newRow("the chain across two archives")
+        << QList<QStringList>{{"d -> ."}, {"up -> d/.."}, {"up/escape.txt: out"}}
+        << QStringList{"up"};
+    QTest::newRow("a second archive writes through a link of the first")
+        << QList<QStringList>{{"d -> .", "in -> d"}, {"in/x.txt: inside"}, {"d/y.txt: inside"}}
+        << QStringList{};
+}
+
+void TestSevenZipHostile::linkChainsStayInside()
+{
+    QFETCH(QList<QStringList>, archives);
+    QFETCH(QStringList, noLinks);
+    QTemporaryDir base;
+    QVERIFY(QDir().mkpath(base.filePath("outside")));
+    const QString root = base.filePath("root");
+    int n = 0;
+    for (const QStringList &entries : std::as_const(archives)) {
+        TarBuilder tar;
+        for (const QString &entry : entries) {
+            if (entry.contains(" -> "))
+                tar.addSymlink(entry.section(" -> ", 0, 0), entry.section(" -> ", 1));
+            else
+                tar.addFile(entry.section(": ", 0, 0), entry.section(": ", 1).toUtf8());
+        }
+        const QString archive = base.filePath(QStringLiteral("archive.%1.tar").arg(++n));
+        QVERIFY(writeFile(archive, tar.finish()));
+        const Status status = extract(archive, root);
+        QVERIFY2(status.ok(), qPrintable(status.message));
+        QVERIFY2(escapedEntries(base.path()).isEmpty(),
+                 qPrintable(escapedEntries(base.path()).join('\n')));
+    }
+    QVERIFY(QDir(base.filePath("outside")).isEmpty());
+    QVERIFY(!QFileInfo::exists(base.filePath("escape.txt")));
+    for (const QString &name : std::as_const(noLinks))
+        QVERIFY2(!QFileInfo(root + '/' + name).isSymLink(), qPrintable(name));
+    // Every link that was made still leads inside.
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    const QString real = QFileInfo(root).canonicalFilePath();
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (!info.isSymLink())
+            continue;
+        const QString target = info.canonicalFilePath();
+        QVERIFY2(target.isEmpty() || target == real || target.startsWith(real + '/'),
+                 qPrintable(info.filePath() + " -> " + target));
+    }
+}
+
+void TestSevenZipHostile::hardLinkCopiesNeverFollowLinks()
+{
+    QTemporaryDir base;
+    const QString root = base.filePath("root");
+    QVERIFY(QDir().mkpath(root));
+    QVERIFY(writeFile(base.filePath("outside/secret.txt"), "secret"));
+    QVERIFY(writeFile(base.filePath("outside/victim.txt"), "keep me"));
+    // Links already in the target folder, to elsewhere.
+    QVERIFY(QFile::link(base.filePath("outside"), root + "/pre"));
+    QVERIFY(QFile::link(base.filePath("outside/victim.txt"), root + "/victim.txt"));
+    QVERIFY(QFile::link(base.filePath("outside/secret.txt"), root + "/secret-link"));
+
+    TarBuilder tar;
+    tar.addFile("ok.txt", "fine");
+    tar.addHardlink("victim.txt", "ok.txt");            // replaces the link, not its target
+    tar.addHardlink("copied-secret", "pre/secret.txt"); // reads through a planted link
+    tar.addHardlink("copied-link", "secret-link");      // reads a planted link itself
+    tar.addHardlink("pre/into.txt", "ok.txt");          // writes through a planted link
+    const QString archive = base.filePath("archive.tar");
+    QVERIFY(writeFile(archive, tar.finish()));
+    const Status status = extract(archive, root);
+    QVERIFY2(status.ok(), qPrintable(status.message));
+
+    QCOMPARE(readFile(base.filePath("outside/victim.txt")), QByteArray("keep me"));
+    QVERIFY(!QFileInfo(root + "/victim.txt").isSymLink());
+    QCOMPARE(readFile(root + "/victim.txt"), QByteArray("fine"));
+    QVERIFY(!QFileInfo::exists(root + "/copied-secret"));
+    QVERIFY(!QFileInfo::exists(root + "/copied-link"));
+    QVERIFY(!QFileInfo::exists(base.filePath("outside/into.txt")));
+    QCOMPARE(QDir(base.filePath("outside")).entryList(QDir::Files).size(), 2);
+    QCOMPARE(status.warnings.size(), 3);
+}
+
+void TestSevenZipHostile::timesAndModesAsSevenZip_data()
+{
+    QTest::addColumn<uint>("umask");
+    QTest::newRow("umask 022") << 022u;
+    QTest::newRow("umask 077") << 077u;
+}
+
+void TestSevenZipHostile::timesAndModesAsSevenZip()
+{
+    QFETCH(uint, umask);
+    QTemporaryDir base;
+    const QString src = base.filePath("src");
+    QVERIFY(writeFile(src + "/dir/inner/a.txt", "a"));
+    QVERIFY(writeFile(src + "/dir/exec.sh", "#!/bin/sh"));
+    QVERIFY(writeFile(src + "/top.txt", "top"));
+    const auto r = runProgram("/bin/sh",
+                              {"-c", "chmod 755 dir/exec.sh && chmod 666 top.txt && "
+                                     "chmod 775 dir && "
+                                     "touch -d '2001-02-03 04:05:06 UTC' dir/inner/a.txt "
+                                     "dir/exec.sh top.txt dir/inner dir && "
+                                     "7zz a -bd ../archive.7z dir top.txt >/dev/null"},
+                              src);
+    QVERIFY2(r.exitCode == 0, r.output.constData());
+
+    const mode_t old = ::umask(mode_t(umask));
+    const auto reference =
+        run7zz({"x", "-bd", "-o" + base.filePath("reference"), base.filePath("archive.7z")});
+    const Status status = extract(base.filePath("archive.7z"), base.filePath("root"));
+    ::umask(old);
+    QVERIFY2(reference.exitCode == 0, reference.output.constData());
+    QVERIFY2(status.ok(), qPrintable(status.message));
+
+    const QDateTime stored(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    for (const char *path : {"dir/inner/a.txt", "dir/exec.sh", "top.txt", "dir/inner", "dir"}) {
+        const QFileInfo ours(base.filePath("root/") + path);
+        const QFileInfo theirs(base.filePath("reference/") + path);
+        QVERIFY2(ours.exists(), path);
+        QCOMPARE(ours.lastModified().toUTC(), stored);
+        QCOMPARE(ours.lastModified().toUTC(), theirs.lastModified().toUTC());
+        struct stat st
+        {};
+        QCOMPARE(::stat(QFile::encodeName(ours.filePath()).constData(), &st), 0);
+        const uint mode = st.st_mode & 07777;
+        QVERIFY2((mode & umask) == 0, qPrintable(QString::number(mode, 8)));
+        QVERIFY2((mode & 0600) == 0600, qPrintable(QString::number(mode, 8)));
+    }
+    // The stored bits, cut by the umask.
+    const auto modeOf = [&base](const char *path) {
+        struct stat st
+        {};
+        ::stat(QFile::encodeName(base.filePath("root/") + path).constData(), &st);
+        return uint(st.st_mode & 07777);
+    };
+    QCOMPARE(modeOf("dir/exec.sh"), 0755u & ~umask);
+    QCOMPARE(modeOf("top.txt"), 0666u & ~umask);
+    QCOMPARE(modeOf("dir"), 0775u & ~umask);
 }
 
 QTEST_GUILESS_MAIN(TestSevenZipHostile)
