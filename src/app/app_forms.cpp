@@ -7,6 +7,7 @@
 #include "archive/dialogs/progress_dialog.h"
 #include "archive/extract/extract_form.h"
 #include "archive/test/test_form.h"
+#include "browse/file_icons.h"
 #include "prefs/settings_dialog.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,7 @@ QList<QWidget *> AppForms::all() const
 
 void createForms()
 {
+    useInstalledIconThemeWhenUnset();
     AppForms &f = forms();
     f.frmMainArch = new TfrmMainArch();
     QWidget *owner = f.frmMainArch;

@@ -3,6 +3,7 @@
 #include "app/app_forms.h"
 #include "app/console_list_sink.h"
 #include "app/language_dispatcher.h"
+#include "app/message_panel.h"
 #include "app/settings.h"
 #include "app/skins.h"
 #include "app/strings.h"
@@ -29,10 +30,6 @@
 #include <QTreeView>
 
 namespace bc {
-
-namespace {
-constexpr int kMinMessageWidth = 252;
-} // namespace
 
 TfrmMainArch::TfrmMainArch(QWidget *parent) : QMainWindow(parent)
 {
@@ -189,13 +186,12 @@ void TfrmMainArch::FillView(const QString &path, bool fsMode, qint32 selectId, q
 
 void TfrmMainArch::SayInCenter(const QString &s, int showTimeMs)
 {
-    pnlMsg->setText(s);
-    const int textWidth = pnlMsg->fontMetrics().horizontalAdvance(s);
-    pnlMsg->setFixedWidth(std::max(textWidth + 24, kMinMessageWidth));
-    layoutFloatingPanels();
-    pnlMsg->show();
-    pnlMsg->raise();
-    tmrMsg->start(showTimeMs);
+    pnlMsg->showNotice(s, showTimeMs);
+}
+
+void TfrmMainArch::SayErrorInCenter(const QString &s)
+{
+    pnlMsg->showError(s);
 }
 
 void TfrmMainArch::RoundTimerVisible(bool)
@@ -229,8 +225,9 @@ qintptr TfrmMainArch::handleMessage(quint32 msg, platform::WParam wParam, platfo
         return 0;
     case platform::WM_SAY_TEXT: {
         const auto *record = reinterpret_cast<const platform::TTextMessage *>(lParam);
+        // Workers say this only when something failed: it stays until the user has read it.
         if (record && record->text)
-            SayInCenter(QString::fromUtf16(record->text), 1500);
+            SayErrorInCenter(QString::fromUtf16(record->text));
         return 0;
     }
     default:

@@ -37,6 +37,7 @@ class ListOutputParser;
 class TExecThread;
 } // namespace console
 class GridModel;
+class MessagePanel;
 struct MenuItemText;
 
 // The main window: one location at a time, a folder of the file system or a folder
@@ -50,7 +51,10 @@ public:
 
     // Rebuilds the grid for one folder; selectId/topId pick rows by id (-1: none).
     void FillView(const QString &path, bool fsMode, qint32 selectId = -1, qint32 topId = -1);
+    // A notice in the middle of the window that goes after showTimeMs.
     void SayInCenter(const QString &s, int showTimeMs);
+    // An error there that stays until the user dismisses it or does something else.
+    void SayErrorInCenter(const QString &s);
     void RoundTimerVisible(bool vsbl);
     void ShowModeMenus(bool fsMode);
 
@@ -197,8 +201,7 @@ private:
     QLabel *pnlCommentCaption = nullptr;
     QPlainTextEdit *memo = nullptr;
     QLabel *sBarText = nullptr;
-    QLabel *pnlMsg = nullptr;
-    QTimer *tmrMsg = nullptr;
+    MessagePanel *pnlMsg = nullptr;
     QFrame *pnlMask = nullptr;
     QLabel *lblMask = nullptr;
     QLineEdit *edMask = nullptr;

@@ -253,7 +253,8 @@ bool TfrmMainArch::gridKeyDown(QKeyEvent *event)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!mods)
+        // The keypad's Enter arrives with the keypad flag and is the same key to the user.
+        if (!(mods & ~Qt::KeypadModifier))
             gridDblClick();
         return true;
     case Qt::Key_C:

@@ -1,6 +1,8 @@
 // The main window's controls, top to bottom.
 #include "app/main_window.h"
 
+#include "app/message_panel.h"
+
 #include "browse/folder_tree_model.h"
 #include "browse/grid_model.h"
 #include "browse/grid_text.h"
@@ -29,20 +31,34 @@ struct ToolButtonInfo
     const char *name;
     const char *action;
     const char *themeIcon;
-    QStyle::StandardPixmap fallback;
+    const char *ownIcon; // the project's picture under :/icons/
 };
 
 const ToolButtonInfo kToolButtons[] = {
-    {"btnAddArch", "AddArch", "archive-insert", QStyle::SP_FileDialogNewFolder},
-    {"btnExtractArch", "ExtractArch", "archive-extract", QStyle::SP_DialogSaveButton},
-    {"btnTestArch", "TestArch", "dialog-ok-apply", QStyle::SP_DialogApplyButton},
-    {"btnViewFile", "OpenViewFile", "document-preview", QStyle::SP_FileDialogContentsView},
-    {"btnDeleteFileArch", "DeleteFileArch", "edit-delete", QStyle::SP_TrashIcon},
-    {"btnVScan", "VScan", "security-high", QStyle::SP_MessageBoxWarning},
-    {"btnTestArch1", "TestArch", "dialog-information", QStyle::SP_MessageBoxInformation},
-    {"btnHelpToSite", "HelpToSite", "help-contents", QStyle::SP_DialogHelpButton},
-    {"btnExitArch", "ExitArch", "application-exit", QStyle::SP_DialogCloseButton},
+    {"btnAddArch", "AddArch", "archive-insert", "add"},
+    {"btnExtractArch", "ExtractArch", "archive-extract", "extract"},
+    {"btnTestArch", "TestArch", "dialog-ok-apply", "test"},
+    {"btnViewFile", "OpenViewFile", "document-preview", "view"},
+    {"btnDeleteFileArch", "DeleteFileArch", "edit-delete", "delete"},
+    {"btnVScan", "VScan", "security-high", "vscan"},
+    {"btnTestArch1", "TestArch", "dialog-information", "info"},
+    {"btnHelpToSite", "HelpToSite", "help-contents", "help"},
+    {"btnExitArch", "ExitArch", "application-exit", "exit"},
 };
+
+// The theme's picture when it has one as large as the toolbar's, else the project's own:
+// a style's stand-in is often smaller and would sit apart from the others.
+QIcon toolbarIcon(const ToolButtonInfo &button, const QSize &size)
+{
+    const QIcon themed = QIcon::fromTheme(QLatin1String(button.themeIcon));
+    if (!themed.isNull() && themed.actualSize(size) == size)
+        return themed;
+    QIcon own;
+    const QString base = QStringLiteral(":/icons/") + QLatin1String(button.ownIcon);
+    own.addFile(base + QStringLiteral(".png"), QSize(48, 48));
+    own.addFile(base + QStringLiteral("@2x.png"), QSize(96, 96));
+    return own;
+}
 
 // These two carry a caption or hint of their own rather than their action's.
 bool isOwnTextButton(const char *name)
@@ -73,9 +89,9 @@ void TfrmMainArch::buildLayout()
         b->setObjectName(QLatin1String(button.name));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
+        b->setIconSize(stlbr->iconSize());
         QAction *a = action(QLatin1String(button.action));
-        const QIcon icon = QIcon::fromTheme(QLatin1String(button.themeIcon),
-                                            style()->standardIcon(button.fallback));
+        const QIcon icon = toolbarIcon(button, stlbr->iconSize());
         if (isOwnTextButton(button.name)) {
             b->setIcon(icon);
             connect(b, &QToolButton::clicked, a, &QAction::trigger);
@@ -134,6 +150,8 @@ void TfrmMainArch::buildLayout()
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     gridModel = new GridModel(view, TypeList, this);
     grid->setModel(gridModel);
+    // A tree view's header takes clicks only when told to; sorting stays ours.
+    grid->header()->setSectionsClickable(true);
     grid->header()->setSortIndicatorShown(true);
     grid->header()->setSortIndicator(0, Qt::AscendingOrder);
     grid->header()->setStretchLastSection(false);
@@ -169,19 +187,8 @@ void TfrmMainArch::buildLayout()
     statusBar()->addWidget(sBarText, 1);
 
     // Floating panels over the client area.
-    pnlMsg = new QLabel(central);
+    pnlMsg = new MessagePanel(central);
     pnlMsg->setObjectName(QStringLiteral("pnlMsg"));
-    pnlMsg->setAlignment(Qt::AlignCenter);
-    pnlMsg->setAutoFillBackground(true);
-    pnlMsg->setBackgroundRole(QPalette::ToolTipBase);
-    pnlMsg->setForegroundRole(QPalette::ToolTipText);
-    pnlMsg->setFrameShape(QFrame::Box);
-    pnlMsg->setFixedHeight(41);
-    pnlMsg->hide();
-    tmrMsg = new QTimer(this);
-    tmrMsg->setObjectName(QStringLiteral("tmrMsg"));
-    tmrMsg->setSingleShot(true);
-    connect(tmrMsg, &QTimer::timeout, pnlMsg, &QWidget::hide);
 
     pnlMask = new QFrame(central);
     pnlMask->setObjectName(QStringLiteral("pnlMask"));
@@ -238,8 +245,7 @@ void TfrmMainArch::layoutFloatingPanels()
     if (!pnlMsg)
         return;
     QWidget *client = centralWidget();
-    pnlMsg->move((client->width() - pnlMsg->width()) / 2,
-                 (client->height() - pnlMsg->height()) / 2);
+    pnlMsg->place();
     pnlMask->adjustSize();
     pnlMask->move((client->width() - pnlMask->width()) / 2, client->height() / 3);
 }

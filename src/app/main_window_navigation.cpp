@@ -39,7 +39,7 @@ void TfrmMainArch::InitFolderTree()
     const FolderFillOptions options{fDirComboBoxRarStyle, fWindowsDir};
     vtModel->rebuild([&](FolderNode &root) {
         bc::InitFolderTree(root, treeTexts(), {}, platform::logicalDrives(),
-                           platform::shellFolder(QStringLiteral("Desktop")), options);
+                           platform::desktopFolder(), options);
     });
 }
 
@@ -78,16 +78,32 @@ void TfrmMainArch::btnDropDownClick()
         return;
     }
     const FolderFillOptions options{fDirComboBoxRarStyle, fWindowsDir};
-    FolderNode *last = nullptr;
+    const QString target = ed->text().trimmed();
     vsgModel->rebuild([&](FolderNode &root) {
-        last = FillDropDownTree(root, ed->text(), treeTexts(), platform::logicalDrives(),
-                                platform::shellFolder(QStringLiteral("Desktop")), options);
+        FillDropDownFrame(root, treeTexts(), platform::logicalDrives(), platform::desktopFolder(),
+                          options);
     });
-    vsg->expand(vsgModel->index(0, 0));
-    for (FolderNode *n = last ? last->parent : nullptr; n && n != &vsgModel->root(); n = n->parent)
-        vsg->expand(vsgModel->indexOf(n));
-    if (last)
-        vsg->setCurrentIndex(vsgModel->indexOf(last));
+    // Expanding a node refills its children's children, so nothing below it survives an
+    // expansion: the walk holds indexes of expanded nodes and paths, never nodes.
+    const QModelIndex computer = vsgModel->index(0, 0);
+    vsg->expand(computer);
+    const int driveRow = driveRowHolding(*vsgModel->nodeAt(computer), target);
+    QPersistentModelIndex reached;
+    if (driveRow >= 0) {
+        QPersistentModelIndex node = vsgModel->index(driveRow, 0, computer);
+        const QString mount = vsgModel->nodeAt(node)->data.Path;
+        reached = node;
+        for (const QString &running : chainBelow(mount, target)) {
+            const QString next = vsgModel->fillChainStep(node, running, options);
+            vsg->expand(node);
+            node = vsgModel->childWithPath(node, next);
+            if (!node.isValid())
+                break;
+            reached = node;
+        }
+    }
+    if (reached.isValid())
+        vsg->setCurrentIndex(reached);
     const QPoint under = ed->mapTo(centralWidget(), QPoint(0, ed->height()));
     vsg->move(under);
     vsg->setFixedWidth(ed->width() + btnDropDown->width());
@@ -126,11 +142,15 @@ void TfrmMainArch::btnFolderChoiceClick()
 {
     if (!fMode)
         return;
-    const QString folder = QFileDialog::getExistingDirectory(
-        btnFolderChoice, QStringLiteral("\n") + strings().strlSelFolder + u':',
-        ed->text().trimmed());
-    if (folder.isEmpty())
+    // A title cannot show a line break: the prompt goes into the dialog's own label.
+    QFileDialog dialog(btnFolderChoice, strings().strlSelFolder, ed->text().trimmed());
+    dialog.setObjectName(QStringLiteral("folderChooser"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::LookIn, strings().strlSelFolder + u':');
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const QString folder = dialog.selectedFiles().constFirst();
     AddRestoreLevel(fDirectory, fMode);
     fDirectory = folder;
     ed->setText(folder);

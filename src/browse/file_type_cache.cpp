@@ -6,8 +6,30 @@
 namespace bc {
 
 namespace {
+
 constexpr int kMaxTypeName = 79; // 80 characters with the terminator
+
+void appendOnce(QStringList &names, const QString &name)
+{
+    if (!name.isEmpty() && !names.contains(name))
+        names << name;
 }
+
+QStringList iconNamesOf(const QMimeDatabase &db, const QMimeType &mime)
+{
+    QStringList names;
+    appendOnce(names, mime.iconName());
+    appendOnce(names, mime.genericIconName());
+    // allAncestors() is breadth-first: the nearest parent's icons come first.
+    for (const QString &ancestor : mime.allAncestors()) {
+        const QMimeType parent = db.mimeTypeForName(ancestor);
+        appendOnce(names, parent.iconName());
+        appendOnce(names, parent.genericIconName());
+    }
+    return names;
+}
+
+} // namespace
 
 int LastCharPos(const QString &s, QChar c)
 {
@@ -32,20 +54,24 @@ quint32 FileTypeCache::typeHashOf(const QByteArray &ext)
 
 FileTypeCache::FileTypeCache()
 {
-    const QMimeType dir = QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory"));
+    const QMimeDatabase db;
+    const QMimeType dir = db.mimeTypeForName(QStringLiteral("inode/directory"));
     auto folder = std::make_unique<TFileType>();
     folder->TypeName = dir.isValid() ? dir.comment().left(kMaxTypeName) : QStringLiteral("Folder");
-    folder->Typeicon = iconIndex(QStringLiteral("folder"));
+    QStringList names{QStringLiteral("folder")};
+    for (const QString &name : iconNamesOf(db, dir))
+        appendOnce(names, name);
+    folder->Typeicon = iconIndex(names);
     m_types.push_back(std::move(folder));
 }
 
-int FileTypeCache::iconIndex(const QString &name)
+int FileTypeCache::iconIndex(const QStringList &names)
 {
-    auto it = m_iconIndex.constFind(name);
+    auto it = m_iconIndex.constFind(names);
     if (it != m_iconIndex.cend())
         return *it;
-    m_iconNames.append(name);
-    m_iconIndex.insert(name, int(m_iconNames.size() - 1));
+    m_iconNames.push_back(names);
+    m_iconIndex.insert(names, int(m_iconNames.size() - 1));
     return int(m_iconNames.size() - 1);
 }
 
@@ -63,7 +89,7 @@ PFileType FileTypeCache::GetFileType(const QString &fileName)
     static const QMimeDatabase db;
     const QMimeType mime = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     type->TypeName = mime.comment().left(kMaxTypeName);
-    type->Typeicon = iconIndex(mime.iconName());
+    type->Typeicon = iconIndex(iconNamesOf(db, mime));
     m_types.push_back(std::move(type));
     m_byExt.insert(ext, int(m_types.size() - 1));
     return m_types.back().get();

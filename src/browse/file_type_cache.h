@@ -20,20 +20,23 @@ public:
 
     int size() const { return int(m_types.size()); }
     PFileType at(int index) const { return m_types.at(size_t(index)).get(); }
-    // Freedesktop icon name of an entry's Typeicon.
-    QString iconName(int typeicon) const { return m_iconNames.value(typeicon); }
+    // Freedesktop icon names of an entry's Typeicon, the most specific first: the MIME
+    // type's own icon, its generic icon, then those of the types it derives from. Icon
+    // themes hold only some of these names.
+    QStringList iconNames(int typeicon) const { return m_iconNames.value(typeicon); }
+    QString iconName(int typeicon) const { return iconNames(typeicon).value(0); }
 
     // The upper-case extension, empty for names without one or with only a leading dot.
     static QString extensionOf(const QString &fileName);
     static quint32 typeHashOf(const QByteArray &ext);
 
 private:
-    int iconIndex(const QString &name);
+    int iconIndex(const QStringList &names);
 
     OwningList<TFileType> m_types;
     QHash<QByteArray, int> m_byExt;
-    QStringList m_iconNames;
-    QHash<QString, int> m_iconIndex;
+    QList<QStringList> m_iconNames;
+    QHash<QStringList, int> m_iconIndex;
 };
 
 // Position (1-based) of the last occurrence of c in s, 0 when absent.

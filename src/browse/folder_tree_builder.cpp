@@ -123,45 +123,76 @@ void InitFolderTree(FolderNode &root, const FolderTreeTexts &texts,
     addDesktop(root, texts.desktop, desktopPath, options);
 }
 
-FolderNode *FillDropDownTree(FolderNode &root, const QString &path, const FolderTreeTexts &texts,
-                             const QList<DriveInfo> &drives, const QString &desktopPath,
-                             const FolderFillOptions &options)
+void FillDropDownFrame(FolderNode &root, const FolderTreeTexts &texts,
+                       const QList<DriveInfo> &drives, const QString &desktopPath,
+                       const FolderFillOptions &options)
 {
     root.children.clear();
     FolderNode *computer = addHeader(root, texts.computer, imgComputer);
     AddDriveNodes(*computer, drives);
+    addDesktop(root, texts.desktop, desktopPath, options);
+}
 
-    // The drive is the mount that holds the path; the chain follows the folders below it.
-    FolderNode *node = nullptr;
+int driveRowHolding(const FolderNode &computer, const QString &path)
+{
+    int row = -1;
     qsizetype best = -1;
     const QString target = path.trimmed();
-    for (const auto &child : computer->children) {
-        const QString mount = child->data.Path;
+    for (size_t i = 0; i < computer.children.size(); ++i) {
+        const QString mount = computer.children[i]->data.Path;
         const bool holds =
             target == mount || target.startsWith(mount.endsWith(u'/') ? mount : mount + u'/');
         if (holds && mount.size() > best) {
             best = mount.size();
-            node = child.get();
+            row = int(i);
         }
     }
-    if (node) {
-        QString running = node->data.Path;
-        const QStringList components = target.mid(running.size()).split(u'/', Qt::SkipEmptyParts);
-        for (const QString &component : components) {
-            if (!node)
-                break;
-            running = childFolderPath(running, component);
-            FolderNode *found = FillFolderChildren(*node, running, options);
-            // A sibling whose path merely starts the same (Users2 beside Users) must not
-            // take the chain off its way: the folder itself wins.
-            FolderNode *exact = nullptr;
-            for (const auto &child : node->children)
-                if (child->data.Path == running)
-                    exact = child.get();
-            node = exact ? exact : found;
-        }
+    return row;
+}
+
+QStringList chainBelow(const QString &mount, const QString &path)
+{
+    QStringList chain;
+    QString running = mount;
+    for (const QString &component :
+         path.trimmed().mid(mount.size()).split(u'/', Qt::SkipEmptyParts)) {
+        running = childFolderPath(running, component);
+        chain << running;
     }
-    addDesktop(root, texts.desktop, desktopPath, options);
+    return chain;
+}
+
+QString FillChainStep(FolderNode &node, const QString &running, const FolderFillOptions &options)
+{
+    const FolderNode *found = FillFolderChildren(node, running, options);
+    // A sibling whose path merely starts the same (Users2 beside Users) must not take the
+    // chain off its way: the folder itself wins.
+    for (const auto &child : node.children)
+        if (child->data.Path == running)
+            return running;
+    return found ? found->data.Path : QString();
+}
+
+FolderNode *FillDropDownTree(FolderNode &root, const QString &path, const FolderTreeTexts &texts,
+                             const QList<DriveInfo> &drives, const QString &desktopPath,
+                             const FolderFillOptions &options)
+{
+    FillDropDownFrame(root, texts, drives, desktopPath, options);
+    FolderNode &computer = *root.children.front();
+    const int driveRow = driveRowHolding(computer, path);
+    if (driveRow < 0)
+        return nullptr;
+    FolderNode *node = computer.children[size_t(driveRow)].get();
+    for (const QString &running : chainBelow(node->data.Path, path)) {
+        const QString next = FillChainStep(*node, running, options);
+        FolderNode *child = nullptr;
+        for (const auto &c : node->children)
+            if (c->data.Path == next)
+                child = c.get();
+        if (!child)
+            return nullptr;
+        node = child;
+    }
     return node;
 }
 

@@ -35,8 +35,22 @@ void InitFolderTree(FolderNode &root, const FolderTreeTexts &texts,
                     const QList<platform::DriveInfo> &drives, const QString &desktopPath,
                     const FolderFillOptions &options);
 
+// The drop-down tree's frame: Computer with its drives, then Desktop with its subfolders.
+void FillDropDownFrame(FolderNode &root, const FolderTreeTexts &texts,
+                       const QList<platform::DriveInfo> &drives, const QString &desktopPath,
+                       const FolderFillOptions &options);
+// The row, among the drive nodes, of the mount that holds path (the longest one); -1 when
+// no drive holds it.
+int driveRowHolding(const FolderNode &computer, const QString &path);
+// The paths of the folders on the way from a mount down to path, outermost first.
+QStringList chainBelow(const QString &mount, const QString &path);
+// Fills node with the subfolders on the way to `running` and returns the path of the child
+// the way goes on with; empty when it ends.
+QString FillChainStep(FolderNode &node, const QString &running, const FolderFillOptions &options);
+
 // The drop-down tree: Computer with its drives and the chain of folders down to path,
 // then Desktop. Returns the last node of the chain (null when the path is on no drive).
+// Nothing is expanded here; a view that expands nodes must hold paths, not these nodes.
 FolderNode *FillDropDownTree(FolderNode &root, const QString &path, const FolderTreeTexts &texts,
                              const QList<platform::DriveInfo> &drives, const QString &desktopPath,
                              const FolderFillOptions &options);

@@ -1,5 +1,7 @@
 #include "browse/folder_tree_model.h"
 
+#include "browse/folder_tree_builder.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QSize>
@@ -78,6 +80,26 @@ void FolderTreeModel::expandNode(const QModelIndex &index, const FolderFillOptio
         refillChildren(this->index(i, 0, index),
                        [&](FolderNode &child) { FillFolderChildren(child, QString(), options); });
     }
+}
+
+QString FolderTreeModel::fillChainStep(const QModelIndex &index, const QString &running,
+                                       const FolderFillOptions &options)
+{
+    QString next;
+    refillChildren(index, [&](FolderNode &node) { next = FillChainStep(node, running, options); });
+    return next;
+}
+
+QModelIndex FolderTreeModel::childWithPath(const QModelIndex &parent, const QString &path) const
+{
+    if (path.isEmpty())
+        return {};
+    for (int row = 0; row < rowCount(parent); ++row) {
+        const QModelIndex child = index(row, 0, parent);
+        if (nodeAt(child)->data.Path == path)
+            return child;
+    }
+    return {};
 }
 
 FolderNode *FolderTreeModel::nodeAt(const QModelIndex &index) const

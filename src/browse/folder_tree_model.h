@@ -23,6 +23,13 @@ public:
     // Refills one node's children.
     void refillChildren(const QModelIndex &index, const std::function<void(FolderNode &)> &fill);
 
+    // Refills the node's children with the subfolders on the way to `running` (see
+    // FillChainStep) and returns the path the way goes on with.
+    QString fillChainStep(const QModelIndex &index, const QString &running,
+                          const FolderFillOptions &options);
+    // The child of parent that stands for path; invalid when none does.
+    QModelIndex childWithPath(const QModelIndex &parent, const QString &path) const;
+
     FolderNode *nodeAt(const QModelIndex &index) const;
     QModelIndex indexOf(const FolderNode *node) const;
 

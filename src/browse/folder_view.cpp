@@ -56,12 +56,24 @@ QDateTime FileModifiedDate(const QString &path)
 bool FolderView::fillFromFileSystem(const QString &path, FileTypeCache &types)
 {
     m_rows.clear();
-    DirHandle dir(path);
-    if (!dir.get())
-        return false;
-    const int fd = dirfd(dir.get());
     // The root has no parent to go up to, so it gets no ".." row.
-    const bool isRoot = QFileInfo(path).canonicalFilePath() == QLatin1String("/");
+    const bool isRoot =
+        QFileInfo(path).canonicalFilePath() == QLatin1String("/") || path == QLatin1String("/");
+    DirHandle dir(path);
+    if (!dir.get()) {
+        // A folder that vanished or cannot be read still leaves a way up.
+        if (!isRoot) {
+            auto up = std::make_unique<TFilesFlat>();
+            up->Name = kParentRowName;
+            up->isFolder = true;
+            up->ftype = types.folderType();
+            up->size = -1;
+            up->id = fileSystemRowId(up->Name, true);
+            m_rows.push_back(std::move(up));
+        }
+        return false;
+    }
+    const int fd = dirfd(dir.get());
     while (dirent *e = readdir(dir.get())) {
         const char *raw = e->d_name;
         if (qstrcmp(raw, ".") == 0 || (isRoot && qstrcmp(raw, "..") == 0))

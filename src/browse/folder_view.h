@@ -12,7 +12,7 @@ class FolderView
 {
 public:
     // Lists a file-system folder, hidden entries included. Returns false when the
-    // folder cannot be read; the view is then empty (not even a ".." row).
+    // folder cannot be read; the view then holds only the ".." row (none at the root).
     bool fillFromFileSystem(const QString &path, FileTypeCache &types);
     // Lists a folder of the archive model; a path the archive does not hold is
     // created empty and shows only "..".

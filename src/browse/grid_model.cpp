@@ -1,9 +1,7 @@
 #include "browse/grid_model.h"
 
+#include "browse/file_icons.h"
 #include "browse/grid_text.h"
-
-#include <QApplication>
-#include <QStyle>
 
 namespace bc {
 
@@ -55,10 +53,8 @@ QIcon GridModel::iconFor(PFileType type) const
     auto it = m_icons.constFind(type->Typeicon);
     if (it != m_icons.cend())
         return *it;
-    const bool folder = type == m_types.folderType();
-    const QIcon fallback =
-        QApplication::style()->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
-    const QIcon icon = QIcon::fromTheme(m_types.iconName(type->Typeicon), fallback);
+    const QIcon icon =
+        themeIconOrPlain(m_types.iconNames(type->Typeicon), type == m_types.folderType());
     m_icons.insert(type->Typeicon, icon);
     return icon;
 }

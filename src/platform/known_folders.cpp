@@ -2,6 +2,8 @@
 
 #include "platform/registry.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace bc::platform {
@@ -20,6 +22,16 @@ QString shellFolder(const QString &name)
     if (const auto stored = shellFolderFromRegistry(name); stored && !stored->isEmpty())
         return *stored;
     return defaultShellFolder(name);
+}
+
+QString desktopFolder()
+{
+    // Many desktops never create ~/Desktop; a node that leads nowhere is no use.
+    const QString desktop = shellFolder(QStringLiteral("Desktop"));
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return desktop;
+    const QString home = QDir::homePath();
+    return QFileInfo(home).isDir() ? home : QStringLiteral("/");
 }
 
 QString defaultShellFolder(const QString &name)

@@ -13,6 +13,9 @@ inline constexpr auto kShellFoldersKey =
 // "Desktop" -> the XDG desktop folder, "Local AppData" -> $XDG_CACHE_HOME/brindlecap;
 // other names -> "".
 QString shellFolder(const QString &name);
+// The folder the Desktop node and the first start show: the desktop folder when it exists,
+// else the home folder, else the root.
+QString desktopFolder();
 // What shellFolder answers when nothing is stored: the desktop's own folders.
 QString defaultShellFolder(const QString &name);
 // Only the registry value (nullopt when the key or the value is missing).

@@ -71,6 +71,15 @@ private:
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
     }
 
+    // A click on the middle of a header section, where a user clicks.
+    void clickHeader(int section)
+    {
+        QHeaderView *header = grid->header();
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
     void selectOnly(const QString &name)
     {
         grid->setFocus();
@@ -221,12 +230,12 @@ private slots:
         w->fArc = false;
         w->findChild<QLineEdit *>(QStringLiteral("ed"))->setText(QStringLiteral("top"));
         w->FillView(QStringLiteral("top"), false, -1, -1);
-        w->gridHeaderClick(1); // size, descending first
+        clickHeader(1); // size, descending first
         QCOMPARE(rowNames(), (QStringList{"..", "big", "small"}));
         QCOMPARE(edText(), QStringLiteral("top"));
         QCOMPARE(grid->header()->sortIndicatorSection(), 1);
         QCOMPARE(grid->header()->sortIndicatorOrder(), Qt::DescendingOrder);
-        w->gridHeaderClick(1);
+        clickHeader(1);
         QCOMPARE(rowNames(), (QStringList{"..", "small", "big"}));
 
         // ".." at the archive root leaves the archive.
@@ -235,6 +244,89 @@ private slots:
         selectOnly(QStringLiteral(".."));
         w->gridDblClick();
         QVERIFY(w->fMode);
+    }
+
+    void headerClicksSortByTheirColumn_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<int>("firstOrder");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<int>("secondOrder");
+        const int up = Qt::AscendingOrder;
+        const int down = Qt::DescendingOrder;
+        // The first click on Size or Modified sorts descending, on Name or Type ascending;
+        // Name starts out ascending, so its first click turns it round.
+        QTest::newRow("name") << 0 << QStringList{"..", "c.dat", "b.txt", "a.zip", "dir"} << down
+                              << QStringList{"..", "dir", "a.zip", "b.txt", "c.dat"} << up;
+        QTest::newRow("size") << 1 << QStringList{"..", "b.txt", "c.dat", "a.zip", "dir"} << down
+                              << QStringList{"..", "dir", "a.zip", "c.dat", "b.txt"} << up;
+        QTest::newRow("type") << 2 << QStringList{"..", "dir", "c.dat", "b.txt", "a.zip"} << up
+                              << QStringList{"..", "a.zip", "b.txt", "c.dat", "dir"} << down;
+        QTest::newRow("modified") << 3 << QStringList{"..", "dir", "a.zip", "c.dat", "b.txt"}
+                                  << down << QStringList{"..", "b.txt", "c.dat", "a.zip", "dir"}
+                                  << up;
+    }
+    void headerClicksSortByTheirColumn()
+    {
+        QFETCH(int, section);
+        QFETCH(QStringList, first);
+        QFETCH(int, firstOrder);
+        QFETCH(QStringList, second);
+        QFETCH(int, secondOrder);
+        const QString folder = root() + QStringLiteral("/h");
+        QVERIFY(QDir(root()).mkpath(QStringLiteral("h/dir")));
+        const struct
+        {
+            const char *name;
+            qint64 size;
+            int year;
+        } files[] = {{"a.zip", 10, 2024}, {"b.txt", 30, 2020}, {"c.dat", 20, 2022}};
+        for (const auto &f : files) {
+            const QString path = folder + u'/' + QLatin1String(f.name);
+            touch(path, f.size);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime(QDate(f.year, 6, 1), QTime(12, 0)),
+                                     QFileDevice::FileModificationTime));
+        }
+        w->navigateTo(folder);
+        selectOnly(QStringLiteral("b.txt"));
+
+        clickHeader(section);
+        QCOMPARE(rowNames(), first);
+        QCOMPARE(grid->header()->sortIndicatorSection(), section);
+        QCOMPARE(int(grid->header()->sortIndicatorOrder()), firstOrder);
+        QCOMPARE(selectedNames(), QStringList{"b.txt"}); // the selection moves with its row
+        QCOMPARE(edText(), folder);
+
+        clickHeader(section);
+        QCOMPARE(rowNames(), second);
+        QCOMPARE(grid->header()->sortIndicatorSection(), section);
+        QCOMPARE(int(grid->header()->sortIndicatorOrder()), secondOrder);
+    }
+
+    void enterKeysOpenTheSelectedFolder_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Ctrl+keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << false;
+    }
+    void enterKeysOpenTheSelectedFolder()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        QVERIFY(QDir(root()).mkpath(QStringLiteral("k/sub")));
+        w->navigateTo(root() + QStringLiteral("/k"));
+        selectOnly(QStringLiteral("sub"));
+        QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(edText(), root() + (opens ? QStringLiteral("/k/sub") : QStringLiteral("/k")));
     }
 
     void viewCommandsGoThroughTheShell()
@@ -297,17 +389,98 @@ private slots:
         QCOMPARE(w->history.count(), 1);
     }
 
-    void vanishedFolderGivesEmptyView()
+    void vanishedFolderKeepsAWayUp()
     {
         QVERIFY(QDir(root()).mkpath(QStringLiteral("gone/x")));
         w->navigateTo(root() + QStringLiteral("/gone"));
         QVERIFY(QDir(root() + QStringLiteral("/gone")).removeRecursively());
         w->FillView(edText(), true, -1, -1);
-        QCOMPARE(w->view.rowCount(), 0);
-        QTest::keyClick(grid, Qt::Key_Backspace); // nothing to go up to, nothing breaks
+        QCOMPARE(rowNames(), QStringList{".."});
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Backspace);
+        QCOMPARE(edText(), root());
+        QVERIFY(rowNames().contains(QStringLiteral("..")));
+        QVERIFY(!rowNames().contains(QStringLiteral("gone")));
         w->btnBackStepClick();
-        QCOMPARE(edText(), w->fDirectory);
+        QCOMPARE(edText(), root() + QStringLiteral("/gone"));
+        QCOMPARE(rowNames(), QStringList{".."});
+    }
+
+    // This home has no Desktop folder, as on many desktops.
+    void missingDesktopLeadsHome()
+    {
+        QVERIFY(!QFileInfo::exists(root() + QStringLiteral("/Desktop")));
+        auto *vt = w->findChild<QTreeView *>(QStringLiteral("vt"));
+        vt->show();
+        QCoreApplication::processEvents();
+        const QModelIndex desktop = vt->model()->index(3, 0);
+        QCOMPARE(desktop.data().toString(), QStringLiteral("Desktop"));
+        QCOMPARE(desktop.data(Qt::ToolTipRole).toString(), root());
+        w->navigateTo(QStringLiteral("/"));
+        QTest::mouseClick(vt->viewport(), Qt::LeftButton, {}, vt->visualRect(desktop).center());
+        QCOMPARE(edText(), root());
         QVERIFY(w->view.rowCount() > 0);
+    }
+
+    void dropDownShowsTheWayToTheFolder_data()
+    {
+        QTest::addColumn<bool>("rarStyle");
+        QTest::addColumn<QStringList>("underBase");
+        QTest::newRow("only the way") << true << QStringList{"Users", "Users2"};
+        QTest::newRow("every subfolder") << false << QStringList{"Other", "Users", "Users2"};
+    }
+    void dropDownShowsTheWayToTheFolder()
+    {
+        QFETCH(bool, rarStyle);
+        QFETCH(QStringList, underBase);
+        const QString base = root() + QStringLiteral("/base");
+        for (const char *sub : {"Users/Public/deep", "Users/Zed", "Users2/x", "Other"})
+            QVERIFY(QDir(base).mkpath(QLatin1String(sub)));
+        w->fDirComboBoxRarStyle = rarStyle;
+        const QString target = base + QStringLiteral("/Users/Public");
+        w->navigateTo(target);
+        auto *button = w->findChild<QToolButton *>(QStringLiteral("btnDropDown"));
+        auto *vsg = w->findChild<QTreeView *>(QStringLiteral("vsg"));
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(vsg->isVisible());
+        const auto pathOf = [](const QModelIndex &i) { return i.data(Qt::ToolTipRole).toString(); };
+        const auto captions = [vsg](const QModelIndex &parent) {
+            QStringList out;
+            for (int row = 0; row < vsg->model()->rowCount(parent); ++row)
+                out << vsg->model()->index(row, 0, parent).data().toString();
+            return out;
+        };
+        const QModelIndex current = vsg->currentIndex();
+        QCOMPARE(pathOf(current), target);
+        const QModelIndex users = current.parent();
+        const QModelIndex baseNode = users.parent();
+        QCOMPARE(pathOf(users), base + QStringLiteral("/Users"));
+        QCOMPARE(pathOf(baseNode), base);
+        QCOMPARE(captions(baseNode), underBase);
+        const QStringList underUsers =
+            rarStyle ? QStringList{"Public"} : QStringList{"Public", "Zed"};
+        QCOMPARE(captions(users), underUsers);
+        // Filled one level ahead, so it shows it can be opened, but not opened itself.
+        QCOMPARE(captions(current), QStringList{"deep"});
+        QVERIFY(!vsg->isExpanded(current));
+        for (QModelIndex i = users; i.isValid(); i = i.parent())
+            QVERIFY2(vsg->isExpanded(i), qPrintable(pathOf(i)));
+        QCOMPARE(captions({}).size(), 2); // Computer and Desktop
+
+        // Going one step up from there with the keyboard.
+        QCoreApplication::processEvents();
+        QTest::mouseClick(vsg->viewport(), Qt::LeftButton, {}, vsg->visualRect(users).center());
+        QTest::keyClick(vsg, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(edText(), base + QStringLiteral("/Users"));
+        QVERIFY(!vsg->isVisible());
+
+        // Opened again, it follows the new folder.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(vsg->isVisible());
+        QCOMPARE(pathOf(vsg->currentIndex()), base + QStringLiteral("/Users"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!vsg->isVisible());
     }
 };
 

@@ -8,9 +8,17 @@
 #include "platform/messages.h"
 #include "platform/registry.h"
 
+#include "app/message_panel.h"
+
 #include "../common/isolated_environment.h"
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <QtTest>
@@ -192,11 +200,21 @@ private slots:
                                      "frmFavorites", "frmFavoritesAdd"}));
     }
 
-    void sayTextFromWorkerShowsCentreMessage()
+    // What a worker says is why something failed: it stays until the user has seen it.
+    void workerErrorStaysUntilDismissed_data()
     {
+        QTest::addColumn<QString>("dismissal");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("click on the message") << "click";
+        QTest::newRow("the user goes on in the grid") << "grid";
+    }
+    void workerErrorStaysUntilDismissed()
+    {
+        QFETCH(QString, dismissal);
         startWithLocale("C");
         TfrmMainArch *w = forms().frmMainArch;
         w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
         const std::u16string text = u"Привет";
         bool returned = false;
@@ -211,10 +229,107 @@ private slots:
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->text(), QStringLiteral("Привет"));
         QCOMPARE(panel->width(), 252); // a short text gets the minimum width
-        const QString longText(120, QChar(u'W'));
-        w->SayInCenter(longText, 1000);
-        QCOMPARE(panel->width(), panel->fontMetrics().horizontalAdvance(longText) + 24);
+        QTest::qWait(2000);            // longer than any notice lasts
+        QVERIFY(panel->isVisible());
+
+        auto *grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
+        grid->setFocus();
+        if (dismissal == QLatin1String("escape"))
+            QTest::keyClick(grid, Qt::Key_Escape);
+        else if (dismissal == QLatin1String("click"))
+            QTest::mouseClick(panel, Qt::LeftButton);
+        else
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!panel->isVisible());
+    }
+
+    void noticesGoAndWrapInsideTheWindow()
+    {
+        startWithLocale("C");
+        TfrmMainArch *w = forms().frmMainArch;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
+        const QRect client = w->centralWidget()->rect();
+        // A path has no blanks to break at, and is far wider than the window.
+        const QString longText = QStringLiteral("Cannot open ") + QString(u'/') +
+                                 QStringLiteral("very_long_folder_name/").repeated(12) +
+                                 QStringLiteral("archive.zip");
+        QVERIFY(panel->fontMetrics().horizontalAdvance(longText) > client.width());
+        w->SayInCenter(longText, 300);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->text(), longText);
+        QVERIFY2(client.contains(panel->geometry()), "the notice sticks out of the window");
+        const int needed = wrappedTextHeight(longText, panel->font(), panel->width() - 24);
+        QVERIFY(needed > panel->fontMetrics().height()); // more than one line
+        QVERIFY(panel->height() >= needed);
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 3000);
+    }
+
+    void toolbarButtonsLookAlike()
+    {
+        startWithLocale("C");
+        TfrmMainArch *w = forms().frmMainArch;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto *toolbar = w->findChild<QToolBar *>(QStringLiteral("stlbr"));
+        QVERIFY(toolbar);
+        const QList<QToolButton *> buttons = toolbar->findChildren<QToolButton *>(
+            QRegularExpression(QStringLiteral("^btn")), Qt::FindDirectChildrenOnly);
+        QCOMPARE(buttons.size(), 9);
+        const QSize size = toolbar->iconSize();
+        for (QToolButton *b : buttons) {
+            const char *name = qPrintable(b->objectName());
+            QVERIFY2(b->isVisible(), name);
+            QCOMPARE(b->iconSize(), size);
+            QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            // A picture smaller than the others would leave its caption higher up.
+            QVERIFY2(!b->icon().isNull(), name);
+            QCOMPARE(b->icon().actualSize(size), size);
+            QVERIFY2(!b->text().isEmpty() && !b->text().contains(u'\n'), name);
+            QCOMPARE(b->height(), buttons.first()->height());
+            QCOMPARE(b->y(), buttons.first()->y());
+        }
+    }
+
+    void folderChooserAsksInItsLabel()
+    {
+        startWithLocale("C");
+        TfrmMainArch *w = forms().frmMainArch;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QString target = m_dir->filePath(QStringLiteral("chosen"));
+        QVERIFY(QDir().mkpath(target));
+        QString title;
+        QString label;
+        bool seen = false;
+        int tries = 0;
+        std::function<void()> answer = [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (++tries < 250)
+                    QTimer::singleShot(20, answer);
+                return;
+            }
+            seen = true;
+            title = dialog->windowTitle();
+            label = dialog->labelText(QFileDialog::LookIn);
+            dialog->selectFile(target);
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QPushButton *choose = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+            if (choose)
+                QTest::mouseClick(choose, Qt::LeftButton);
+            else
+                dialog->reject();
+        };
+        QTimer::singleShot(0, answer);
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("btnFolderChoice")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(seen);
+        QCOMPARE(title, QStringLiteral("Select folder"));
+        QCOMPARE(label, QStringLiteral("Select folder:"));
+        QCOMPARE(w->currentFolderText(), target);
+        QCOMPARE(w->history.count(), 1);
     }
 
     void modeMenus()

@@ -73,19 +73,23 @@ private slots:
         QVERIFY(!names(v.FilesFlat()).contains(QStringLiteral("..")));
     }
 
-    void unreadableOrMissingFolderGivesEmptyView()
+    // The user must always have a way up from a folder that vanished or cannot be read.
+    void unreadableOrMissingFolderKeepsOnlyTheWayUp()
     {
         FileTypeCache types;
         FolderView v;
         QTemporaryDir dir;
         QVERIFY(!v.fillFromFileSystem(dir.filePath(QStringLiteral("gone")), types));
-        QCOMPARE(v.rowCount(), 0);
+        QCOMPARE(names(v.FilesFlat()), QStringList{".."});
+        QVERIFY(v.row(0)->isFolder);
+        QCOMPARE(v.row(0)->ftype, types.folderType());
+        QCOMPARE(v.rowOfId(fileSystemRowId(QStringLiteral(".."), true)), 0);
         if (geteuid() != 0) { // root reads every folder
             QDir(dir.path()).mkdir(QStringLiteral("locked"));
             QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
                                   QFileDevice::Permissions());
             QVERIFY(!v.fillFromFileSystem(dir.filePath(QStringLiteral("locked")), types));
-            QCOMPARE(v.rowCount(), 0);
+            QCOMPARE(names(v.FilesFlat()), QStringList{".."});
         }
     }
 

@@ -1,6 +1,7 @@
 #include "platform/known_folders.h"
 #include "platform/registry.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,43 @@ private slots:
             QCOMPARE(shellFolderFromRegistry(name), stored);
         }
         QCOMPARE(shellFolder(name), expected);
+    }
+
+    // The Desktop node must lead somewhere even where no desktop folder was ever made.
+    void desktopFolderFallsBackToHome_data()
+    {
+        QTest::addColumn<QString>("stored"); // relative to the test folder; null: no value
+        QTest::addColumn<bool>("homeExists");
+        QTest::addColumn<bool>("homeHasDesktop");
+        QTest::addColumn<QString>("expected"); // relative to the test folder, or "/"
+        QTest::newRow("stored, exists") << "desk" << true << false << "desk";
+        QTest::newRow("stored, missing") << "gone" << true << false << "home";
+        QTest::newRow("unset, no Desktop in home") << QString() << true << false << "home";
+        QTest::newRow("unset, Desktop in home") << QString() << true << true << "home/Desktop";
+        QTest::newRow("no home either") << "gone" << false << false << "/";
+    }
+
+    void desktopFolderFallsBackToHome()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, homeExists);
+        QFETCH(bool, homeHasDesktop);
+        QFETCH(QString, expected);
+        QDir base(m_dir.filePath(QStringLiteral("desktop-%1").arg(QTest::currentDataTag())));
+        QVERIFY(base.mkpath(QStringLiteral("desk")));
+        if (homeExists)
+            QVERIFY(base.mkpath(QStringLiteral("home")));
+        if (homeHasDesktop)
+            QVERIFY(base.mkpath(QStringLiteral("home/Desktop")));
+        if (!stored.isNull()) {
+            auto key = RegistryKey::create(Hive::CurrentUser, QString::fromUtf16(kShellFoldersKey));
+            QVERIFY(key && key->writeString(QStringLiteral("Desktop"), base.filePath(stored)));
+        }
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", base.filePath(QStringLiteral("home")).toUtf8());
+        const QString folder = desktopFolder();
+        qputenv("HOME", savedHome);
+        QCOMPARE(folder, expected == QLatin1String("/") ? expected : base.filePath(expected));
     }
 
     void systemTempPathEndsInOneSeparator_data()

@@ -1,5 +1,7 @@
 #include "archive/dialogs/pack_info_dialog.h"
 
+#include "archive/dialogs/elided_label.h"
+
 #include "archive/dialogs/pack_info_fields.h"
 #include "platform/shell_launcher.h"
 
@@ -45,37 +47,41 @@ TfrmPackInfo::~TfrmPackInfo()
 void TfrmPackInfo::buildLayout()
 {
     setFixedSize(kWidth, kButtonsTop + kButtonHeight + 10);
+    // The archive's path can be longer than the row: it is shortened in the middle.
+    lblArchName = new ElidedLabel(this);
+    QLabel *archValue = lblArchName;
     struct Row
     {
-        QLabel *TfrmPackInfo::*caption;
-        QLabel *TfrmPackInfo::*value;
+        QLabel **caption;
+        QLabel **value;
         const char *name;
     };
     const Row rows[kRowCount] = {
-        {&TfrmPackInfo::lblArchNameCaption, &TfrmPackInfo::lblArchName, "lblArchName"},
-        {&TfrmPackInfo::lblInpFilesQuantityCaption, &TfrmPackInfo::lblInpFilesQuantity,
-         "lblInpFilesQuantity"},
-        {&TfrmPackInfo::lblInpSizeCaption, &TfrmPackInfo::lblInpSize, "lblInpSize"},
-        {&TfrmPackInfo::lblOutFilesQuantityCaption, &TfrmPackInfo::lblOutFilesQuantity,
-         "lblOutFilesQuantity"},
-        {&TfrmPackInfo::lblOutSizeCaption, &TfrmPackInfo::lblOutSize, "lblOutSize"},
-        {&TfrmPackInfo::lblRatioCaption, &TfrmPackInfo::lblRatio, "lblRatio"},
-        {&TfrmPackInfo::lblSpeedCaption, &TfrmPackInfo::lblSpeed, "lblSpeed"},
-        {&TfrmPackInfo::lblTimeRealCaption, &TfrmPackInfo::lblTimeReal, "lblTimeReal"},
-        {&TfrmPackInfo::lblTimeCPUCaption, &TfrmPackInfo::lblTimeCPU, "lblTimeCPU"},
+        {&lblArchNameCaption, &archValue, "lblArchName"},
+        {&lblInpFilesQuantityCaption, &lblInpFilesQuantity, "lblInpFilesQuantity"},
+        {&lblInpSizeCaption, &lblInpSize, "lblInpSize"},
+        {&lblOutFilesQuantityCaption, &lblOutFilesQuantity, "lblOutFilesQuantity"},
+        {&lblOutSizeCaption, &lblOutSize, "lblOutSize"},
+        {&lblRatioCaption, &lblRatio, "lblRatio"},
+        {&lblSpeedCaption, &lblSpeed, "lblSpeed"},
+        {&lblTimeRealCaption, &lblTimeReal, "lblTimeReal"},
+        {&lblTimeCPUCaption, &lblTimeCPU, "lblTimeCPU"},
     };
     for (int i = 0; i < kRowCount; ++i) {
         const int top = kRowsTop + i * kRowStep;
         QLabel *caption = new QLabel(this);
         caption->setObjectName(QLatin1String(rows[i].name) + QStringLiteral("Caption"));
         caption->setGeometry(kCaptionLeft, top, kCaptionWidth, kRowHeight);
-        QLabel *value = new QLabel(this);
+        QLabel *value = *rows[i].value;
+        if (!value) {
+            value = new QLabel(this);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            *rows[i].value = value;
+        }
         value->setObjectName(QLatin1String(rows[i].name));
         value->setGeometry(kValueLeft, top, kValueWidth, kRowHeight);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         caption->setBuddy(value);
-        this->*(rows[i].caption) = caption;
-        this->*(rows[i].value) = value;
+        *rows[i].caption = caption;
     }
 
     chkShowFolder = new QCheckBox(this);
@@ -93,10 +99,10 @@ void TfrmPackInfo::retranslateUi()
     setWindowTitle(tr("Information"));
     lblArchNameCaption->setText(tr("Archive:"));
     lblInpFilesQuantityCaption->setText(tr("Source files count:"));
-    lblInpSizeCaption->setText(tr("Uncompressed size:"));
     lblRatioCaption->setText(tr("Compression ratio:"));
     lblTimeCPUCaption->setText(tr("Processor time:"));
     const PackInfoCaptions &captions = packInfoCaptions(fCase);
+    lblInpSizeCaption->setText(tr(captions.source));
     lblOutFilesQuantityCaption->setText(tr(captions.count));
     lblOutSizeCaption->setText(tr(captions.size));
     lblSpeedCaption->setText(tr(captions.speed));

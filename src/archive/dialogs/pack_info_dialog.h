@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace bc {
 
+class ElidedLabel;
+
 // Shows the summary of the last add, test or extraction. Callers fill PackInfo (directly,
 // or a library worker through WM_PACKINFO_FIELD), set fCase (PackInfoCase) and, for an
 // extraction, fDestDir, then show it modally.
@@ -28,7 +30,7 @@ public:
     qintptr handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam) override;
 
     // Value labels, top to bottom, and their captions.
-    QLabel *lblArchName = nullptr;
+    ElidedLabel *lblArchName = nullptr;
     QLabel *lblInpFilesQuantity = nullptr;
     QLabel *lblInpSize = nullptr;
     QLabel *lblOutFilesQuantity = nullptr;

@@ -57,15 +57,18 @@ bool ProcessorTimeShown(const QString &timeCPU)
 
 const PackInfoCaptions &packInfoCaptions(int fCase)
 {
-    static const PackInfoCaptions kAdd{QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Compressed files:"),
+    static const PackInfoCaptions kAdd{QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Uncompressed size:"),
+                                       QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Compressed files:"),
                                        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Compressed size:"),
                                        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Compression speed:"),
                                        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Compression time:")};
-    static const PackInfoCaptions kTest{QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Testing files:"),
+    static const PackInfoCaptions kTest{QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Uncompressed size:"),
+                                        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Testing files:"),
                                         QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Testing size:"),
                                         QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Testing speed:"),
                                         QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Testing time:")};
     static const PackInfoCaptions kExtract{
+        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Packed size:"),
         QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Extracted files:"),
         QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Extracted size:"),
         QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Extracted speed:"),

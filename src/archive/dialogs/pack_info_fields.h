@@ -39,6 +39,7 @@ constexpr int Extract = 2;
 // Source texts (context "bc::TfrmPackInfo") of the captions that change with fCase.
 struct PackInfoCaptions
 {
+    const char *source; // the source size: what an extraction reads is packed data
     const char *count;
     const char *size;
     const char *speed;

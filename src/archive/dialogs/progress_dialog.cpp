@@ -1,5 +1,7 @@
 #include "archive/dialogs/progress_dialog.h"
 
+#include "archive/dialogs/elided_label.h"
+
 #include "app/util/text_messages.h"
 #include "archive/dialogs/progress_cases.h"
 #include "archive/dialogs/work_file_cleanup.h"
@@ -77,7 +79,8 @@ void TfrmProgress::buildLayout()
         slot->setObjectName(QLatin1String(name));
     };
     label(lblArchCaption, "lblArchCaption");
-    label(lblArchName, "lblArchName");
+    lblArchName = new ElidedLabel(client);
+    lblArchName->setObjectName(QStringLiteral("lblArchName"));
     label(lblFilesSizeCaption, "lblFilesSizeCaption");
     label(lblFilesSize, "lblFilesSize");
     label(lblFileNameCaption, "lblFileNameCaption");

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace bc {
 
+class ElidedLabel;
+
 class YesNoQuestion;
 
 // Shows a running archive operation, takes the workers' progress and completion messages
@@ -63,7 +65,7 @@ public:
     qintptr handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam) override;
 
     QLabel *lblArchCaption = nullptr;
-    QLabel *lblArchName = nullptr;
+    ElidedLabel *lblArchName = nullptr;
     QLabel *lblFilesSizeCaption = nullptr;
     QLabel *lblFilesSize = nullptr;
     QLabel *lblFileNameCaption = nullptr;

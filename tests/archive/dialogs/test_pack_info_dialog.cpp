@@ -1,3 +1,4 @@
+#include "archive/dialogs/elided_label.h"
 #include "archive/dialogs/library_summary.h"
 #include "archive/dialogs/pack_info_dialog.h"
 #include "archive/dialogs/pack_info_fields.h"
@@ -22,6 +23,7 @@ private slots:
     void consoleSummaryShowsProcessorTime();
     void captionsPerCase_data();
     void captionsPerCase();
+    void longArchivePathIsShortenedInTheMiddle();
     void okOpensTheDestination_data();
     void okOpensTheDestination();
     void retranslates();
@@ -107,19 +109,21 @@ void TestPackInfoDialog::consoleSummaryShowsProcessorTime()
 void TestPackInfoDialog::captionsPerCase_data()
 {
     QTest::addColumn<int>("fCase");
-    QTest::addColumn<QStringList>("captions"); // count, size, speed, time
+    QTest::addColumn<QStringList>("captions"); // source size, count, size, speed, time
     QTest::addColumn<bool>("boxShown");
     QTest::addColumn<int>("okLeft");
     QTest::newRow("add") << 0
-                         << QStringList{"Compressed files:", "Compressed size:",
-                                        "Compression speed:", "Compression time:"}
+                         << QStringList{"Uncompressed size:", "Compressed files:",
+                                        "Compressed size:", "Compression speed:",
+                                        "Compression time:"}
                          << false << 192;
     QTest::newRow("test") << 1
-                          << QStringList{"Testing files:", "Testing size:", "Testing speed:",
-                                         "Testing time:"}
+                          << QStringList{"Uncompressed size:", "Testing files:", "Testing size:",
+                                         "Testing speed:", "Testing time:"}
                           << false << 192;
     QTest::newRow("extract") << 2
-                             << QStringList{"Extracted files:", "Extracted size:",
+                             // An extraction reads packed data: its source is not uncompressed.
+                             << QStringList{"Packed size:", "Extracted files:", "Extracted size:",
                                             "Extracted speed:", "Extracted time:"}
                              << true << 344;
 }
@@ -137,11 +141,36 @@ void TestPackInfoDialog::captionsPerCase()
     dlg.hide();
     dlg.fCase = fCase;
     dlg.show();
-    QCOMPARE(QStringList({dlg.lblOutFilesQuantityCaption->text(), dlg.lblOutSizeCaption->text(),
-                          dlg.lblSpeedCaption->text(), dlg.lblTimeRealCaption->text()}),
+    QCOMPARE(QStringList({dlg.lblInpSizeCaption->text(), dlg.lblOutFilesQuantityCaption->text(),
+                          dlg.lblOutSizeCaption->text(), dlg.lblSpeedCaption->text(),
+                          dlg.lblTimeRealCaption->text()}),
              captions);
     QCOMPARE(dlg.chkShowFolder->isVisible(), boxShown);
     QCOMPARE(dlg.btnOK->x(), okLeft);
+    dlg.hide();
+}
+
+void TestPackInfoDialog::longArchivePathIsShortenedInTheMiddle()
+{
+    TfrmPackInfo dlg;
+    const QString folder = "/home/user/" + QString("very long folder name/").repeated(8);
+    const QString path = folder + "holiday photos.7z";
+    dlg.PackInfo.fArchName = path;
+    dlg.show();
+    QCOMPARE(dlg.lblArchName->text(), path);
+    QCOMPARE(dlg.lblArchName->toolTip(), path);
+    const QString shown = dlg.lblArchName->shownText();
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(shown.startsWith("/home/"), qPrintable(shown));
+    QVERIFY2(shown.endsWith("photos.7z"), qPrintable(shown)); // the file name stays readable
+    QVERIFY(dlg.lblArchName->fontMetrics().horizontalAdvance(shown) <=
+            dlg.lblArchName->contentsRect().width());
+    QVERIFY(dlg.lblArchName->geometry().right() < dlg.width());
+    dlg.hide();
+
+    dlg.PackInfo.fArchName = "a.7z";
+    dlg.show();
+    QCOMPARE(dlg.lblArchName->shownText(), QString("a.7z"));
     dlg.hide();
 }
 

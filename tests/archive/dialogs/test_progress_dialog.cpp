@@ -1,5 +1,6 @@
 #include "app/util/text_messages.h"
 #include "archive/console/progress_output_handler.h"
+#include "archive/dialogs/elided_label.h"
 #include "archive/dialogs/progress_cases.h"
 #include "archive/dialogs/progress_dialog.h"
 #include "archive/dialogs/progress_scaling.h"
@@ -62,6 +63,7 @@ private slots:
     void init();
     void cleanup();
     void namesAndAccessibleNames();
+    void longArchivePathIsShortenedInTheMiddle();
     void caseLayout_data();
     void caseLayout();
     void workerMessagesDriveTheDialog_data();
@@ -115,6 +117,22 @@ void TestProgressDialog::namesAndAccessibleNames()
     QCOMPARE(dlg.lblFilesSizeCaption->text(), QString("Uncompressed size:"));
     QVERIFY(dlg.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(dlg.findChild<QWidget *>("frmProgressClient")->size(), QSize(368, 128));
+}
+
+void TestProgressDialog::longArchivePathIsShortenedInTheMiddle()
+{
+    TfrmProgress dlg;
+    const QString path = "/srv/" + QString("deeply nested folder/").repeated(6) + "backup.arc";
+    dlg.prepare(ProgressCase::ConsoleAdd, path);
+    dlg.show();
+    QCOMPARE(dlg.lblArchName->text(), path); // the dialog reads the path back from it
+    QCOMPARE(dlg.lblArchName->toolTip(), path);
+    const QString shown = dlg.lblArchName->shownText();
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(shown.startsWith("/srv/") && shown.endsWith("backup.arc"), qPrintable(shown));
+    QVERIFY(dlg.lblArchName->fontMetrics().horizontalAdvance(shown) <=
+            dlg.lblArchName->contentsRect().width());
+    dlg.hide();
 }
 
 void TestProgressDialog::caseLayout_data()
