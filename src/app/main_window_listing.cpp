@@ -137,7 +137,7 @@ void TfrmMainArch::ListArchiveConsole(const QString &archive,
     if (!m_listSink)
         m_listSink = std::make_unique<ConsoleListSink>(*this);
     m_listParser = std::make_unique<console::ListOutputParser>(*m_listSink);
-    const QString command =
+    const console::ConsoleCommand command =
         console::listCommandLine(console::programFolder(), archive, password.value_or(QString()));
     const WParam generation = m_listingGeneration;
     console::ListOutputParser *parser = m_listParser.get();

@@ -31,9 +31,19 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace bc {
 
 namespace {
+
+// runConsole's declaration takes the visible line only; the secret of the one run started
+// from this file at a time waits here, on the UI thread, and runConsole takes it.
+QString &nextConsoleSecret()
+{
+    static QString secret;
+    return secret;
+}
 
 OwningList<TFilesFlat> copyList(const OwningList<TFilesFlat> &list)
 {
@@ -139,8 +149,9 @@ void TfrmAdd::runConsoleAdd(bool rar)
     command.cipher = console::AddCipher(cbEncryption->currentIndex());
 
     hide();
-    const int result =
-        runConsole(console::addCommandLine(console::programFolder(), command), fArchNameByUser);
+    const console::ConsoleCommand line = console::addCommandLine(console::programFolder(), command);
+    nextConsoleSecret() = line.secret;
+    const int result = runConsole(line.line, fArchNameByUser);
 
     bool moved = true;
     if (rar && QFileInfo::exists(fArchName))
@@ -163,8 +174,10 @@ int TfrmAdd::AddSingleFile(const QString &archive, const QString &file, const QS
     command.baseFolder = fileFolder;
     command.innerFolder = innerFolder;
     command.password = password;
-    const int result =
-        runConsole(console::addOneFileCommandLine(console::programFolder(), command), archive);
+    const console::ConsoleCommand line =
+        console::addOneFileCommandLine(console::programFolder(), command);
+    nextConsoleSecret() = line.secret;
+    const int result = runConsole(line.line, archive);
     if (result == TfrmProgress::kRetry)
         userPrompts().showError(nullptr, m_consoleError);
     return result;
@@ -185,8 +198,9 @@ int TfrmAdd::runConsole(const QString &commandLine, const QString &label)
         handler.handleChunk(chunk);
         errors.handleChunk(chunk);
     };
+    const console::ConsoleCommand command{commandLine, std::exchange(nextConsoleSecret(), {})};
     auto *runner = new console::TExecThread(
-        commandLine, output,
+        command, output,
         // On the runner's thread: a queued close and the plain flag only.
         [this, progress] {
             QMetaObject::invokeMethod(progress, "closeKeepingResult", Qt::QueuedConnection);

@@ -70,10 +70,14 @@ void TfrmTest::runConsoleTest()
     FormRunSink testSink(*this, WM_TEST_PASSWORD, WM_TEST_ERROR);
     ProgressSink sink(*progress, &testSink);
     console::ProgressOutputHandler handler(console::ConsoleOperation::Test, sink);
-    const QString command =
-        console::testCommandLine(console::programFolder(), fDir, {fArchName}, fPwd);
+    m_consoleErrors.reset();
+    // The error line is taken before the handler reports it, so the form can show it.
+    const auto output = [this, &handler](const QString &chunk) {
+        m_consoleErrors.handleChunk(chunk);
+        handler.handleChunk(chunk);
+    };
     auto *runner = new console::TExecThread(
-        command, [&handler](const QString &chunk) { handler.handleChunk(chunk); },
+        console::testCommandLine(console::programFolder(), fDir, {fArchName}, fPwd), output,
         // On the runner's thread: plain fields and a queued close only.
         [this, progress] {
             if (fExtractState == TExtractState::esReady)
@@ -173,6 +177,14 @@ void TfrmTest::onTestError(WParam wParam)
         TestThread->Kill();
     progress->closeKeepingResult();
     const QString label = JoinPath(fDir, fArchName);
+    if (wParam == 2) {
+        // Not damage (a full disk, a question it could not ask): the archiver's own words.
+        QString text = tr("Testing %s failed").replace(QLatin1String("%s"), label);
+        if (!m_consoleErrors.lastError().isEmpty())
+            text += u'\n' + m_consoleErrors.lastError();
+        userPrompts().showError(nullptr, text);
+        return;
+    }
     const QString text =
         wParam != 0 ? tr("Archive %s damaged") : tr("File %s damaget or not archive");
     userPrompts().showError(nullptr, QString(text).replace(QLatin1String("%s"), label));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/console/error_line_catcher.h"
 #include "archive/console/pack_info.h"
 #include "platform/messages.h"
 
@@ -55,6 +56,7 @@ private:
     QPointer<console::TExecThread> TestThread;
     std::shared_ptr<std::atomic<bool>> m_kill;
     console::TPackInfo archInf;
+    console::ErrorLineCatcher m_consoleErrors; // the archiver's last "ERROR:" line
     bool bActive = false;
 };
 
