@@ -93,7 +93,7 @@ private:
     void buildLayout();
     void retranslateUi();
     void updateCaption();
-    void runConsole(TExtractType kind);
+    void runConsole();
     void runLibrary(TExtractType kind);
     bool finishByKind(TExtractType kind);
     void discardAfterStop(TExtractType kind);
@@ -101,7 +101,11 @@ private:
     QString extractedFilePath() const;
     void showSummary(bool console);
     void onNeedPassword();
-    void onConsoleError(bool damaged);
+    // WM_EXTRACT_ERROR's wParam: what the console archiver's error line said.
+    static constexpr int kConsoleErrorNotArchive = 0;
+    static constexpr int kConsoleErrorDamaged = 1;
+    static constexpr int kConsoleErrorOther = 2;
+    void onConsoleError(int kind);
 
     QLabel *lblDest = nullptr;
     QLabel *lblPath = nullptr;

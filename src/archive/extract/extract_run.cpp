@@ -94,7 +94,7 @@ bool TfrmExtract::AllTypeExtract(TExtractType kind)
         m_state = RunState::Running;
         m_usedConsole = ExtractedByConsole(fArchName);
         if (m_usedConsole)
-            runConsole(kind);
+            runConsole();
         else
             runLibrary(kind);
         // A password was entered: the same extraction again with it.
@@ -113,7 +113,7 @@ bool TfrmExtract::AllTypeExtract(TExtractType kind)
     }
 }
 
-void TfrmExtract::runConsole(TExtractType kind)
+void TfrmExtract::runConsole()
 {
     TfrmProgress *progress = forms().frmProgress;
     FormRunSink extractSink(*this, WM_NEED_PASSWORD, WM_EXTRACT_ERROR);
@@ -125,15 +125,13 @@ void TfrmExtract::runConsole(TExtractType kind)
     command.files = consoleNamesArgument(fFilesForArch);
     command.target = fExtractDir;
     command.password = fPwd;
-    // Only the user's own extraction follows the dialog's choices: the other kinds look
-    // for the files where the archive's paths put them, and never ask.
-    const bool general = kind == TExtractType::xtExtractGeneral;
-    command.pathMode = general && cbPathType->currentIndex() == int(PathMode::WithoutPath)
-                           ? console::ExtractPathMode::WithoutPath
-                           : console::ExtractPathMode::FullPath;
-    command.overwrite = general ? console::OverwriteMode(qBound(0, cbOverwrite->currentIndex(), 3))
-                                : console::OverwriteMode::Overwrite;
-    command.assumeYes = !general;
+    // Always with paths into a folder of our own, as the library does: entries of the same
+    // name in different folders would otherwise meet there and the archiver would stop at
+    // its own question. "Without path" and the overwrite mode are applied afterwards, for
+    // both engines alike, by the flattening and the merge.
+    command.pathMode = console::ExtractPathMode::FullPath;
+    command.overwrite = console::OverwriteMode::Overwrite;
+    command.assumeYes = true;
     auto *runner = new console::TExecThread(
         console::extractCommandLine(console::programFolder(), command),
         // The catcher first: an error line the handler reports is shown with its reason.
@@ -310,7 +308,7 @@ qintptr TfrmExtract::handleMessage(quint32 msg, WParam wParam, LParam)
     if (msg == WM_NEED_PASSWORD)
         onNeedPassword();
     else if (msg == WM_EXTRACT_ERROR)
-        onConsoleError(wParam != 0);
+        onConsoleError(int(wParam));
     return 0;
 }
 
@@ -335,7 +333,7 @@ void TfrmExtract::onNeedPassword()
     }
 }
 
-void TfrmExtract::onConsoleError(bool damaged)
+void TfrmExtract::onConsoleError(int kind)
 {
     if (m_state != RunState::Running)
         return;
@@ -343,11 +341,21 @@ void TfrmExtract::onConsoleError(bool damaged)
     if (ExtractThread)
         ExtractThread->Kill();
     sendMessage(forms().frmProgress, WM_PROGRESS_RETRY, 0, 0);
-    QString text = damaged ? tr("Archive %s damaged") : tr("File %s not archive or damaged");
-    text.replace(QLatin1String("%s"), QFileInfo(fArchName).fileName());
-    // The archiver's own line says why (a full disk, a file that cannot be written).
-    if (damaged && !m_consoleErrors.lastError().isEmpty())
-        text += u'\n' + m_consoleErrors.lastError();
+    const QString archiverLine = m_consoleErrors.lastError();
+    QString text;
+    if (kind == kConsoleErrorOther) {
+        // Not the archive's fault (a full disk, a file that cannot be written): the
+        // archiver's own line says what happened.
+        text = tr("Extraction failed:");
+        if (!archiverLine.isEmpty())
+            text += u' ' + archiverLine;
+    } else {
+        const bool damaged = kind == kConsoleErrorDamaged;
+        text = damaged ? tr("Archive %s damaged") : tr("File %s not archive or damaged");
+        text.replace(QLatin1String("%s"), QFileInfo(fArchName).fileName());
+        if (damaged && !archiverLine.isEmpty())
+            text += u'\n' + archiverLine;
+    }
     userPrompts().showError(nullptr, text);
 }
 

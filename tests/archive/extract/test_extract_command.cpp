@@ -24,6 +24,8 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace bc;
 using test::Tree;
 
@@ -459,12 +461,185 @@ private slots:
             QCOMPARE(m_prompts->errors.size(), 1);
             QVERIFY2(m_prompts->errors.first().contains(QLatin1String("File too large")),
                      qPrintable(m_prompts->errors.first()));
+            // A full disk is no damage of the archive.
+            QVERIFY2(m_prompts->errors.first().startsWith(QLatin1String("Extraction failed: ")),
+                     qPrintable(m_prompts->errors.first()));
+            QVERIFY(!m_prompts->errors.first().contains(QLatin1String("damaged")));
         } else {
             QVERIFY(m_prompts->errors.isEmpty());
             QVERIFY(!panel->isHidden());
             QVERIFY2(panel->text().contains(QLatin1String("Cannot write")),
                      qPrintable(panel->text()));
         }
+    }
+
+    // Rows for each engine and each overwrite mode; "query" is answered with overwrite.
+    static void engineModeRows()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<int>("mode");
+        for (const char *archive : {"h.7z", "h.arc"}) {
+            int mode = 0;
+            for (const char *name : {"query", "overwrite", "skip", "rename"}) {
+                QTest::newRow(QByteArray(archive + QByteArray(" ") + name).constData())
+                    << archive << mode;
+                ++mode;
+            }
+        }
+    }
+
+    // Makes `archive` ("*.7z" or "*.arc") of the tree, through 7zz or the console archiver.
+    bool makeArchiveOf(const Tree &tree, const QString &archive)
+    {
+        const QString folder = m_dir + QStringLiteral("/tree-") + archive;
+        if (!test::writeTree(folder, tree))
+            return false;
+        QStringList tops;
+        for (auto it = tree.begin(); it != tree.end(); ++it) {
+            const QString top = it.key().section(u'/', 0, 0);
+            if (!tops.contains(top))
+                tops << top;
+        }
+        const QString names = u'"' + tops.join(QStringLiteral("\" \"")) + u'"';
+        if (archive.endsWith(QLatin1String(".arc")))
+            return test::runShell(m_dir, qEnvironmentVariable("BC_ARC") + " a " + archive + ' ' +
+                                             names + " -dp\"" + folder + "\" -y >/dev/null");
+        return test::runShell(folder, "7zz a -bd ../" + archive + ' ' + names + " >/dev/null");
+    }
+
+    void destinationLinksAreNeverWrittenThrough_data() { engineModeRows(); }
+    void destinationLinksAreNeverWrittenThrough()
+    {
+        QFETCH(QString, archive);
+        QFETCH(int, mode);
+        QVERIFY(makeArchiveOf({{"evil/file.txt", "archive"}, {"victim.txt", "archive"}}, archive));
+        // The destination holds links to a folder elsewhere where the archive has a folder
+        // and a file.
+        const QString sentinel = m_dir + QStringLiteral("/sentinel");
+        const Tree sentinelTree{{"keep.txt", "keep"}};
+        QVERIFY(test::writeTree(sentinel, sentinelTree));
+        QVERIFY(QDir().mkpath(dest()));
+        QVERIFY(QFile::link(sentinel, dest() + QStringLiteral("/evil")));
+        QVERIFY(QFile::link(sentinel + QStringLiteral("/keep.txt"),
+                            dest() + QStringLiteral("/victim.txt")));
+        m_resolver.choice = ConflictChoice::Overwrite;
+        extractFromFileSystem(archive, dest(), 0, mode);
+
+        QCOMPARE(test::readTree(sentinel), sentinelTree);
+        QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
+        const QFileInfo evil(dest() + QStringLiteral("/evil"));
+        const QFileInfo victim(dest() + QStringLiteral("/victim.txt"));
+        const Tree files = test::readTree(dest());
+        switch (OverwriteMode(mode)) {
+        case OverwriteMode::Query:
+        case OverwriteMode::Overwrite:
+            // The links went; a real folder and a file took their places.
+            QVERIFY(!evil.isSymLink() && evil.isDir());
+            QVERIFY(!victim.isSymLink());
+            QCOMPARE(files.value(QStringLiteral("evil/file.txt")), QByteArray("archive"));
+            QCOMPARE(files.value(QStringLiteral("victim.txt")), QByteArray("archive"));
+            break;
+        case OverwriteMode::Skip:
+            QVERIFY(evil.isSymLink() && victim.isSymLink());
+            break;
+        case OverwriteMode::Rename:
+            QVERIFY(evil.isSymLink() && victim.isSymLink());
+            QCOMPARE(files.value(QStringLiteral("evil (0)/file.txt")), QByteArray("archive"));
+            QCOMPARE(files.value(QStringLiteral("victim (0).txt")), QByteArray("archive"));
+            break;
+        }
+    }
+
+    void sameNamesWithoutPath_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("prefilled");
+        QTest::addColumn<Tree>("expected");
+        const Tree fresh{{"x.txt", "a"}, {"x (1).txt", "b"}};
+        const QList<Tree> prefilled{
+            {{"x.txt", "a"}, {"x (1).txt", "b"}},                       // query: overwrite
+            {{"x.txt", "a"}, {"x (1).txt", "b"}},                       // overwrite
+            {{"x.txt", "old"}, {"x (1).txt", "b"}},                     // skip
+            {{"x.txt", "old"}, {"x (0).txt", "a"}, {"x (1).txt", "b"}}, // rename
+        };
+        for (const char *archive : {"d.7z", "d.arc"}) {
+            int mode = 0;
+            for (const char *name : {"query", "overwrite", "skip", "rename"}) {
+                const QByteArray row = QByteArray(archive) + ' ' + name;
+                QTest::newRow((row + " into an empty folder").constData())
+                    << archive << mode << false << fresh;
+                QTest::newRow((row + " into a folder holding the name").constData())
+                    << archive << mode << true << prefilled.at(mode);
+                ++mode;
+            }
+        }
+    }
+    void sameNamesWithoutPath()
+    {
+        QFETCH(QString, archive);
+        QFETCH(int, mode);
+        QFETCH(bool, prefilled);
+        QFETCH(Tree, expected);
+        QVERIFY(makeArchiveOf({{"a/x.txt", "a"}, {"b/x.txt", "b"}}, archive));
+        if (prefilled)
+            QVERIFY(test::writeTree(dest(), {{"x.txt", "old"}}));
+        m_resolver.choice = ConflictChoice::Overwrite;
+        extractFromFileSystem(archive, dest(), 1, mode);
+        QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
+        QCOMPARE(test::readTree(dest()), expected);
+    }
+
+    void timesAndModesAsSevenZip_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<uint>("umask");
+        for (const char *archive : {"t.7z", "t.arc"}) {
+            QTest::newRow(QByteArray(archive + QByteArray(" umask 022")).constData())
+                << archive << 022u;
+            QTest::newRow(QByteArray(archive + QByteArray(" umask 077")).constData())
+                << archive << 077u;
+        }
+    }
+    void timesAndModesAsSevenZip()
+    {
+        QFETCH(QString, archive);
+        QFETCH(uint, umask);
+        const QString src = m_dir + QStringLiteral("/tree-t");
+        QVERIFY(test::writeTree(src, {{"dir/inner/a.txt", "a"}, {"dir/run.sh", "run"}}));
+        QVERIFY(
+            test::runShell(src, QStringLiteral("chmod 755 dir/run.sh && chmod 775 dir && "
+                                               "touch -d '2001-02-03 04:05:06 UTC' dir/inner/a.txt "
+                                               "dir/run.sh dir/inner dir && "
+                                               "7zz a -bd ../t.7z dir >/dev/null")));
+        QVERIFY(test::runShell(m_dir, qEnvironmentVariable("BC_ARC") + " a t.arc dir -dp\"" + src +
+                                          "\" -y >/dev/null"));
+        const mode_t old = ::umask(mode_t(umask));
+        const bool referenced =
+            test::runShell(m_dir, QStringLiteral("7zz x -bd -oreference t.7z >/dev/null"));
+        extractFromFileSystem(archive, dest());
+        ::umask(old);
+        QVERIFY(referenced);
+        QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
+
+        const QDateTime stored(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+        for (const char *path : {"dir/inner/a.txt", "dir/run.sh", "dir/inner", "dir"}) {
+            const QFileInfo ours(dest() + u'/' + QLatin1String(path));
+            const QFileInfo theirs(m_dir + QStringLiteral("/reference/") + QLatin1String(path));
+            QVERIFY2(ours.exists(), path);
+            QCOMPARE(ours.lastModified().toUTC(), stored);
+            QCOMPARE(ours.lastModified().toUTC(), theirs.lastModified().toUTC());
+        }
+        const auto modeOf = [this](const char *path) {
+            struct stat st
+            {};
+            ::stat(QFile::encodeName(dest() + u'/' + QLatin1String(path)).constData(), &st);
+            return uint(st.st_mode & 07777);
+        };
+        QCOMPARE(modeOf("dir/run.sh"), 0755u & ~umask);
+        QCOMPARE(modeOf("dir"), 0775u & ~umask);
+        QCOMPARE(modeOf("dir/inner/a.txt") & umask, 0u);
+        QCOMPARE(modeOf("dir/inner/a.txt") & 0600u, 0600u);
     }
 
     void refusedDestinations_data()
