@@ -72,11 +72,14 @@ Status applyOptions(const Library &library, IOutArchive *archive, const FormatIn
         values.emplace_back();
         setVariantBool(&values.back(), true);
     }
-    // 7z has one method only; zip is told which one to use.
-    if (encrypt && caps.encryptionMethods.size() > 1 && options.method != EncryptionMethod::None) {
+    // 7z has one method only; zip is told which one to use, since its own default,
+    // ZipCrypto, falls to known-plaintext attacks.
+    if (encrypt && caps.encryptionMethods.size() > 1) {
+        const EncryptionMethod method =
+            options.method == EncryptionMethod::None ? EncryptionMethod::Aes256 : options.method;
         names.push_back(L"em");
         values.emplace_back();
-        if (!setVariantString(library, &values.back(), methodName(options.method)))
+        if (!setVariantString(library, &values.back(), methodName(method)))
             return Status::failure(Error::Io, tr("Out of memory."));
     }
     if (names.empty())

@@ -21,7 +21,7 @@ struct WriteOptions
     std::optional<int> level;
     // Encrypts the names as well (7z only); needs a password.
     bool encryptHeaders = false;
-    // None means the format's default method when a password is given.
+    // None means AES-256 when a password is given.
     EncryptionMethod method = EncryptionMethod::None;
     // Encrypts new data when set and not empty.
     std::optional<QString> password;

@@ -284,6 +284,9 @@ private slots:
         QTest::newRow("7z, password with leading blanks as typed")
             << "7z"
             << "  pw" << 2 << false << "7zAES" << false;
+        // The dialog offers no method for zip; its own default would be ZipCrypto.
+        QTest::newRow("zip, no method chosen") << "zip"
+                                               << "secret" << -1 << false << "AES-256" << false;
         QTest::newRow("zip, ZipCrypto") << "zip"
                                         << "secret" << 0 << false << "ZipCrypto" << false;
         QTest::newRow("zip, AES-256") << "zip"
@@ -315,6 +318,21 @@ private slots:
             QVERIFY(!testedOk(archive, password.trimmed()));
         QVERIFY(listedItem(archive, "docs/a.txt", password).value("Method").contains(method));
         QCOMPARE(listedNames(archive, "wrong") == QStringList{"<7zz l failed>"}, namesHidden);
+    }
+
+    void aZipCryptoArchiveTakesNewFilesUnderAes()
+    {
+        const QString archive = out + "/arch.zip";
+        QVERIFY(make7zz(archive, {{"old.txt", {"old", at(10, 12)}}},
+                        {"-tzip", "-psecret", "-mem=ZipCrypto"}));
+        AddJediParams p = params("zip", {{"top.txt", false, {}}}, "arch.zip");
+        p.password = "secret";
+        expectCleanEnd(runAdd(std::move(p), progress, main), Outcome::Written);
+        QVERIFY2(main.texts.isEmpty(), qPrintable(main.texts.join('\n')));
+        QVERIFY(listedItem(archive, "old.txt", "secret").value("Method").contains("ZipCrypto"));
+        QVERIFY(listedItem(archive, "top.txt", "secret").value("Method").contains("AES-256"));
+        QCOMPARE(extracted(archive, env->filePath("check"), "secret"),
+                 (Tree{{"old.txt", "old"}, {"top.txt", kSource.value("top.txt")}}));
     }
 
     void anEncryptedArchiveKeepsItsPasswordAndHiddenNames()

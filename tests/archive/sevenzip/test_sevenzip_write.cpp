@@ -109,6 +109,10 @@ void TestSevenZipWrite::createsArchives_data()
     QTest::newRow("zip") << "a.zip"
                          << "zip" << 5 << none << false << ""
                          << "Deflate";
+    // ZipCrypto, the format's own default, only when asked for by name.
+    QTest::newRow("zip encrypted, no method named")
+        << "a.zip"
+        << "zip" << 5 << none << false << kPassword << "AES-256";
     QTest::newRow("zip ZipCrypto")
         << "a.zip"
         << "zip" << 5 << EncryptionMethod::ZipCrypto << false << kPassword << "ZipCrypto";
