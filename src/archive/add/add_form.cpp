@@ -124,6 +124,7 @@ void TfrmAdd::buildLayout()
     chkFileNameEncryption = new QCheckBox(this);
     lblEncryption = new QLabel(this);
     cbEncryption = new QComboBox(this);
+    lblZipEncryption = new QLabel(this);
     pnlProfile = new QFrame(this);
     lblProfile = new QLabel(pnlProfile);
     btnLoadProfile = new QPushButton(pnlProfile);
@@ -148,6 +149,7 @@ void TfrmAdd::buildLayout()
              {chkFileNameEncryption, "chkFileNameEncryption"},
              {lblEncryption, "lblEncryption"},
              {cbEncryption, "cbEncryption"},
+             {lblZipEncryption, "lblZipEncryption"},
              {pnlProfile, "pnlProfile"},
              {lblProfile, "lblProfile"},
              {btnLoadProfile, "btnLoadProfile"},
@@ -165,6 +167,7 @@ void TfrmAdd::buildLayout()
     lblEncryption->setBuddy(cbEncryption);
     edPassword->setEchoMode(QLineEdit::Password);
     edPassword2->setEchoMode(QLineEdit::Password);
+    lblZipEncryption->setWordWrap(true);
     fillList(cbAddType, kAddTypes, 0);
     fillList(cbCompression, kCompressions, AddOptionValues::kCompressionBest);
     fillList(cbEncryption, kEncryptions, AddOptionValues::kEncryptionStandard);
@@ -189,6 +192,7 @@ void TfrmAdd::buildLayout()
     grid->addWidget(chkFileNameEncryption, 4, 1, 1, 2);
     grid->addWidget(lblEncryption, 5, 1);
     grid->addWidget(cbEncryption, 5, 2);
+    grid->addWidget(lblZipEncryption, 6, 1, 1, 2);
 
     auto *profileRow = new QHBoxLayout(pnlProfile);
     profileRow->addWidget(lblProfile);
@@ -210,6 +214,7 @@ void TfrmAdd::buildLayout()
 
     connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
     connect(cbArchType, &QComboBox::activated, this, [this] { cbArchTypeChange(); });
+    connect(cbArchType, &QComboBox::currentIndexChanged, this, [this] { showCipherHint(); });
     connect(chkPasswordShow, &QCheckBox::clicked, this, [this] { chkPasswordShowClick(); });
     connect(chkFileNameEncryption, &QCheckBox::clicked, this, [this] { chkPasswordShowClick(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
@@ -230,6 +235,7 @@ void TfrmAdd::retranslateUi()
     chkPasswordShow->setText(tr("Show password"));
     chkFileNameEncryption->setText(tr("Encrypt filenames"));
     lblEncryption->setText(tr("Encryption:"));
+    lblZipEncryption->setText(tr("Zip archives are encrypted with AES-256."));
     lblProfile->setText(tr("Default\nsettings"));
     btnLoadProfile->setText(tr("Load"));
     btnSaveProfile->setText(tr("Save"));
@@ -303,6 +309,13 @@ void TfrmAdd::refreshTypeList()
     }
     OldArchTypeItemIndex = cbArchType->currentIndex();
     OldArchTimeItemText = cbArchType->currentText();
+    showCipherHint();
+}
+
+void TfrmAdd::showCipherHint()
+{
+    // Zip's usual cipher is the weak ZipCrypto; the user learns that this one is not it.
+    lblZipEncryption->setVisible(cbArchType->currentText() == QLatin1String("zip"));
 }
 
 void TfrmAdd::ProposeArchName()

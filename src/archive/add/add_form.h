@@ -116,6 +116,7 @@ public:
     QCheckBox *chkFileNameEncryption = nullptr;
     QLabel *lblEncryption = nullptr;
     QComboBox *cbEncryption = nullptr;
+    QLabel *lblZipEncryption = nullptr; // which cipher a zip gets; shown for zip only
     QFrame *pnlProfile = nullptr;
     QLabel *lblProfile = nullptr;
     QPushButton *btnLoadProfile = nullptr;
@@ -135,6 +136,7 @@ private:
     void retranslateUi();
     void refreshTypeList();
     void applyOptionStates();
+    void showCipherHint();
     void readOptionWidgets();
     void showOptionWidgets();
     void setPresetLock(bool locked);

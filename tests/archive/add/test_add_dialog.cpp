@@ -68,6 +68,30 @@ private slots:
         QVERIFY(f->form->cbCompression->isEnabled());
     }
 
+    void zipNamesItsCipherNextToThePassword()
+    {
+        f->open({"a.txt", "b.bin"});
+        const QLabel *hint = f->form->findChild<QLabel *>("lblZipEncryption");
+        QVERIFY(hint);
+        QCOMPARE(f->form->cbArchType->currentText(), QString("7z"));
+        QVERIFY(!hint->isVisible());
+        f->form->cbArchType->setFocus();
+        QTest::keyClicks(f->form->cbArchType, "zip");
+        QCOMPARE(f->form->cbArchType->currentText(), QString("zip"));
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(), QString("Zip archives are encrypted with AES-256."));
+        QCOMPARE(f->form->edArchName->text(), QString("src.zip"));
+        QTest::keyClick(f->form->cbArchType, Qt::Key_Down);
+        QCOMPARE(f->form->cbArchType->currentText(), QString("rar"));
+        QVERIFY(!hint->isVisible());
+
+        // A zip chosen by browsing says it too.
+        f->form->chooseArchiveFile = [&](QWidget *, const QString &, const QString &,
+                                         const QString &) { return f->work + "/old.zip"; };
+        f->form->btnBrowse->click();
+        QVERIFY(hint->isVisible());
+    }
+
     void showPasswordHidesTheRetypeBox()
     {
         f->open({"a.txt"});
