@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,13 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // A write into a pipe whose reader has gone must come back as EPIPE, not end the
+        // test process.
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+
     void init()
     {
         env = std::make_unique<IsolatedEnvironment>();
@@ -279,6 +287,8 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         auto kill = std::make_shared<std::atomic<bool>>(false);
         bool reached = false;
+        ssize_t written = 0;
+        int writeError = 0;
         const AddRun run =
             runAdd(params(type, {{"new.txt", false, {}}, {"pipe", false, {}}}, "arch." + type),
                    progress, main, kill, [&](const QThread *thread) {
@@ -295,11 +305,14 @@ private slots:
                        reached = true;
                        kill->store(true);
                        const QByteArray data(4096, 'p');
-                       [[maybe_unused]] const ssize_t written =
-                           ::write(fd, data.constData(), data.size());
+                       written = ::write(fd, data.constData(), data.size());
+                       writeError = written < 0 ? errno : 0;
                        ::close(fd);
                    });
         QVERIFY(reached);
+        // The library may have closed the pipe on the stop before the data came.
+        QVERIFY2(written == 4096 || (written < 0 && writeError == EPIPE),
+                 qPrintable(QString::number(written) + u' ' + QString::number(writeError)));
         expectEnd(run, Outcome::Stopped, {"arch." + type});
         QCOMPARE(readFile(archive), bytes);
     }
