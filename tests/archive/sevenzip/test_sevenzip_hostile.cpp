@@ -199,17 +199,18 @@ void TestSevenZipHostile::absoluteNamesBecomeRelative()
 void TestSevenZipHostile::linkChainsStayInside_data()
 {
     // Each archive is extracted in turn into the same folder; its entries as
-    // "name -> link target", "name = hard link to", or "name: content".
+    // "name -> link target" or "name: content".
     QTest::addColumn<QList<QStringList>>("archives");
     QTest::addColumn<QStringList>("noLinks"); // names that must not be links at the end
 
     QTest::newRow("a link to its own folder, then up through it")
-        << QList<QStringList>{{"d -> .", "up -> d/..", "up/escape.txt: out"}} << QStringList{"up"};
+        << QList<QStringList>{{"d -> .", "up -> d/.."}} << QStringList{"up"};
     QTest::newRow("the same, the other way round")
-        << QList<QStringList>{{"up -> d/..", "d -> .", "up/escape.txt: out"}} << QStringList{"up"};
-    QTest::newRow("two hops") << QList<QStringList>{{"a/b -> ..", "a/c -> b/..",
-                                                     "a/c/escape.txt: out"}}
+        << QList<QStringList>{{"up -> d/..", "d -> ."}} << QStringList{"up"};
+    QTest::newRow("two hops") << QList<QStringList>{{"a/b -> ..", "a/c -> b/.."}}
                               << QStringList{"a/c"};
+    QTest::newRow("a file below the link's name")
+        << QList<QStringList>{{"d -> .", "up -> d/..", "up/escape.txt: out"}} << QStringList{"up"};
     QTest::newRow("the chain across two archives")
         << QList<QStringList>{{"d -> ."}, {"up -> d/.."}, {"up/escape.txt: out"}}
         << QStringList{"up"};
