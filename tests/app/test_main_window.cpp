@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -266,8 +267,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 3000);
     }
 
+    void toolbarButtonsLookAlike_data()
+    {
+        QTest::addColumn<bool>("withTheme");
+        QTest::newRow("installed icon theme") << true;
+        // Then the style's stand-ins are small bitmaps: the project's own pictures serve.
+        QTest::newRow("no icon theme at all") << false;
+    }
     void toolbarButtonsLookAlike()
     {
+        QFETCH(bool, withTheme);
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString theme = QIcon::themeName();
+        if (!withTheme) {
+            QIcon::setThemeSearchPaths({m_dir->filePath(QStringLiteral("no-themes"))});
+            QIcon::setThemeName(QStringLiteral("bc-no-such-theme"));
+        }
         startWithLocale("C");
         TfrmMainArch *w = forms().frmMainArch;
         w->show();
@@ -290,6 +305,8 @@ private slots:
             QCOMPARE(b->height(), buttons.first()->height());
             QCOMPARE(b->y(), buttons.first()->y());
         }
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(theme);
     }
 
     void folderChooserAsksInItsLabel()
