@@ -6,6 +6,7 @@
 #include "archive/dialogs/pack_info_dialog.h"
 #include "archive/test/test_form.h"
 
+#include <QLabel>
 #include <QTimer>
 #include <QtTest>
 
@@ -38,6 +39,7 @@ private:
     QString m_dir;
     std::unique_ptr<test::RecordingPrompts> m_prompts;
     std::optional<console::TPackInfo> m_summary;
+    QStringList m_answers;
 
     // Runs the Test command on one archive of the folder; a summary shown meanwhile is
     // read and closed as the user would.
@@ -54,6 +56,27 @@ private:
         });
         closer.start(20);
         forms().frmTest->TestingArch(m_dir, name, QString());
+    }
+
+    // Password questions answered in turn; once the answers run out the user cancels.
+    void answerPasswords(const QStringList &answers)
+    {
+        m_answers = answers;
+        UserPrompts prompts = userPrompts();
+        // The prompts are copied on every use: the answers left live here.
+        prompts.askPassword = [this](QWidget *, const QString &archive) -> std::optional<QString> {
+            m_prompts->passwordAsked << QFileInfo(archive).fileName();
+            if (m_answers.isEmpty())
+                return std::nullopt;
+            return m_answers.takeFirst();
+        };
+        setUserPrompts(prompts);
+    }
+
+    QString centreMessage() const
+    {
+        const auto *panel = forms().frmMainArch->findChild<QLabel *>(QStringLiteral("pnlMsg"));
+        return panel ? panel->text() : QString();
     }
 
 private slots:
@@ -133,17 +156,84 @@ private slots:
         QVERIFY(m_prompts->errors.isEmpty());
     }
 
-    void libraryTestOfEncryptedDataNeedsNoPassword()
+    // The names are readable without the password, but testing decodes the data, so the
+    // test asks; a wrong password asks again and never passes.
+    void libraryTestOfEncryptedDataAsks_data()
     {
-        QVERIFY(
-            test::runShell(m_dir, QStringLiteral("cd src && 7zz a -bd -tzip -psecret ../enc.zip "
-                                                 "a.bin sub >/dev/null")));
-        test(QStringLiteral("enc.zip"));
-        QVERIFY(m_prompts->passwordAsked.isEmpty());
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("passes");
+        const QStringList rightAfterWrong{"wrong", "secret"};
+        const QStringList wrongThenCancel{"wrong"};
+        for (const auto &[label, name, options] :
+             {std::tuple{"7z", "enc.7z", ""},
+              {"zip ZipCrypto", "enc.zip", "-tzip -mem=ZipCrypto"},
+              {"zip AES-256", "enc.zip", "-tzip -mem=AES256"}}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, right after wrong").arg(label)))
+                << name << options << rightAfterWrong << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, wrong then cancel").arg(label)))
+                << name << options << wrongThenCancel << false;
+        }
+    }
+    void libraryTestOfEncryptedDataAsks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, options);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, passes);
+        QVERIFY(test::runShell(m_dir, "cd src && 7zz a -bd -psecret " + options + " ../" + name +
+                                          " a.bin sub >/dev/null"));
+        answerPasswords(answers);
+        test(name);
+        QCOMPARE(m_prompts->passwordAsked, QStringList(answers.size() + 1 - int(passes), name));
         QVERIFY(m_prompts->errors.isEmpty());
+        QCOMPARE(bool(m_summary), passes);
+        if (passes) {
+            QCOMPARE(m_summary->fArchName, m_dir + u'/' + name);
+            QCOMPARE(m_summary->fOutFilesQuantity, QStringLiteral("2"));
+        }
+    }
+
+    // Headers intact, the data of one entry spoilt: no summary, the centre message names
+    // the archive and the entry.
+    void libraryTestOfDamagedData_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("options");
+        QTest::newRow("7z") << "bad.7z"
+                            << "-m0=Copy -ms=off";
+        QTest::newRow("zip") << "bad.zip"
+                             << "-tzip -mx0";
+    }
+    void libraryTestOfDamagedData()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, options);
+        const QString path = m_dir + u'/' + name;
+        QVERIFY(test::runShell(m_dir, "{ echo BADDATA-MARKER; seq 1 500; } > src/sub/c.txt && "
+                                      "cd src && 7zz a -bd " +
+                                          options + " ../" + name + " a.bin sub >/dev/null"));
+        test(name);
         QVERIFY(m_summary);
-        QCOMPARE(m_summary->fArchName, m_dir + QStringLiteral("/enc.zip"));
-        QCOMPARE(m_summary->fOutFilesQuantity, QStringLiteral("2"));
+        QCOMPARE(m_summary->fOutFilesQuantity, QStringLiteral("3"));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf(QByteArray("BADDATA-MARKER"));
+        QVERIFY(at > 0);
+        bytes[at] = 'X';
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+
+        test(name);
+        QVERIFY(!m_summary);
+        QVERIFY(m_prompts->passwordAsked.isEmpty());
+        const QString message = centreMessage();
+        QVERIFY2(message.contains(path) && message.contains(QLatin1String("sub/c.txt: CRC error")),
+                 qPrintable(message));
     }
 
     void libraryTestOfEncryptedNamesAsks()
