@@ -1,5 +1,7 @@
 #include "browse/file_type_cache.h"
 
+#include "app/util/archive_types.h"
+
 #include <QMimeDatabase>
 #include <QtEndian>
 
@@ -89,7 +91,13 @@ PFileType FileTypeCache::GetFileType(const QString &fileName)
     static const QMimeDatabase db;
     const QMimeType mime = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     type->TypeName = mime.comment().left(kMaxTypeName);
-    type->Typeicon = iconIndex(iconNamesOf(db, mime));
+    QStringList names = iconNamesOf(db, mime);
+    // An archive kind the MIME database does not know (.arc) still looks like an archive.
+    if (mime.isDefault() && IsArchByExt(fileName))
+        names = QStringList{QStringLiteral("package-x-generic"),
+                            QStringLiteral("application-x-archive")} +
+                names;
+    type->Typeicon = iconIndex(names);
     m_types.push_back(std::move(type));
     m_byExt.insert(ext, int(m_types.size() - 1));
     return m_types.back().get();

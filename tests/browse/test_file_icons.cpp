@@ -50,8 +50,8 @@ private slots:
         QIcon::setFallbackThemeName("bc-no-such-theme");
         QIcon::setThemeName("bc-test");
 
-        for (const char *name :
-             {"backup.zip", "notes.txt", "photo.png", "run.sh", "archive.tar.gz", "blob.qqqzz"}) {
+        for (const char *name : {"backup.zip", "notes.txt", "photo.png", "run.sh", "archive.tar.gz",
+                                 "blob.qqqzz", "music.arc"}) {
             QFile f(m_files.filePath(QLatin1String(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
@@ -73,6 +73,8 @@ private slots:
         QTest::newRow("the specific icon wins where the theme has it")
             << "archive.tar.gz"
             << "application-x-compressed-tar";
+        QTest::newRow("archive the MIME database does not know") << "music.arc"
+                                                                 << "package-x-generic";
         QTest::newRow("folder") << "Documents"
                                 << "folder";
         QTest::newRow("unknown type: the plain file icon") << "blob.qqqzz" << QString();
