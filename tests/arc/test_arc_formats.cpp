@@ -1,5 +1,6 @@
 // Single-stream files (.gz, .bz2, .xz) made by Debian's tools, and .zip
 // archives that 7-Zip opens by their signature.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -122,6 +123,56 @@ private slots:
         QCOMPARE(runArc({"d", archive, "a/*"}).exitCode, 0);
         QVERIFY(!runArc({"l", archive}).out.contains("deep.txt"));
         QCOMPARE(runTool(sevenZip, test, &out), 0);
+    }
+
+    void zipErrorsKeepTheirText_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no ZIP at all")
+            << QByteArray("text") << QStringList{"l", "t", "x", "d", "cw", "a"}
+            << "archive signature not found";
+        QTest::newRow("local and central headers disagree")
+            << QByteArray("inconsistent") << QStringList{"t", "x"} << "inconsistent ZIP";
+    }
+    void zipErrorsKeepTheirText()
+    {
+        // Damage reads as damage, with the documented prefix the program looks for.
+        QFETCH(QByteArray, damage);
+        QFETCH(QStringList, commands);
+        QFETCH(QString, reason);
+        QTemporaryDir tmp;
+        writeFile(tmp.path() + "/src/one.txt", "one\n");
+        const QString archive = tmp.path() + "/z.zip";
+        if (damage == "text") {
+            writeFile(archive, "just some text\n");
+        } else {
+            QCOMPARE(runArc({"a", archive, "-dp" + tmp.path() + "/src", "one.txt"}).exitCode, 0);
+            QByteArray bytes = readFile(archive);
+            bytes[30] = char(bytes[30] ^ 0x20); // the first letter of the local header's name
+            writeFile(archive, bytes);
+        }
+        const QByteArray before = readFile(archive);
+        for (const QString &command : commands) {
+            QStringList args{command, archive};
+            if (command == "x")
+                args << "-dp" + tmp.path() + "/out";
+            else if (command == "d")
+                args << "one.txt";
+            else if (command == "a")
+                args << "-dp" + tmp.path() + "/src"
+                     << "one.txt";
+            const ArcRun run = runArc(args);
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(run.out.contains(
+                         "\r\nERROR: " + archive.toUtf8() +
+                         " isn't archive or this archive is corrupt: " + reason.toUtf8() + "\r\n"),
+                     qPrintable(command + ": " + run.out));
+            QCOMPARE(readFile(archive), before);
+        }
+        QCOMPARE(QDir(tmp.path()).entryList({"arcwork*"}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
     }
 
     void zipMadeBy7Zip()

@@ -43,9 +43,16 @@ QByteArray storedBlock(const QByteArray &data, quint32 rawSize)
     return b + data;
 }
 
+// Encryption settings of the header: one AES-256/CTR layer and the given cost.
+struct RawCrypto
+{
+    quint32 iterations = 0;
+    bool dirEncrypted = false;
+};
+
 // Header, the given data area and a stored directory, laid out as arc does.
 QByteArray buildArchive(const QList<RawEntry> &entries, const QByteArray &data,
-                        qint64 countOverride = -1)
+                        qint64 countOverride = -1, const RawCrypto *crypto = nullptr)
 {
     QByteArray dir;
     put(dir, countOverride >= 0 ? quint64(countOverride) : quint64(entries.size()), 4);
@@ -68,10 +75,20 @@ QByteArray buildArchive(const QList<RawEntry> &entries, const QByteArray &data,
                     "BCARC\x1a\n",
                     8);
     put(head, 1, 2);
-    put(head, 0, 2);
+    put(head, crypto ? (crypto->dirEncrypted ? 3 : 2) : 0, 2);
     put(head, 0, 4);
     put(head, quint64(128 + data.size()), 8);
     put(head, quint64(dirBlock.size()), 8);
+    if (crypto) {
+        put(head, 1, 1); // one layer
+        put(head, 0, 3); // reserved
+        put(head, 1, 1); // AES
+        put(head, 1, 1); // CTR
+        put(head, 256, 2);
+        put(head, 0, 12); // no further layers
+        put(head, crypto->iterations, 4);
+        head.append(32, '\x5a'); // salt and check value
+    }
     head.append(124 - head.size(), '\0');
     put(head, crcOf(head), 4);
     return head + data + dirBlock;
@@ -128,6 +145,26 @@ private slots:
             e.offset = 128;
             QTest::newRow("bad count") << buildArchive({e}, block, 0xffffffffLL) << false;
             QTest::newRow("count too small") << buildArchive({e, e}, block + block, 1) << false;
+            // Two entries over the same bytes: a small file listing as many times its size.
+            const RawEntry twin{"twin.txt", false, 5, crcOf(evil), 128, quint64(block.size())};
+            QTest::newRow("entries share their data")
+                << buildArchive(
+                       {RawEntry{"a.txt", false, 5, crcOf(evil), 128, quint64(block.size())}, twin},
+                       block)
+                << false;
+            const RawEntry inner{"inner.txt", false,   5,
+                                 crcOf(evil), 128 + 4, quint64(block.size() - 4)};
+            QTest::newRow("one entry's data inside another's")
+                << buildArchive(
+                       {RawEntry{"a.txt", false, 5, crcOf(evil), 128, quint64(block.size())},
+                        inner},
+                       block)
+                << false;
+            e.size = ~quint64(0); // rounding up to whole blocks must not wrap to zero
+            QTest::newRow("size near 2^64") << buildArchive({e}, block) << false;
+            e.size = ~quint64(0) - (quint64(64) << 20) + 2;
+            QTest::newRow("size just below 2^64") << buildArchive({e}, block) << false;
+            e.size = 5;
             QByteArray lying = storedBlock(evil, 9); // stored block claiming 9 bytes
             e.packed = quint64(lying.size());
             e.size = 9;
@@ -167,6 +204,97 @@ private slots:
         // Nothing half-written stays behind in the target.
         if (QDir(target).exists())
             QCOMPARE(QDir(target).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void entriesSideBySideAreFine()
+    {
+        // The overlap check must not refuse entries that merely touch.
+        const QByteArray one = storedBlock("first", 5), two = storedBlock("second", 6);
+        const RawEntry a{"a.txt", false, 5, crcOf("first"), 128, quint64(one.size())};
+        const RawEntry b{
+            "b.txt", false, 6, crcOf("second"), 128 + quint64(one.size()), quint64(two.size())};
+        QTemporaryDir tmp;
+        writeFile(tmp.path() + "/two.arc", buildArchive({b, a}, one + two));
+        const ArcRun x = runArc({"x", tmp.path() + "/two.arc", "-dp" + tmp.path() + "/out"});
+        QVERIFY2(x.exitCode == 0, x.out);
+        QCOMPARE(readFile(tmp.path() + "/out/b.txt"), QByteArray("second"));
+    }
+
+    void keyDerivationCostIsCapped_data()
+    {
+        QTest::addColumn<quint32>("iterations");
+        QTest::addColumn<bool>("dirEncrypted");
+        QTest::newRow("50 million, data encrypted") << quint32(50000000) << false;
+        QTest::newRow("one above the cap, names encrypted") << quint32(5000001) << true;
+        QTest::newRow("all bits set") << quint32(0xffffffff) << false;
+        QTest::newRow("zero") << quint32(0) << true;
+    }
+    void keyDerivationCostIsCapped()
+    {
+        // A header asking for more work than arc ever writes is damage, found before any
+        // password is tried (or asked for).
+        QFETCH(quint32, iterations);
+        QFETCH(bool, dirEncrypted);
+        const RawCrypto crypto{iterations, dirEncrypted};
+        const QByteArray block = storedBlock("plain", 5);
+        const RawEntry e{"a.txt", false, 5, crcOf("plain"), 128, quint64(block.size())};
+        QTemporaryDir tmp;
+        const QString path = tmp.path() + "/k.arc";
+        writeFile(path, buildArchive({e}, block, -1, &crypto));
+        for (const QStringList &args :
+             {QStringList{"l", path, "-pguess"}, QStringList{"t", path, "-hpguess"},
+              QStringList{"l", path}}) {
+            const ArcRun run = runArc(args, "guess\nguess\nguess\n");
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(run.out.contains(
+                         "isn't archive or this archive is corrupt: bad key-derivation parameters"),
+                     run.out);
+            QVERIFY2(!run.out.contains("Enter decryption password"), run.out);
+        }
+    }
+
+    void highestCostArcWritesIsRead()
+    {
+        QTemporaryDir tmp;
+        writeFile(tmp.path() + "/src/a.txt", "costly\n");
+        const QString path = tmp.path() + "/r.arc";
+        const ArcRun add =
+            runArc({"a", path, "-dp" + tmp.path() + "/src", "a.txt", "-hpk", "-ae=aes:r500"});
+        QVERIFY2(add.exitCode == 0, add.out);
+        const ArcRun t = runArc({"t", path, "-hpk"});
+        QVERIFY2(t.exitCode == 0, t.out);
+        const ArcRun more = runArc({"a", tmp.path() + "/s.arc", "-dp" + tmp.path() + "/src",
+                                    "a.txt", "-hpk", "-ae=aes:r501"});
+        QCOMPARE(more.exitCode, 3);
+        QVERIFY(!QFile::exists(tmp.path() + "/s.arc"));
+    }
+
+    void controlCharactersInNamesAreShownEscaped()
+    {
+        // A name written raw could end its listing row and forge another, or redraw a line.
+        const QByteArray data = storedBlock("x", 1);
+        const QByteArray forged = "a\r\n2024-01-01 00:00:00            1 forged\bX\x1b[2J\x7f";
+        const RawEntry e{forged, false, 1, crcOf("x"), 128, quint64(data.size())};
+        QTemporaryDir tmp;
+        const QString path = tmp.path() + "/c.arc";
+        writeFile(path, buildArchive({e}, data));
+        const ArcRun l = runArc({"l", path});
+        QVERIFY2(l.exitCode == 0, l.out);
+        QVERIFY2(l.out.contains(" a\\x0d\\x0a2024-01-01 00:00:00            1 "
+                                "forged\\x08X\\x1b[2J\\x7f\r\n"),
+                 l.out);
+        QStringList rows;
+        for (const QString &line : completeLines(l.out))
+            if (line.startsWith("20"))
+                rows << line;
+        QCOMPARE(rows.size(), 1);
+        for (char c = 0; c < 0x20; ++c)
+            if (c != '\r' && c != '\n')
+                QVERIFY(!l.out.contains(c));
+        const ArcRun t = runArc({"t", path});
+        QVERIFY2(t.exitCode == 0, t.out);
+        QVERIFY2(t.out.contains(" Testing a\\x0d\\x0a2024"), t.out);
+        QCOMPARE(completeLines(t.out).size(), 5); // with the one row of the file
     }
 
     void damagedRealArchives_data()

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,13 +26,17 @@ private slots:
     {
         QTest::addColumn<int>("signal");
         QTest::addColumn<int>("runs");
-        QTest::newRow("SIGKILL") << int(SIGKILL) << 24;
-        QTest::newRow("SIGTERM") << int(SIGTERM) << 6;
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("SIGKILL") << int(SIGKILL) << 24 << ".arc";
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 6 << ".arc";
+        QTest::newRow("SIGKILL, ZIP") << int(SIGKILL) << 16 << ".zip";
+        QTest::newRow("SIGTERM, ZIP") << int(SIGTERM) << 6 << ".zip";
     }
     void killedUpdatesLeaveTheArchiveIntact()
     {
         QFETCH(int, signal);
         QFETCH(int, runs);
+        QFETCH(QString, suffix);
         QTemporaryDir tmp;
         QRandomGenerator rng(7);
         QByteArray data(3 << 20, Qt::Uninitialized);
@@ -39,10 +44,11 @@ private slots:
             c = char(rng.bounded(16) + 'a');
         writeFile(tmp.path() + "/src/old.txt", data.left(1 << 20));
         writeFile(tmp.path() + "/src/new.bin", data);
-        const QString archive = tmp.path() + "/k.arc";
+        const QString archive = tmp.path() + "/k" + suffix;
         QCOMPARE(runArc({"a", archive, "-dp" + tmp.path() + "/src", "old.txt"}).exitCode, 0);
         const QByteArray original = readFile(archive);
         const QByteArray before = digest(archive);
+        const QRegularExpression workFile(QStringLiteral("^arcwork.*\\.tmp$"));
         int interrupted = 0;
         for (int i = 0; i < runs; ++i) {
             QProcess p;
@@ -50,7 +56,9 @@ private slots:
             p.start(arcBinary(), {"a", archive, "-dp" + tmp.path() + "/src", "new.bin", "-m4"});
             QVERIFY(p.waitForStarted());
             QTest::qWait(int(rng.bounded(5, 400)));
-            ::kill(pid_t(p.processId()), signal);
+            // A run that has ended has no id: kill(0) would hit this test's own group.
+            if (const pid_t pid = pid_t(p.processId()); pid > 0)
+                ::kill(pid, signal);
             p.waitForFinished(10000);
             const bool finished = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
             if (finished) {
@@ -63,6 +71,9 @@ private slots:
                 ++interrupted;
                 QCOMPARE(digest(archive), before);
             }
+            // Whatever a killed run leaves is named so the program's clean-up finds it.
+            for (const QString &name : QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden))
+                QVERIFY2(name == "k" + suffix || workFile.match(name).hasMatch(), qPrintable(name));
         }
         QVERIFY2(interrupted > 0, "no run was interrupted");
         QCOMPARE(runArc({"t", archive}).exitCode, 0);

@@ -3,9 +3,14 @@
 // count-size rule, backspace-drawn percentages, prompts and error lines.
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <signal.h>
 
 #include "arc_test_support.h"
 
@@ -226,6 +231,50 @@ private slots:
             QCOMPARE(errorLine.contains("archive signature not found"), noArchive);
             QVERIFY(run.out.indexOf(" isn't archive or this archive is corrupt:") > 0);
         }
+    }
+
+    void addPercentFollowsTheWrittenBlocks()
+    {
+        // Random data: reading it takes no time, LZMA works on it for seconds. Each time a
+        // percentage shows, the run is stopped and the archive being written must already
+        // hold at least that share of the data.
+        QTemporaryDir tmp;
+        QRandomGenerator rng(11);
+        QByteArray data((8 << 20) + (100 << 10), Qt::Uninitialized);
+        for (char &c : data)
+            c = char(rng.generate());
+        writeFile(tmp.path() + "/src/r.bin", data);
+        const QString archive = tmp.path() + "/p.arc";
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(arcBinary(), {"a", archive, "-dp" + tmp.path() + "/src", "r.bin", "-m4"});
+        QVERIFY(p.waitForStarted());
+        p.closeWriteChannel();
+        QByteArray out;
+        int checked = 0;
+        while (p.state() != QProcess::NotRunning) {
+            p.waitForReadyRead(100);
+            out += p.readAll();
+            const QList<int> shown = progressValues(out);
+            if (shown.isEmpty() || shown.last() == 0 || out.contains("Compressed "))
+                continue;
+            ::kill(pid_t(p.processId()), SIGSTOP);
+            const QStringList work = QDir(tmp.path()).entryList({"arcwork*.tmp"}, QDir::Files);
+            // Renamed already: then the archive is whole.
+            const qint64 written = work.isEmpty()
+                                       ? QFileInfo(archive).size()
+                                       : QFileInfo(tmp.path() + "/" + work.first()).size();
+            ::kill(pid_t(p.processId()), SIGCONT);
+            QVERIFY2(
+                written >= qint64(data.size()) * shown.last() / 100,
+                qPrintable(
+                    QString("%1% shown with %2 bytes written").arg(shown.last()).arg(written)));
+            ++checked;
+        }
+        out += p.readAll();
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(checked > 0, out);
+        QCOMPARE(progressValues(out).last(), 100);
     }
 
     void helpAndVersion()

@@ -1,12 +1,14 @@
 // Files and folder trees go into .arc archives and come back byte for byte,
 // through every level and cipher, every add mode, delete, comments and the
 // folder switches.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "arc_test_support.h"
@@ -45,6 +47,25 @@ QList<QPair<qint64, qint64>> dataRegions(const QString &path)
     ::close(fd);
     return regions;
 }
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Sets the process's umask for its lifetime; children started meanwhile inherit it.
+class UmaskGuard
+{
+public:
+    explicit UmaskGuard(mode_t mask) : saved_(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(saved_); }
+    UmaskGuard(const UmaskGuard &) = delete;
+    UmaskGuard &operator=(const UmaskGuard &) = delete;
+
+private:
+    mode_t saved_;
+};
 
 } // namespace
 
@@ -224,6 +245,47 @@ private slots:
         QCOMPARE(runArc({"t", archive}).exitCode, 0);
     }
 
+    void modesStayWithinTheUmask_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("file");   // expected mode of an extracted file
+        QTest::addColumn<int>("folder"); // and of a folder stored with the same bits
+        QTest::newRow("022, everything for everyone") << 0022 << 0777 << 0755 << 0755;
+        QTest::newRow("077, everything for everyone") << 0077 << 0777 << 0700 << 0700;
+        QTest::newRow("022, group writable") << 0022 << 0664 << 0644 << 0744;
+        QTest::newRow("077, plain") << 0077 << 0644 << 0600 << 0700;
+        QTest::newRow("022, read-only keeps the owner's rw") << 0022 << 0444 << 0644 << 0744;
+        QTest::newRow("022, no bits at all") << 0022 << 0000 << 0600 << 0700;
+    }
+    void modesStayWithinTheUmask()
+    {
+        QFETCH(int, umask);
+        QFETCH(int, stored);
+        QFETCH(int, file);
+        QFETCH(int, folder);
+        QTemporaryDir tmp;
+        const QString src = tmp.path() + "/src";
+        writeFile(src + "/d/f.txt", "bits");
+        const QString archive = tmp.path() + "/m.arc";
+        QCOMPARE(::chmod(QFile::encodeName(src + "/d/f.txt").constData(), mode_t(stored)), 0);
+        // A folder's own bits, with the owner's rwx so the add can read it.
+        QCOMPARE(::chmod(QFile::encodeName(src + "/d").constData(), mode_t(stored | 0700)), 0);
+        QCOMPARE(runArc({"a", archive, "-dp" + src, "d"}).exitCode, 0);
+        const QDateTime mtime = QFileInfo(src + "/d/f.txt").lastModified();
+        const UmaskGuard guard{mode_t(umask)};
+        for (const char *command : {"x", "e"}) {
+            const QString out = tmp.path() + "/out-" + command;
+            const ArcRun x = runArc({command, archive, "-dp" + out});
+            QVERIFY2(x.exitCode == 0, x.out);
+            const QString extracted = out + (QByteArray(command) == "x" ? "/d/f.txt" : "/f.txt");
+            QCOMPARE(int(modeOf(extracted)), file);
+            QCOMPARE(QFileInfo(extracted).lastModified(), mtime);
+            if (QByteArray(command) == "x")
+                QCOMPARE(int(modeOf(out + "/d")), folder);
+        }
+    }
+
     void overwriteSwitches_data()
     {
         QTest::addColumn<QStringList>("switches");
@@ -259,7 +321,12 @@ private slots:
         const QString archive = tmp.path() + "/o.arc";
         QCOMPARE(runArc({"a", archive, "-dp" + tmp.path() + "/src", "f.txt"}).exitCode, 0);
         writeFile(tmp.path() + "/out/f.txt", "on disk");
-        QVERIFY(runArc({"x", archive, "-dp" + tmp.path() + "/out", "-op"}).exitCode != 0);
+        const ArcRun x = runArc({"x", archive, "-dp" + tmp.path() + "/out", "-op"});
+        // Stopped at the question, said in the archiver's own words and not as damage.
+        QCOMPARE(x.exitCode, 5);
+        QVERIFY2(x.out.contains("\r\nERROR: no answer to the overwrite question for f.txt"), x.out);
+        QVERIFY(!x.out.contains("isn't archive"));
+        QVERIFY(!x.out.contains("data error"));
         QCOMPARE(readFile(tmp.path() + "/out/f.txt"), QByteArray("on disk"));
     }
 

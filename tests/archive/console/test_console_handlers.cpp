@@ -222,19 +222,43 @@ void TestConsoleHandlers::errorLines_data()
     QTest::addColumn<QList<ArchiveError>>("errors");
 
     using E = ArchiveError;
+    const QString noArchive =
+        "ERROR: /a.arc isn't archive or this archive is corrupt: archive signature not found\r\n";
     QTest::newRow("test: no archive")
-        << ConsoleOperation::Test << "ERROR: archive signature not found in /a.arc\r\n"
-        << QList<E>{E::NotArchive};
-    QTest::newRow("test: damaged") << ConsoleOperation::Test << "ERROR: CRC mismatch in a.txt\r\n"
-                                   << QList<E>{E::Damaged};
+        << ConsoleOperation::Test << noArchive << QList<E>{E::NotArchive};
+    QTest::newRow("test: damaged structure")
+        << ConsoleOperation::Test
+        << "ERROR: /a.arc isn't archive or this archive is corrupt: bad entry count\r\n"
+        << QList<E>{E::Damaged};
+    QTest::newRow("test: damaged data")
+        << ConsoleOperation::Test << "ERROR: data error in a.txt: CRC error in a.txt\r\n"
+        << QList<E>{E::Damaged};
+    QTest::newRow("test: a failure that is no damage")
+        << ConsoleOperation::Test << "ERROR: CRC mismatch in a.txt\r\n"
+        << QList<E>{E::Other};
+    QTest::newRow("test: the signature phrase in a path is no verdict")
+        << ConsoleOperation::Test
+        << "ERROR: cannot open /t/archive signature not found.arc: Permission denied\r\n"
+        << QList<E>{E::Other};
     QTest::newRow("test: indented error is no error line")
         << ConsoleOperation::Test << " ERROR: x\r\n"
         << QList<E>{};
     QTest::newRow("extract: the archiver's error line")
-        << ConsoleOperation::Extract << "ERROR: archive signature not found in /a.arc\r\n"
-        << QList<E>{E::NotArchive};
+        << ConsoleOperation::Extract << noArchive << QList<E>{E::NotArchive};
     QTest::newRow("extract: error with a blank")
         << ConsoleOperation::Extract << "Error writing /t/b.txt\r\n"
+        << QList<E>{E::Other};
+    QTest::newRow("extract: a full disk")
+        << ConsoleOperation::Extract
+        << "ERROR: write error in /t/b.txt: No space left on device\r\n"
+        << QList<E>{E::Other};
+    QTest::newRow("extract: a question nobody answers")
+        << ConsoleOperation::Extract
+        << "ERROR: no answer to the overwrite question for x.txt (standard input has ended; use "
+           "-o+, -o- or -y)\r\n"
+        << QList<E>{E::Other};
+    QTest::newRow("extract: damaged data")
+        << ConsoleOperation::Extract << "ERROR: data error in a.txt: block is truncated\r\n"
         << QList<E>{E::Damaged};
     QTest::newRow("extract: a word that starts with error")
         << ConsoleOperation::Extract << "Errors: none\r\n"

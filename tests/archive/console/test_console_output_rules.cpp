@@ -148,6 +148,35 @@ void TestConsoleOutputRules::phrases_data()
         << Op::WriteComment << wrong << PhraseHit::Drop;
     QTest::newRow("ordinary output") << Op::Test << "Tested 1 file, 1 => 1 bytes\r\n"
                                      << PhraseHit::None;
+
+    // Entry names stand inside rows and item lines; there they are text, not phrases.
+    const QString row = "Listing archive: /a.arc\r\n2024-01-01 00:00:00            1 ";
+    QTest::newRow("list: entry named like the prompt")
+        << Op::List << row + "x  Enter decryption password:\r\n"
+        << PhraseHit::None;
+    QTest::newRow("list: entry name ends the chunk with the prompt")
+        << Op::List << row + "  Enter decryption password:" << PhraseHit::None;
+    QTest::newRow("list: entry named like an error")
+        << Op::List << row + "ERROR: /b.arc isn't archive or this archive is corrupt: x\r\n"
+        << PhraseHit::None;
+    QTest::newRow("delete: entry named like an error")
+        << Op::Delete << row + "x isn't archive or this archive is corrupt: y\r\n"
+        << PhraseHit::None;
+    QTest::newRow("test: file named Wrong password")
+        << Op::Test << "Testing 1 file, 5 bytes\r\n Testing Wrong password  50%\b\b\b\b"
+        << PhraseHit::None;
+    QTest::newRow("test: file named Wrong password, line ends")
+        << Op::Test << "Testing 1 file, 5 bytes\r\n Testing Wrong password\r\n"
+        << PhraseHit::None;
+    QTest::newRow("read comment: Wrong password inside a longer line")
+        << Op::ReadComment << "x\r\nWrong passwords\r\n"
+        << PhraseHit::None;
+    QTest::newRow("test: wrong password as an error line")
+        << Op::Test << "Testing archive: /a.zip\r\nERROR: Wrong password\r\n"
+        << PhraseHit::Prompt;
+    QTest::newRow("extract: wrong password error line opens the chunk")
+        << Op::Extract << "ERROR: Wrong password\r\n"
+        << PhraseHit::Prompt;
 }
 
 void TestConsoleOutputRules::phrases()
