@@ -297,6 +297,55 @@ private slots:
         QCOMPARE(completeLines(t.out).size(), 5); // with the one row of the file
     }
 
+    void namesWithControlCharactersAreNotAdded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown"); // as the error line names it
+        QTest::addColumn<QString>("archiveName");
+        QTest::newRow("line feed") << "a\nb.txt"
+                                   << "a\\x0ab.txt"
+                                   << "c.arc";
+        QTest::newRow("carriage return") << "a\rb.txt"
+                                         << "a\\x0db.txt"
+                                         << "c.arc";
+        QTest::newRow("escape sequence") << "a\x1b[2Jb"
+                                         << "a\\x1b[2Jb"
+                                         << "c.arc";
+        QTest::newRow("backspace") << "ab\b\b"
+                                   << "ab\\x08\\x08"
+                                   << "c.arc";
+        QTest::newRow("delete") << "a\x7f"
+                                << "a\\x7f"
+                                << "c.arc";
+        QTest::newRow("tab, in a folder") << "dir/a\tb"
+                                          << "dir/a\\x09b"
+                                          << "c.arc";
+        QTest::newRow("line feed, ZIP") << "a\nb.txt"
+                                        << "a\\x0ab.txt"
+                                        << "c.zip";
+    }
+    void namesWithControlCharactersAreNotAdded()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QFETCH(QString, archiveName);
+        QTemporaryDir tmp;
+        const QString src = tmp.path() + "/src";
+        writeFile(src + "/ok.txt", "fine");
+        writeFile(src + "/" + name, "forged");
+        const QString archive = tmp.path() + "/" + archiveName;
+        // Named directly, and found inside a folder that is added.
+        for (const QStringList &names : {QStringList{"ok.txt", name}, QStringList{"."}}) {
+            const ArcRun add = runArc(QStringList{"a", archive, "-dp" + src} << names);
+            QCOMPARE(add.exitCode, 2);
+            QVERIFY2(add.out.contains(("its name holds a control character\r\n")), add.out);
+            QVERIFY2(add.out.contains(shown.toUtf8() + ": its name"), add.out);
+            QVERIFY(!add.out.contains(name.toUtf8()));
+            QVERIFY(!QFile::exists(archive));
+            QCOMPARE(QDir(tmp.path()).entryList({"arcwork*"}), QStringList());
+        }
+    }
+
     void damagedRealArchives_data()
     {
         QTest::addColumn<QStringList>("crypto");

@@ -122,6 +122,7 @@ private slots:
     void errorKinds_data();
     void errorKinds();
     void formSinkTellsErrorKinds();
+    void entryNamesCannotForgePhrases();
 
 private:
     template <typename Handler> void run(const ConsoleCommand &command, Handler &handler);
@@ -536,6 +537,60 @@ void TestConsoleArc::formSinkTellsErrorKinds()
         "ERROR: write error in /full/a.txt: No space left on device\r\n");
     QCOMPARE(form.messages, (QList<std::pair<quint32, bc::platform::WParam>>{
                                 {kError, 0}, {kError, 1}, {kError, 2}}));
+}
+
+void TestConsoleArc::entryNamesCannotForgePhrases()
+{
+    // Names that spell the archiver's phrases are entries like any other.
+    const QStringList names{"  Enter decryption password:", "Wrong password",
+                            "x isn't archive or this archive is corrupt: y",
+                            "ERROR: data error in z: w"};
+    for (const QString &name : names)
+        QVERIFY(writeFile(source + "/" + name, "named\n"));
+    const QString list = dir->filePath("k.lst");
+    QVERIFY(writeListFile(list, names));
+    AddCommand add;
+    add.archive = archive;
+    add.listFileArgument = listFileArgument(list);
+    add.baseFolder = source;
+    RecordingSink addSink;
+    ProgressOutputHandler adder(ConsoleOperation::Add, addSink);
+    auto feedAdd = [&](const QString &chunk) { adder.handleChunk(chunk); };
+    run(addCommandLine(programDir, add), feedAdd);
+    QCOMPARE(adder.archInf().fOutFilesQuantity, QStringLiteral("4"));
+
+    RecordingSink listSink;
+    ListOutputParser lister(listSink);
+    auto feedList = [&](const QString &chunk) { lister.ParseListOutput(chunk); };
+    run(listCommandLine(programDir, archive, {}), feedList);
+    QCOMPARE(listSink.prompts, 0);
+    QCOMPARE(listSink.notArchive, 0);
+    QStringList listed;
+    for (const ListEntry &entry : listSink.entries)
+        listed.append(entry.path);
+    listed.sort();
+    QStringList expected = names;
+    expected.sort();
+    QCOMPARE(listed, expected);
+
+    for (const ConsoleOperation operation : {ConsoleOperation::Test, ConsoleOperation::Extract}) {
+        RecordingSink sink;
+        ProgressOutputHandler handler(operation, sink);
+        auto feed = [&](const QString &chunk) { handler.handleChunk(chunk); };
+        if (operation == ConsoleOperation::Test) {
+            run(testCommandLine(programDir, dir->filePath("out dir"), {"Sample.arc"}, {}), feed);
+        } else {
+            ExtractCommand extract;
+            extract.archive = archive;
+            extract.target = dir->filePath("x out");
+            extract.assumeYes = true;
+            run(extractCommandLine(programDir, extract), feed);
+        }
+        QCOMPARE(sink.prompts, 0);
+        QVERIFY(sink.errors.isEmpty());
+        QCOMPARE(handler.archInf().fOutFilesQuantity, QStringLiteral("4"));
+    }
+    QCOMPARE(readFile(dir->filePath("x out/Wrong password")), QByteArray("named\n"));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleArc)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <fcntl.h>
 #include <mutex>
 #include <stdexcept>
 #include <unistd.h>
@@ -96,6 +97,9 @@ private slots:
     void endCallbackMayCallTheOwnerWhileItWaits();
     void runsTheArchiver();
     void childReadsNothingFromOurInput();
+    void secretArrivesOnItsDescriptorOnly_data();
+    void secretArrivesOnItsDescriptorOnly();
+    void secretTooLargeIsNotStarted();
     void exitStatusOfTheChild_data();
     void exitStatusOfTheChild();
 
@@ -409,6 +413,50 @@ void TestConsoleExecThread::childReadsNothingFromOurInput()
     ::close(savedInput);
     QVERIFY(ended);
     QCOMPARE(log.chunks.join(QString()).trimmed(), QStringLiteral("[]"));
+}
+
+void TestConsoleExecThread::secretArrivesOnItsDescriptorOnly_data()
+{
+    QTest::addColumn<QString>("secret");
+    QTest::newRow("a password") << QStringLiteral("TopSecret9");
+    QTest::newRow("blanks, quotes, non-ASCII") << QStringLiteral("two \"words\" \u00e9\u4e2d");
+    QTest::newRow("no secret") << QString();
+}
+
+void TestConsoleExecThread::secretArrivesOnItsDescriptorOnly()
+{
+    QFETCH(QString, secret);
+    // A descriptor of ours without close-on-exec must not reach the child either.
+    const int stray = ::open("/dev/null", O_RDONLY);
+    QVERIFY(stray >= 0);
+    QVERIFY(::dup2(stray, 50) == 50);
+    ::close(stray);
+    const QString show =
+        script("show.sh", "if [ -e /proc/self/fd/3 ]; then printf '<%s>' \"$(cat <&3)\"; fi\n"
+                          "[ -e /proc/self/fd/50 ] && printf ' leaked'\n"
+                          "printf ' %s' \"$@\"");
+    RunLog log;
+    TExecThread runner(ConsoleCommand{command(show, {"visible"}), secret}, log.output(), log.end(),
+                       false);
+    QVERIFY(runner.childStarted());
+    const bool ended = runner.waitForEnd(10000);
+    ::close(50);
+    QVERIFY(ended);
+    const QString expected =
+        (secret.isEmpty() ? QString() : QLatin1Char('<') + secret + QLatin1Char('>')) +
+        QStringLiteral(" visible");
+    QCOMPARE(log.chunks.join(QString()), expected);
+}
+
+void TestConsoleExecThread::secretTooLargeIsNotStarted()
+{
+    // The whole secret must be in the pipe before the child starts.
+    RunLog log;
+    TExecThread runner(ConsoleCommand{command(script("t.sh", "true")), QString(70000, 'x')},
+                       log.output(), log.end(), false);
+    QVERIFY(!runner.childStarted());
+    QVERIFY(runner.waitForEnd(5000));
+    QCOMPARE(log.ends, 1);
 }
 
 void TestConsoleExecThread::exitStatusOfTheChild_data()
