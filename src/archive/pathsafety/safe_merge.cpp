@@ -6,6 +6,7 @@
 #include "archive/pathsafety/path_safety.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 
@@ -456,8 +457,9 @@ void TreeMerge::fail(const QString &text)
 MergeResult mergeTree(const QString &source, const QString &destination, MergeMode mode,
                       ConflictResolver *resolver)
 {
-    const DirHandle src = DirHandle::open(source);
-    const DirHandle dst = DirHandle::open(destination);
+    // The two folders themselves are the caller's choice, links on the way to them too.
+    const DirHandle src = DirHandle::open(QFileInfo(source).canonicalFilePath());
+    const DirHandle dst = DirHandle::open(QFileInfo(destination).canonicalFilePath());
     if (!src.isValid() || !dst.isValid()) {
         MergeResult result;
         result.ok = false;

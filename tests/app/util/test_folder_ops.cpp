@@ -81,6 +81,7 @@ private slots:
         m_dst = m_dir.filePath(QStringLiteral("dst"));
         DeleteFolderTree(m_src);
         DeleteFolderTree(m_dst);
+        QFile::remove(m_dst); // a link left by a test
         setDefaultConflictResolver(nullptr);
     }
 
@@ -182,6 +183,19 @@ private slots:
         // A folder cannot be moved into itself.
         QVERIFY(!MoveFolderTree(nullptr, m_src, m_src + QStringLiteral("/inner"), 1));
         QCOMPARE(readText(m_src + QStringLiteral("/x")), QByteArray("file"));
+    }
+
+    void destinationReachedThroughALink()
+    {
+        // The folder the caller names may be a link; only what lies below it is guarded.
+        const QString real = m_dir.filePath(QStringLiteral("real"));
+        DeleteFolderTree(real);
+        QVERIFY(QDir().mkpath(real));
+        QVERIFY(QFile::link(real, m_dst));
+        writeText(m_src + QStringLiteral("/sub/a.txt"), "a");
+        QString error;
+        QVERIFY2(MoveFolderTree(nullptr, m_src, m_dst, 1, &error), qPrintable(error));
+        QCOMPARE(tree(real), (QStringList{"sub/", "sub/a.txt=a"}));
     }
 
     void deleteFolderTree()
