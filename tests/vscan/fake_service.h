@@ -18,6 +18,8 @@ struct FakeReply
     FakeReply(int status = 200, QByteArray body = {}, int delayMs = 0)
         : status(status), body(std::move(body)), delayMs(delayMs)
     {}
+    // A 200 answer with this body.
+    FakeReply(QByteArray body) : body(std::move(body)) {}
     int status = 200;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
