@@ -1,5 +1,6 @@
 #include "../../common/shell_run.h"
 #include "app/util/text_messages.h"
+#include "archive/dialogs/progress_scaling.h"
 #include "archive/test/info_jedi.h"
 
 #include <QProcess>
@@ -19,10 +20,13 @@ public:
         messages << qMakePair(msg, wParam);
         if (msg == WM_SAY_TEXT)
             texts << TextOfRecord(reinterpret_cast<const TTextMessage *>(lParam));
+        if (msg == WM_PROGRESS_POS)
+            positions << ScaledProgress{int(wParam), int(lParam)};
         return 0;
     }
     QList<QPair<quint32, WParam>> messages;
     QStringList texts;
+    QList<ScaledProgress> positions;
     int count(quint32 msg) const
     {
         return int(std::count_if(messages.begin(), messages.end(),
@@ -55,6 +59,7 @@ private:
         for (Recorder *r : {&progress, &info, &test, &main}) {
             r->messages.clear();
             r->texts.clear();
+            r->positions.clear();
         }
         auto kill = std::make_shared<std::atomic<bool>>(killedBefore);
         auto *thread = new TInfoJedi(archive, password, {&progress, &info, &test, &main}, kill,
@@ -74,6 +79,11 @@ private slots:
         QVERIFY(info.count(WM_PACKINFO_FIELD) > 0);
         QCOMPARE(test.messages.size(), 0);
         QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
+        // The bar ends full on the decoded bytes, not on the bytes read while opening.
+        const quint64 unpacked =
+            QFileInfo(dir.filePath("src/d/n.txt")).size() + QFileInfo(dir.filePath("src/x")).size();
+        QVERIFY(!progress.positions.isEmpty());
+        QCOMPARE(progress.positions.last(), ScaleLibraryProgress(unpacked, unpacked));
     }
 
     void aKilledTestStopsWithoutASummary()
