@@ -550,6 +550,44 @@ private slots:
         }
     }
 
+    void linksOfASecondArchiveAreCheckedInTheDestination_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("query") << 0;
+        QTest::newRow("overwrite") << 1;
+        QTest::newRow("skip") << 2;
+        QTest::newRow("rename") << 3;
+    }
+    void linksOfASecondArchiveAreCheckedInTheDestination()
+    {
+        QFETCH(int, mode);
+        // The user's own link to elsewhere, and a first archive's link to its own folder.
+        const QString sentinel = m_dir + QStringLiteral("/sentinel");
+        QVERIFY(test::writeTree(sentinel, {{"keep.txt", "keep"}}));
+        QVERIFY(QDir().mkpath(dest()));
+        QVERIFY(QFile::link(sentinel, dest() + QStringLiteral("/x")));
+        sevenzip::testing::TarBuilder first;
+        first.addSymlink(QStringLiteral("d"), QStringLiteral("."));
+        // Harmless in the empty staging folder, out through both links in the destination.
+        sevenzip::testing::TarBuilder second;
+        second.addFile(QStringLiteral("ok.txt"), "ok");
+        second.addSymlink(QStringLiteral("l"), QStringLiteral("d/x/keep.txt"));
+        QVERIFY(test::writeTree(m_dir,
+                                {{"first.tar", first.finish()}, {"second.tar", second.finish()}}));
+
+        extractFromFileSystem(QStringLiteral("first.tar"), dest(), 0, mode);
+        QCOMPARE(QFile::symLinkTarget(dest() + QStringLiteral("/d")), dest());
+        QVERIFY(m_prompts->errors.isEmpty());
+        extractFromFileSystem(QStringLiteral("second.tar"), dest(), 0, mode);
+        QVERIFY(!QFileInfo(dest() + QStringLiteral("/l")).isSymLink());
+        QCOMPARE(test::readTree(dest()).value(QStringLiteral("ok.txt")), QByteArray("ok"));
+        QCOMPARE(test::readTree(sentinel), Tree({{"keep.txt", "keep"}}));
+        // The refusal is told, not silent.
+        QCOMPARE(m_prompts->errors.size(), 1);
+        QVERIFY2(m_prompts->errors.first().contains(QLatin1String("link l")),
+                 qPrintable(m_prompts->errors.first()));
+    }
+
     void sameNamesWithoutPath_data()
     {
         QTest::addColumn<QString>("archive");
