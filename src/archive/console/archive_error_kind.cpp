@@ -20,6 +20,9 @@ ArchiveError archiveErrorKind(const QString &line)
     }
     if (text.startsWith(QLatin1String("ERROR: data error in "), Qt::CaseInsensitive))
         return ArchiveError::Damaged;
+    // The reason alone, as the archiver's ZIP route once wrote it.
+    if (text.compare(QLatin1String("ERROR: archive signature not found"), Qt::CaseInsensitive) == 0)
+        return ArchiveError::NotArchive;
     return ArchiveError::Other;
 }
 

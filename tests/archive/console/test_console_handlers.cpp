@@ -236,6 +236,9 @@ void TestConsoleHandlers::errorLines_data()
     QTest::newRow("test: a failure that is no damage")
         << ConsoleOperation::Test << "ERROR: CRC mismatch in a.txt\r\n"
         << QList<E>{E::Other};
+    QTest::newRow("test: the reason alone")
+        << ConsoleOperation::Test << "ERROR: archive signature not found\r\n"
+        << QList<E>{E::NotArchive};
     QTest::newRow("test: the signature phrase in a path is no verdict")
         << ConsoleOperation::Test
         << "ERROR: cannot open /t/archive signature not found.arc: Permission denied\r\n"
