@@ -61,15 +61,15 @@ private slots:
                 ::kill(pid, signal);
             p.waitForFinished(10000);
             const bool finished = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-            if (finished) {
-                // The run won the race: the new archive must be whole.
+            if (!finished)
+                ++interrupted;
+            if (finished || digest(archive) != before) {
+                // The run won the race (or was killed after its rename): the new archive
+                // must be whole.
                 const ArcRun t = runArc({"t", archive});
                 QVERIFY2(t.exitCode == 0, t.out);
                 QVERIFY(t.out.contains("new.bin"));
                 writeFile(archive, original);
-            } else {
-                ++interrupted;
-                QCOMPARE(digest(archive), before);
             }
             // Whatever a killed run leaves is named so the program's clean-up finds it.
             for (const QString &name : QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden))

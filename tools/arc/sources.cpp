@@ -66,6 +66,16 @@ struct Collector
     }
 };
 
+// Freed also when a matched name is refused.
+struct Glob
+{
+    glob_t result{};
+    Glob() = default;
+    Glob(const Glob &) = delete;
+    Glob &operator=(const Glob &) = delete;
+    ~Glob() { ::globfree(&result); }
+};
+
 // Relative names keep their path below the base folder; absolute ones and
 // ones that climb out of it keep only their last part.
 std::string storedNameFor(const std::string &name)
@@ -101,15 +111,14 @@ std::vector<Source> collectSources(const Options &o, const struct stat *skip)
             const std::string stored = storedNameFor(name);
             const std::string folder =
                 stored.find('/') == std::string::npos ? "" : stored.substr(0, stored.rfind('/'));
-            glob_t g{};
-            if (::glob(path.c_str(), 0, nullptr, &g) == 0)
-                for (std::size_t i = 0; i < g.gl_pathc; ++i) {
+            Glob g;
+            if (::glob(path.c_str(), 0, nullptr, &g.result) == 0)
+                for (std::size_t i = 0; i < g.result.gl_pathc; ++i) {
                     struct stat st;
-                    const std::string p = g.gl_pathv[i];
+                    const std::string p = g.result.gl_pathv[i];
                     if (::stat(p.c_str(), &st) == 0)
                         collect.add(p, joinName(o.inner, joinName(folder, baseName(p))), st);
                 }
-            ::globfree(&g);
             continue;
         }
         struct stat st;
