@@ -7,6 +7,7 @@
 #include "app/strings.h"
 #include "platform/registry.h"
 #include "prefs/style_choice.h"
+#include "vscan/service_config.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -112,6 +114,19 @@ void TfrmSettings::buildLayout()
     sBitBtn1->setDefault(true);
     connect(sBitBtn1, &QPushButton::clicked, this, &TfrmSettings::sBitBtn1Click);
 
+    lblApiKey = new QLabel(this);
+    lblApiKey->setObjectName(QStringLiteral("lblApiKey"));
+    edApiKey = new QLineEdit(this);
+    edApiKey->setObjectName(QStringLiteral("edApiKey"));
+    // A secret: shown only while it is being typed.
+    edApiKey->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    lblApiKey->setBuddy(edApiKey);
+    lblApiKeyHint = new QLabel(this);
+    lblApiKeyHint->setObjectName(QStringLiteral("lblApiKeyHint"));
+    lblApiKeyHint->setWordWrap(true);
+    lblApiKeyHint->hide();
+    connect(edApiKey, &QLineEdit::textEdited, lblApiKeyHint, &QWidget::hide);
+
     auto *styleRow = new QHBoxLayout;
     styleRow->addWidget(sLabel1);
     styleRow->addWidget(cbStyles, 1);
@@ -124,6 +139,10 @@ void TfrmSettings::buildLayout()
         if (!o.hidden)
             root->addWidget(this->*o.box);
     }
+    root->addSpacing(4);
+    root->addWidget(lblApiKey);
+    root->addWidget(edApiKey);
+    root->addWidget(lblApiKeyHint);
     root->addSpacing(4);
     root->addWidget(btnExtManager);
     root->addSpacing(8);
@@ -173,6 +192,11 @@ void TfrmSettings::retranslateUi()
         btnExtManager->setText(tr("File extension manager"));
         btnExtManager->setAccessibleName(btnExtManager->text());
     }
+    lblApiKey->setText(tr("Virus scan API key (empty: the built-in key):"));
+    lblApiKey->setAccessibleName(withoutColon(lblApiKey->text()));
+    edApiKey->setAccessibleName(tr("Virus scan API key"));
+    lblApiKeyHint->setText(tr("The key is 64 hexadecimal digits."));
+    lblApiKeyHint->setAccessibleName(lblApiKeyHint->text());
     sBitBtn1->setText(tr("OK"));
     sBitBtn1->setAccessibleName(sBitBtn1->text());
     updatePlainStyleEntry();
@@ -199,6 +223,9 @@ void TfrmSettings::LoadSettingsState()
     }
     // The information window after add and extract always stays hidden.
     chkHideInform->setChecked(true);
+    // Activation reloads too: a key being typed is not overwritten then.
+    if (!edApiKey->isModified())
+        edApiKey->setText(vscan::storedApiKey());
 }
 
 void TfrmSettings::changeEvent(QEvent *event)
@@ -228,8 +255,20 @@ void TfrmSettings::storeEveryOption()
         writeFlag(*o.valueName, (this->*o.box)->isChecked());
 }
 
+bool TfrmSettings::apiKeyFieldValid()
+{
+    const QString key = edApiKey->text().trimmed();
+    if (key.isEmpty() || vscan::isValidApiKey(key))
+        return true;
+    lblApiKeyHint->show();
+    edApiKey->setFocus();
+    return false;
+}
+
 void TfrmSettings::sBitBtn1Click()
 {
+    if (!apiKeyFieldValid())
+        return;
     const int entry = cbStyles->currentIndex();
     if (entry == 0)
         applySkin(QString());
@@ -252,6 +291,8 @@ void TfrmSettings::sBitBtn1Click()
             m_main->setFolderTreeVisible(!chkShowExplorer->isChecked());
         m_main->fDirComboBoxRarStyle = chkRarStyleDirCheckBox->isChecked();
     }
+    vscan::storeApiKey(edApiKey->text());
+    edApiKey->setModified(false);
     accept();
 }
 

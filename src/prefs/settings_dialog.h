@@ -7,6 +7,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace bc {
@@ -40,6 +41,10 @@ public:
     QPushButton *sBitBtn1 = nullptr;
     QCheckBox *chkHideInform = nullptr;
     QCheckBox *chkShowInfoAfterDrop = nullptr;
+    // The user's own key for the scanning service; empty: the built-in key serves.
+    QLabel *lblApiKey = nullptr;
+    QLineEdit *edApiKey = nullptr;
+    QLabel *lblApiKeyHint = nullptr;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -52,6 +57,8 @@ private:
     void updatePlainStyleEntry();
     void storeEveryOption();
     void sBitBtn1Click();
+    // False (with the hint shown) when the key typed is not a key.
+    bool apiKeyFieldValid();
     void chkShowExtractFolderInExplorerClick(bool checked);
 
     QPointer<TfrmMainArch> m_main;

@@ -95,15 +95,17 @@ QString storedApiKey()
 
 bool storeApiKey(const QString &key)
 {
-    auto programKey = RegistryKey::create(Hive::CurrentUser, kProgramKey);
-    if (!programKey)
-        return false;
     const QString k = key.trimmed();
-    if (k.isEmpty())
-        return !programKey->valueExists(kApiKeyValue) || programKey->deleteValue(kApiKeyValue);
+    if (k.isEmpty()) {
+        // Removing needs no key to be made.
+        auto programKey = RegistryKey::open(Hive::CurrentUser, kProgramKey);
+        return !programKey || !programKey->valueExists(kApiKeyValue) ||
+               programKey->deleteValue(kApiKeyValue);
+    }
     if (!isValidApiKey(k))
         return false;
-    return programKey->writeString(kApiKeyValue, k.toLower());
+    auto programKey = RegistryKey::create(Hive::CurrentUser, kProgramKey);
+    return programKey && programKey->writeString(kApiKeyValue, k.toLower());
 }
 
 ServiceConfig ServiceConfig::defaults()

@@ -4,12 +4,14 @@
 #include "app/skins.h"
 #include "platform/registry.h"
 #include "prefs/settings_dialog.h"
+#include "vscan/service_config.h"
 
 #include "../common/isolated_environment.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <QtTest>
@@ -103,6 +105,57 @@ private slots:
         qputenv("LC_ALL", "C");
     }
 
+    void apiKeyTypedIsStoredOnOk_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("accepted");
+        const QString key = QStringLiteral("0123456789abcdef").repeated(4);
+        QTest::newRow("a key") << QString() << key << key << true;
+        QTest::newRow("upper case is stored lower") << QString() << key.toUpper() << key << true;
+        QTest::newRow("blanks around it") << QString() << u' ' + key + u' ' << key << true;
+        QTest::newRow("too short") << QString() << key.left(63) << QString() << false;
+        QTest::newRow("too long") << QString() << key + u'0' << QString() << false;
+        QTest::newRow("not hexadecimal") << QString() << key.left(63) + u'g' << QString() << false;
+        QTest::newRow("cleared removes the stored key") << key << QString() << QString() << true;
+        QTest::newRow("a bad key keeps the stored one")
+            << key << QStringLiteral("zz") << key << false;
+    }
+
+    void apiKeyTypedIsStoredOnOk()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, accepted);
+        qunsetenv("BRINDLECAP_VSCAN_APIKEY");
+        if (!before.isEmpty())
+            QVERIFY(vscan::storeApiKey(before));
+        TfrmSettings *dlg = start();
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("edApiKey"));
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), before);
+        QVERIFY(!edit->accessibleName().isEmpty());
+        // The stored key is never shown in clear while the field is not being edited.
+        QCOMPARE(edit->echoMode(), QLineEdit::PasswordEchoOnEdit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        pressOk(dlg);
+        QCOMPARE(dlg->result() == QDialog::Accepted, accepted);
+        QCOMPARE(dlg->findChild<QLabel *>(QStringLiteral("lblApiKeyHint"))->isVisible(), !accepted);
+        auto key = programKey();
+        const QString value =
+            key ? key->readString(vscan::kApiKeyValue).value_or(QString()) : QString();
+        QCOMPARE(value, stored);
+        QCOMPARE(vscan::ServiceConfig::load().apiKey,
+                 stored.isEmpty() ? vscan::builtInApiKey() : stored);
+    }
+
     void cleanup()
     {
         delete m_main; // owns the dialog
@@ -133,6 +186,12 @@ private slots:
                                            << "File extension manager" << false;
         QTest::newRow("ok") << "sBitBtn1"
                             << "OK" << false;
+        QTest::newRow("api key label") << "lblApiKey"
+                                       << "Virus scan API key (empty: the built-in key):" << false;
+        QTest::newRow("api key field") << "edApiKey"
+                                       << "" << false;
+        QTest::newRow("api key hint") << "lblApiKeyHint"
+                                      << "The key is 64 hexadecimal digits." << true;
         QTest::newRow("hide information") << "chkHideInform"
                                           << "Don`t show file information" << true;
         QTest::newRow("information after drop") << "chkShowInfoAfterDrop"
@@ -198,7 +257,7 @@ private slots:
     {
         TfrmSettings *dlg = start();
         const auto controls = dlg->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        QCOMPARE(controls.size(), 11);
+        QCOMPARE(controls.size(), 14);
         for (QWidget *w : controls) {
             QVERIFY2(!w->objectName().isEmpty(), w->metaObject()->className());
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
