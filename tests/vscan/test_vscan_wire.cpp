@@ -2,6 +2,11 @@
 // client against the local fake, and hostile answers read by the parsers.
 #include "fake_service.h"
 
+#include "../common/isolated_environment.h"
+#include "app/settings.h"
+#include "app/util/system_proxy.h"
+#include "platform/registry.h"
+
 #include "vscan/analysis_html.h"
 #include "vscan/api_report.h"
 #include "vscan/http_client.h"
@@ -49,6 +54,9 @@ private slots:
     void foldsEnvironmentPaths_data();
     void foldsEnvironmentPaths();
     void reportBodyLines();
+    void configuration_data();
+    void configuration();
+    void systemProxyCarriesTheRequest();
 };
 
 void TestVScanWire::apiFormBodyByteForByte()
@@ -426,6 +434,101 @@ void TestVScanWire::reportBodyLines()
     const QByteArray body = reportBody(QStringLiteral("p"), d);
     QCOMPARE(body.split('\n').size() - 1, 6);
     QVERIFY(body.endsWith("Alpha=Troj.A\r\nBeta=Worm.B\r\n"));
+}
+
+void TestVScanWire::configuration_data()
+{
+    QTest::addColumn<QString>("storedSite");
+    QTest::addColumn<QString>("envSite");
+    QTest::addColumn<QString>("storedReport");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("report");
+    const QString pub = ServiceConfig::defaults().siteRoot;
+    QTest::newRow("defaults") << ""
+                              << ""
+                              << "" << pub << "";
+    QTest::newRow("stored") << "https://mirror.example/"
+                            << ""
+                            << "http://reports.example"
+                            << "https://mirror.example"
+                            << "http://reports.example/";
+    QTest::newRow("environment over stored") << "https://mirror.example"
+                                             << "http://127.0.0.1:8123"
+                                             << ""
+                                             << "http://127.0.0.1:8123"
+                                             << "";
+    QTest::newRow("plain http elsewhere is refused") << "http://mirror.example"
+                                                     << ""
+                                                     << "" << pub << "";
+    QTest::newRow("user info is refused") << "https://a@mirror.example"
+                                          << ""
+                                          << "" << pub << "";
+    QTest::newRow("not an address") << "mirror"
+                                    << ""
+                                    << "ftp://x" << pub << "";
+}
+
+void TestVScanWire::configuration()
+{
+    QFETCH(QString, storedSite);
+    QFETCH(QString, envSite);
+    QFETCH(QString, storedReport);
+    QFETCH(QString, site);
+    QFETCH(QString, report);
+    bc::test::IsolatedEnvironment env;
+    qunsetenv("BRINDLECAP_VSCAN_API");
+    qunsetenv("BRINDLECAP_VSCAN_REPORT");
+    qunsetenv("BRINDLECAP_VSCAN_APIKEY");
+    if (envSite.isEmpty())
+        qunsetenv("BRINDLECAP_VSCAN_SITE");
+    else
+        qputenv("BRINDLECAP_VSCAN_SITE", envSite.toUtf8());
+    auto key = bc::platform::RegistryKey::create(bc::platform::Hive::CurrentUser, bc::kProgramKey);
+    QVERIFY(key);
+    if (!storedSite.isEmpty())
+        key->writeString(kSiteAddressValue, storedSite);
+    if (!storedReport.isEmpty())
+        key->writeString(kReportServerValue, storedReport);
+    const ServiceConfig c = ServiceConfig::load();
+    QCOMPARE(c.siteRoot, site);
+    QCOMPARE(c.reportServer, report);
+    QCOMPARE(c.apiRoot, ServiceConfig::defaults().apiRoot);
+    QCOMPARE(c.apiKey, builtInApiKey());
+    qunsetenv("BRINDLECAP_VSCAN_SITE");
+}
+
+void TestVScanWire::systemProxyCarriesTheRequest()
+{
+    // The user's proxy setting sends a request for a far host to the local fake: the far
+    // host is never reached, and the fake sees the request in proxy form.
+    bc::test::IsolatedEnvironment env;
+    FakeService proxy;
+    proxy.on("GET", "http://198.51.100.1/", {FakeReply(200, "via proxy")});
+    auto key = bc::platform::RegistryKey::create(
+        bc::platform::Hive::CurrentUser,
+        QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"));
+    QVERIFY(key);
+    key->writeDword(QStringLiteral("ProxyEnable"), 1);
+    key->writeString(QStringLiteral("ProxyServer"),
+                     QStringLiteral("127.0.0.1:") + QString::number(proxy.port()));
+    // Never asked without the proxy in place: this test reaches nothing but loopback.
+    QString host, port;
+    bc::SystemProxyFor(QStringLiteral("http://198.51.100.1/report"), host, port);
+    QCOMPARE(host, QStringLiteral("127.0.0.1"));
+    QCOMPARE(port, QString::number(proxy.port()));
+    HttpRequest request;
+    request.url = QStringLiteral("http://198.51.100.1/report");
+    request.timeoutMs = 5000;
+    const HttpResponse r = httpExchange(request);
+    QVERIFY(r.completed);
+    QCOMPARE(r.body, QByteArray("via proxy"));
+    QCOMPARE(proxy.requests().size(), 1);
+    QCOMPARE(proxy.requests()[0].target, QByteArray("http://198.51.100.1/report"));
+    // Without the setting the client takes no proxy (the far host is not asked here).
+    request.useSystemProxy = false;
+    request.url = proxy.root() + QStringLiteral("/direct");
+    QCOMPARE(httpExchange(request).status, 404);
+    QCOMPARE(proxy.requests().last().target, QByteArray("/direct"));
 }
 
 QTEST_GUILESS_MAIN(TestVScanWire)
