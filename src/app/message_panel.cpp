@@ -48,6 +48,22 @@ int wrappedTextHeight(const QString &text, const QFont &font, int width)
     return qCeil(layOut(layout, width));
 }
 
+int oneLineTextWidth(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6);
+    const qreal width = line.isValid() ? line.naturalTextWidth() : 0;
+    layout.endLayout();
+    // Rounded up, so that laying the text out in this width never breaks it.
+    return qCeil(width) + 1;
+}
+
 MessagePanel::MessagePanel(QWidget *parent) : QLabel(parent)
 {
     setAutoFillBackground(true);
@@ -97,7 +113,7 @@ void MessagePanel::place()
     if (!client)
         return;
     const int room = std::max(kMinWidth, client->width() - 2 * kWindowMargin);
-    const int wanted = fontMetrics().horizontalAdvance(text()) + 2 * kTextMargin;
+    const int wanted = oneLineTextWidth(text(), font()) + 2 * kTextMargin;
     const int width = std::min(std::max(wanted, kMinWidth), room);
     const int height = std::max(kMinHeight, wrappedTextHeight(text(), font(), textWidthFor(width)) +
                                                 2 * kTextMargin);

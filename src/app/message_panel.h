@@ -36,5 +36,7 @@ private:
 // The height the text needs when wrapped to width, breaking inside words only where a
 // word alone is wider than the line.
 int wrappedTextHeight(const QString &text, const QFont &font, int width);
+// The width the text needs on one line.
+int oneLineTextWidth(const QString &text, const QFont &font);
 
 } // namespace bc

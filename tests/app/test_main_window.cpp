@@ -265,6 +265,13 @@ private slots:
         QVERIFY(needed > panel->fontMetrics().height()); // more than one line
         QVERIFY(panel->height() >= needed);
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 3000);
+
+        // A text that fits the window keeps to one line.
+        const QString fits = QStringLiteral("File is not an archive or is damaged: /tmp/a.zip");
+        w->SayInCenter(fits, 300);
+        QVERIFY(panel->width() > 252 && panel->width() < client.width());
+        QCOMPARE(wrappedTextHeight(fits, panel->font(), panel->width() - 24),
+                 wrappedTextHeight(QStringLiteral("x"), panel->font(), 100));
     }
 
     void toolbarButtonsLookAlike_data()
