@@ -65,6 +65,11 @@ void ApiReportJob::run()
 void applyApiResponse(const QList<ScanTaskPtr> &batch, const HttpResponse &response,
                       const ScanContext &context)
 {
+    if (response.tooLarge) {
+        // No report is that large: asking again would only fetch it again.
+        setAll(batch, ScanState::Error);
+        return;
+    }
     if (!response.completed) {
         // No connection at all is final; a broken exchange is asked again later.
         setAll(batch, response.status == 0 ? ScanState::Error : ScanState::ReportAfterScan);

@@ -179,6 +179,7 @@ HttpResponse httpExchange(const HttpRequest &request, const std::atomic<bool> *a
 
     response.status = int(status);
     response.aborted = rc == CURLE_ABORTED_BY_CALLBACK;
+    response.tooLarge = transfer.tooLarge;
     response.completed = rc == CURLE_OK && status > 0;
     if (!response.completed) {
         response.error = transfer.tooLarge ? QStringLiteral("answer too large")

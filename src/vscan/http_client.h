@@ -28,6 +28,7 @@ struct HttpResponse
     // A response arrived (any status); false for no connection, time-out, abort.
     bool completed = false;
     bool aborted = false;
+    bool tooLarge = false; // the answer passed kMaxAnswerBytes
     int status = 0;
     QString statusText;
     QList<QPair<QByteArray, QByteArray>> headers; // names lower-cased, in order

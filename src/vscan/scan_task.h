@@ -79,7 +79,7 @@ public:
     std::shared_ptr<ScanJob> currentJob() const;
 
     // The user's Stop: a stoppable task becomes UserStop and its job's transfer is
-    // aborted. Returns the state the task had; false-y work for other states.
+    // aborted; other states are left alone. Returns the state the task had.
     ScanState stop();
 
 private:

@@ -1,6 +1,7 @@
 // Tasks driven through their states by the scheduler against the local fake service.
 #include "scan_fixture.h"
 
+#include "vscan/http_client.h"
 #include "vscan/scan_events.h"
 
 #include <QCryptographicHash>
@@ -347,6 +348,9 @@ void TestVScanFlow::apiAnswers_data()
     QTest::newRow("truncated json")
         << 200 << service::finishedReport(md5, "x", {}).left(30) << ScanState::Error;
     QTest::newRow("deep json") << 200 << QByteArray(50000, '[') << ScanState::Error;
+    QTest::newRow("huge answer") << 200 << QByteArray(kMaxAnswerBytes + 10, ' ')
+                                 << ScanState::Error;
+    QTest::newRow("missing members") << 200 << QByteArray("{}") << ScanState::ReportAfterScan;
 }
 
 void TestVScanFlow::apiAnswers()
