@@ -141,7 +141,7 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
     }
     m_currentRelative = *relative;
     if (m_item.isDir) {
-        // Never through a link: one planted by an earlier entry is not a folder here.
+        // Never through a link (the user's, or one an earlier extraction made).
         if (!folderFor(*relative).isValid()) {
             warn(tr("Skipped the folder %1: it would lead outside the target folder or "
                     "cannot be created.")
