@@ -16,9 +16,11 @@
 #include "vscan/site_report.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <thread>
@@ -211,6 +213,16 @@ void TestVScanWire::refusedConnectionIsNotCompleted()
     QVERIFY(!r.completed);
     QCOMPARE(r.status, 0);
     QVERIFY(!r.error.isEmpty());
+    // Only http and https are spoken, whatever an address says.
+    QTemporaryDir dir;
+    QFile local(dir.filePath(QStringLiteral("secret.txt")));
+    QVERIFY(local.open(QIODevice::WriteOnly));
+    local.write("secret");
+    local.close();
+    request.url = QUrl::fromLocalFile(local.fileName()).toString();
+    const HttpResponse file = httpExchange(request);
+    QVERIFY(!file.completed);
+    QVERIFY(file.body.isEmpty());
 }
 
 void TestVScanWire::reportAnswers_data()
