@@ -82,6 +82,7 @@ private slots:
     void rescanTimesOut();
     void apiAnswers_data();
     void apiAnswers();
+    void batchOfThreeIsOnePost();
     void refusedConnection();
     void siteAnswers_data();
     void siteAnswers();
@@ -375,6 +376,41 @@ void TestVScanFlow::apiAnswers()
     QCOMPARE(posts.size(), 1);
     QVERIFY(posts[0].body.contains("name=\"apikey\";\r\nContent-Type: text/plain\r\n\r\n" +
                                    builtInApiKey().toLatin1() + "\r\n"));
+}
+
+void TestVScanFlow::batchOfThreeIsOnePost()
+{
+    FakeService fake;
+    const QStringList md5s{QStringLiteral("0cc175b9c0f1b6a831c399e269772661"),
+                           QStringLiteral("92eb5ffee6ae2fec3ad71c777531578f"),
+                           QStringLiteral("4a8a08f09d37b73795649038408b5f33")};
+    // The answer names two of the three: in order, and the third is asked again.
+    fake.on("POST", kApi,
+            {"[" + service::finishedReport(md5s[0], "s0", enginesWith(1, 2)) + "," +
+             service::unknownReport(md5s[1]) + "]"});
+    ScanFixture f(bc::test::configFor(fake.root()));
+    QList<ScanTaskPtr> batch;
+    for (int i = 0; i < 3; ++i) {
+        batch.append(f.add(QStringLiteral("b%1.exe").arg(i), QByteArray::number(i)));
+        batch.last()->modify([&](ScanTaskData &d) {
+            d.state = ScanState::Report;
+            d.md5 = md5s[i];
+        });
+    }
+    QVERIFY(f.list.sendMultiRequest(batch));
+    QCOMPARE(f.list.postsRecorded(), 1);
+    QTRY_VERIFY(batch[2]->state() != ScanState::Report);
+    QCOMPARE(batch[0]->state(), ScanState::ReportComplete);
+    QCOMPARE(batch[0]->data().scansPositive.size(), 1);
+    QCOMPARE(batch[1]->state(), ScanState::ScanNeed);
+    QCOMPARE(batch[2]->state(), ScanState::ReportAfterScan);
+    const auto posts = fake.requestsTo(kApi);
+    QCOMPARE(posts.size(), 1);
+    QVERIFY(
+        posts[0].body.contains("\r\n\r\n" + md5s.join(QStringLiteral(", ")).toLatin1() + "\r\n"));
+    QVERIFY(!f.list.sendMultiRequest({}));
+    QVERIFY(!f.list.sendMultiRequest(batch + batch));
+    QCOMPARE(f.list.postsRecorded(), 1);
 }
 
 void TestVScanFlow::refusedConnection()
