@@ -22,7 +22,6 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QSplitter;
-class QTimer;
 class QToolBar;
 class QToolButton;
 class QTreeView;
