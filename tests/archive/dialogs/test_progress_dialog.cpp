@@ -482,7 +482,8 @@ void TestProgressDialog::consoleOutputDrivesTheDialog()
     handler.handleChunk("\r\nERROR: archive signature not found\r\n");
     QCOMPARE(dlg.MyResult, 2);
     QCOMPARE(next.errors, QList<console::ArchiveError>{console::ArchiveError::NotArchive});
-    handler.handleChunk("xx  Enter decryption password:");
+    // The archiver asks at the start of a line.
+    handler.handleChunk("x\r\n  Enter decryption password:");
     QCOMPARE(next.prompts, 1);
 }
 
