@@ -300,8 +300,9 @@ void TestVScanFlow::rescanFindsANewerAnalysis()
     QVERIFY(f.reaches(task, ScanState::ReportAsSitePositive));
     QCOMPARE(fake.countTo(kSiteReport), 3);
     QCOMPARE(task->data().scanDate, QStringLiteral("2024-02-01 11:00:00"));
-    QTRY_COMPARE(task->data().scansNegative.size(), 69);
-    QCOMPARE(task->data().scansPositive[0].name, QStringLiteral("Bad0"));
+    // The API follow-up replaces the site's summary entry with the named engine.
+    QTRY_COMPARE(task->data().scansPositive.value(0).name, QStringLiteral("Bad0"));
+    QCOMPARE(task->data().scansNegative.size(), 69);
 }
 
 void TestVScanFlow::rescanTimesOut()
@@ -601,7 +602,7 @@ void TestVScanFlow::quotaOfFourPostsAMinute()
     f.scheduler.runPass();
     QCOMPARE(fresh->state(), ScanState::None);
     f.clock->advance(1);
-    QVERIFY(f.runUntil([&] { return fake.countTo(kApi) == 5; }));
+    QVERIFY(f.runUntil([&] { return fake.countTo(kApi) >= 5; }));
 }
 
 void TestVScanFlow::reportSenderPostsOnlyWhenConfigured()

@@ -240,8 +240,9 @@ void TestVScanModel::hashJobEndsInErrorForAVanishedFile()
     const ScanTaskPtr gone = f.add(QStringLiteral("gone.bin"), "data");
     const ScanTaskPtr kept = f.add(QStringLiteral("kept.bin"), "data");
     QVERIFY(QFile::remove(gone->fileName()));
+    // One pass only: a later one would move the kept file on to the (absent) service.
     f.scheduler.runPass();
-    QVERIFY(f.runUntil([&] { return gone->state() == ScanState::Error; }, 5000));
+    QTRY_COMPARE(gone->state(), ScanState::Error);
     QTRY_COMPARE(kept->state(), ScanState::HaveHash);
     QVERIFY(gone->data().md5.isEmpty());
 }
