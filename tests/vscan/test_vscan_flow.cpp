@@ -127,8 +127,10 @@ void TestVScanFlow::detectionsReplaceTheSummary()
     EventLog log(f.list.events());
     const ScanTaskPtr task = f.add(QStringLiteral("bad.exe"), kContent);
     QVERIFY(f.reaches(task, ScanState::ReportAsSitePositive));
-    QTRY_COMPARE(task->data().scansNegative.size(), 67);
+    // The site's figures come first; the API follow-up then names the engines.
+    QTRY_VERIFY(!task->data().permalink.isEmpty());
     const ScanTaskData d = task->data();
+    QCOMPARE(d.scansNegative.size(), 67);
     QCOMPARE(d.scansPositive.size(), 3);
     for (const EngineResult &e : d.scansPositive) {
         QVERIFY(e.name.startsWith(u"Bad"));
