@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <csignal>
+
 namespace {
 
 // "--screenshot FILE": show the main window, save a picture of it and quit. Used
@@ -25,6 +27,8 @@ QString takeScreenshotOption(QStringList &args)
 
 int main(int argc, char **argv)
 {
+    // A write to a pipe whose reader went away fails with EPIPE instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brindlecap"));
     QStringList args = QApplication::arguments();

@@ -73,8 +73,7 @@ void TfrmMainArch::FormCreate()
     fDirComboBoxRarStyle = display.dirComboBoxRarStyle;
     fShowExtractedInExplorer = display.showExtractedInExplorer;
 
-    fUserTmpDir = userTmpDir();
-    ensureViewFolder(fUserTmpDir);
+    fUserTmpDir = privateUserTmpDir();
     fDirectory = startFolder();
     fStartArchName.clear();
 

@@ -232,7 +232,7 @@ void TfrmMainArch::TestArchExecute()
     }
     const QString name = files.front()->Name;
     if (!IsArchByExt(name)) {
-        SayInCenter(strings().strlFileNoArchive, 1000);
+        SayErrorInCenter(strings().strlFileNoArchive);
         return;
     }
     forms().frmTest->TestingArch(ed->text(), name, QString());

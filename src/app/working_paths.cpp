@@ -84,11 +84,7 @@ QString privateUserTmpDir()
 
 QString startFolder()
 {
-    const QString desktop = platform::shellFolder(QStringLiteral("Desktop"));
-    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
-        return desktop;
-    const QString home = QDir::homePath();
-    return QFileInfo(home).isDir() ? home : QStringLiteral("/");
+    return platform::desktopFolder();
 }
 
 bool isOnlyRunningCopy(const QStringList &processNames, const QString &ownName)

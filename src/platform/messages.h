@@ -32,8 +32,8 @@ constexpr quint32 WM_TEST_PASSWORD = 0x4317;
 constexpr quint32 WM_LIST_NOT_ARCHIVE = 0x4705;
 constexpr quint32 WM_DELETE_NOT_ARCHIVE = 0x4706;
 constexpr quint32 WM_COMMENT_NOT_ARCHIVE = 0x4707;
-constexpr quint32 WM_TEST_ERROR = 0x4708;
-constexpr quint32 WM_EXTRACT_ERROR = 0x4709; // wParam 1: damaged, 0: no archive
+constexpr quint32 WM_TEST_ERROR = 0x4708;    // wParam as WM_EXTRACT_ERROR
+constexpr quint32 WM_EXTRACT_ERROR = 0x4709; // wParam 1: damaged, 0: no archive, 2: other
 constexpr quint32 WM_COMMENT_LOADED = 0x4AF7;
 constexpr quint32 WM_COMMENT_WRITTEN = 0x52DC;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -17,6 +18,7 @@ public:
         m_dir = std::make_unique<QTemporaryDir>();
         qputenv("BRINDLECAP_REGISTRY_DIR", m_dir->filePath(QStringLiteral(".reg")).toUtf8());
         qputenv("TMPDIR", m_dir->filePath(QStringLiteral(".tmp")).toUtf8());
+        QDir().mkpath(m_dir->filePath(QStringLiteral(".tmp")));
         qputenv("HOME", m_dir->path().toUtf8());
         qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral(".config")).toUtf8());
         qputenv("XDG_CACHE_HOME", m_dir->filePath(QStringLiteral(".cache")).toUtf8());

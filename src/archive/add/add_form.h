@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/add/add_type_options.h"
+#include "archive/console/console_command.h"
 #include "archive/console/pack_info.h"
 #include "browse/listing_types.h"
 #include "platform/messages.h"
@@ -149,7 +150,7 @@ private:
     void startAdd();
     void runConsoleAdd(bool rar);
     void runLibraryAdd();
-    int runConsole(const QString &commandLine, const QString &label);
+    int runConsole(const console::ConsoleCommand &command, const QString &label);
     bool moveBack(const QString &from, const QString &to);
     void showConsoleSummary();
 

@@ -6,6 +6,7 @@
 #include "app/user_prompts.h"
 #include "app/util/path_utils.h"
 #include "app/util/temp_names.h"
+#include "app/working_paths.h"
 #include "archive/add/add_archive_names.h"
 #include "archive/addlib/add_jedi.h"
 #include "archive/console/archiver_exit.h"
@@ -36,14 +37,6 @@
 namespace bc {
 
 namespace {
-
-// runConsole's declaration takes the visible line only; the secret of the one run started
-// from this file at a time waits here, on the UI thread, and runConsole takes it.
-QString &nextConsoleSecret()
-{
-    static QString secret;
-    return secret;
-}
 
 OwningList<TFilesFlat> copyList(const OwningList<TFilesFlat> &list)
 {
@@ -117,10 +110,16 @@ void TfrmAdd::runConsoleAdd(bool rar)
     QString listArgument = fFilesForArch;
     QString ownList;
     if (listArgument.isEmpty()) {
-        ownList = MakeUniqueTempName(QStringLiteral("1.lst"), SystemTempPath());
-        listArgument = MakeListFile(SelList, fDir, ownList);
+        // The list names the user's files: it goes to the private working folder.
+        const QString workFolder = forms().frmMainArch->fUserTmpDir;
+        if (ensureViewFolder(workFolder))
+            ownList = MakeUniqueTempName(QStringLiteral("1.lst"), viewFolder(workFolder));
+        if (!ownList.isEmpty())
+            listArgument = MakeListFile(SelList, fDir, ownList);
         if (listArgument.isEmpty()) {
-            userPrompts().showError(nullptr, tr("Cannot open file %1").arg(ownList));
+            userPrompts().showError(nullptr,
+                                    tr("Cannot open file %1")
+                                        .arg(ownList.isEmpty() ? viewFolder(workFolder) : ownList));
             return;
         }
     }
@@ -149,9 +148,8 @@ void TfrmAdd::runConsoleAdd(bool rar)
     command.cipher = console::AddCipher(cbEncryption->currentIndex());
 
     hide();
-    const console::ConsoleCommand line = console::addCommandLine(console::programFolder(), command);
-    nextConsoleSecret() = line.secret;
-    const int result = runConsole(line.line, fArchNameByUser);
+    const int result =
+        runConsole(console::addCommandLine(console::programFolder(), command), fArchNameByUser);
 
     bool moved = true;
     if (rar && QFileInfo::exists(fArchName))
@@ -174,16 +172,14 @@ int TfrmAdd::AddSingleFile(const QString &archive, const QString &file, const QS
     command.baseFolder = fileFolder;
     command.innerFolder = innerFolder;
     command.password = password;
-    const console::ConsoleCommand line =
-        console::addOneFileCommandLine(console::programFolder(), command);
-    nextConsoleSecret() = line.secret;
-    const int result = runConsole(line.line, archive);
+    const int result =
+        runConsole(console::addOneFileCommandLine(console::programFolder(), command), archive);
     if (result == TfrmProgress::kRetry)
         userPrompts().showError(nullptr, m_consoleError);
     return result;
 }
 
-int TfrmAdd::runConsole(const QString &commandLine, const QString &label)
+int TfrmAdd::runConsole(const console::ConsoleCommand &command, const QString &label)
 {
     TfrmProgress *progress = forms().frmProgress;
     archInf = console::TPackInfo();
@@ -198,7 +194,6 @@ int TfrmAdd::runConsole(const QString &commandLine, const QString &label)
         handler.handleChunk(chunk);
         errors.handleChunk(chunk);
     };
-    const console::ConsoleCommand command{commandLine, std::exchange(nextConsoleSecret(), {})};
     auto *runner = new console::TExecThread(
         command, output,
         // On the runner's thread: a queued close and the plain flag only.

@@ -3,6 +3,8 @@
 #include "archive/console/console_run_sink.h"
 #include "archive/console/token_after.h"
 
+#include <utility>
+
 namespace bc::console {
 
 namespace {
@@ -23,6 +25,14 @@ void takeResultLine(const QString &doneKeyword, const QString &line, TPackInfo &
     info.fInpSize = sizeAfterCount(info.fOutFilesQuantity, line);
     info.fOutSize = withUnit(TokenAfter(QStringLiteral("=>"), line), kBytes);
     info.fRatio = TokenAfter(QStringLiteral("ratio"), line);
+}
+
+// "Tested 3 files, 42 => 6,000 bytes" gives packed => original; the information dialog
+// shows a test's source size as the original data, as the library test does.
+void takeTestResultLine(const QString &line, TPackInfo &info)
+{
+    takeResultLine(QStringLiteral("tested"), line, info);
+    std::swap(info.fInpSize, info.fOutSize);
 }
 
 // "<step> 3 files, 1,234 bytes": the source count and size, once per run.
@@ -60,7 +70,7 @@ void applyTestLine(const QString &line, bool counted, SummaryState &state, Conso
     if (line.startsWith(QLatin1String("error:")))
         sink.errorLine(archiveErrorKind(line));
     if (trimmedStartsWith(line, QStringLiteral("tested")))
-        takeResultLine(QStringLiteral("tested"), line, info);
+        takeTestResultLine(line, info);
     const bool archiveLine = line.contains(archiveKeyword);
     if (archiveLine)
         info.fArchName = TokenAfter(archiveKeyword, line);
@@ -81,7 +91,7 @@ void applyTestLine(const QString &line, bool counted, SummaryState &state, Conso
             takeSourceLine(QStringLiteral("testing"), line, state, sink);
         break;
     case 3:
-        takeResultLine(QStringLiteral("tested"), line, info);
+        takeTestResultLine(line, info);
         break;
     case 4:
         // The fourth line's times end in the Latin letter c, as the dialog has always

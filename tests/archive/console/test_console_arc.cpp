@@ -232,8 +232,9 @@ void TestConsoleArc::addListTestExtract()
     QCOMPARE(info.fArchName, dir->filePath("out").toLower());
     QCOMPARE(info.fInpFilesQuantity, QStringLiteral("3"));
     QCOMPARE(info.fOutFilesQuantity, QStringLiteral("3"));
-    QCOMPARE(info.fOutSize, QStringLiteral("5,012 bytes"));
-    verifyMatches(info.fInpSize, "[0-9,]+ bytes");
+    // The original size is the source of a test, as the library test shows it.
+    QCOMPARE(info.fInpSize, QStringLiteral("5,012 bytes"));
+    verifyMatches(info.fOutSize, "[0-9,]+ bytes");
     verifyMatches(info.fTimeCPU, "[0-9.]+ c"); // the fourth counted line
     verifyMatches(info.fSpeed, "[0-9,]+ KB/s");
     QCOMPARE(test.lineCount(), 4);

@@ -41,8 +41,9 @@ const QStringList kTestRun = {
     "Testing time: cpu 0.012 s, real 0.020 s, speed 1,234 KB/s\r\n",
 };
 
-const TPackInfo kTestInfo = {"/tmp/t/data.arc", "3",     "1,234 bytes", "3",
-                             "5,678 bytes",     "21.7%", "0.020 c",     "0.012 c",
+// "Tested" prints packed => original; the dialog's source size is the original data.
+const TPackInfo kTestInfo = {"/tmp/t/data.arc", "3",     "5,678 bytes", "3",
+                             "1,234 bytes",     "21.7%", "0.020 c",     "0.012 c",
                              "1,234 KB/s"};
 
 TPackInfo run(ConsoleOperation operation, const QStringList &chunks, RecordingSink &sink,
@@ -111,7 +112,7 @@ void TestConsoleHandlers::testRun_data()
 
     QTest::newRow("count 1 takes the size after file,")
         << QStringList{"Testing archive: /a.arc\r\nTesting 1 file, 10 bytes\r\n",
-                       "Tested 1 file, 10 => 4 bytes. Ratio 40%\r\n"}
+                       "Tested 1 file, 4 => 10 bytes. Ratio 40%\r\n"}
         << TPackInfo{"/a.arc", "1", "10 bytes", "1", "4 bytes", "40%", {}, {}, {}} << 3 << 0;
 
     QTest::newRow("an archive path with a blank gives its first word")
