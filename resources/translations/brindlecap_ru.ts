@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
     <name>PendingForm</name>
@@ -47,8 +48,8 @@
         <translation>Конфликт файлов</translation>
     </message>
     <message>
-        <source>The destination already holds "%1".</source>
-        <translation>В папке назначения уже есть "%1".</translation>
+        <source>The destination already holds &quot;%1&quot;.</source>
+        <translation>В папке назначения уже есть &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>Existing:
@@ -127,6 +128,13 @@ New:
     <message>
         <source>The archive was not written: the %1 format holds one file only.</source>
         <translation>Архив не записан: формат %1 вмещает только один файл.</translation>
+    </message>
+</context>
+<context>
+    <name>bc::TInfoJedi</name>
+    <message>
+        <source>The archive %1 failed the test: %2</source>
+        <translation>Архив %1 не прошёл проверку: %2</translation>
     </message>
 </context>
 <context>
@@ -300,6 +308,10 @@ settings</source>
     <message>
         <source>The archive could not be renamed to %1; it was kept as %2</source>
         <translation>Не удалось переименовать архив в %1; он сохранён как %2</translation>
+    </message>
+    <message>
+        <source>Zip archives are encrypted with AES-256.</source>
+        <translation>Zip-архивы шифруются алгоритмом AES-256.</translation>
     </message>
 </context>
 <context>
@@ -663,6 +675,10 @@ settings</source>
         <source>No way for rename this folder</source>
         <translation>К сожалению, папку переименовать нельзя</translation>
     </message>
+    <message>
+        <source>Cannot write the list of selected files into %1.</source>
+        <translation>Не удается записать список выбранных файлов в %1.</translation>
+    </message>
 </context>
 <context>
     <name>bc::TfrmPackInfo</name>
@@ -745,6 +761,10 @@ settings</source>
     <message>
         <source> Show destination folder</source>
         <translation>  Показать папку с извлеченными файлами</translation>
+    </message>
+    <message>
+        <source>Packed size:</source>
+        <translation>Размер упакованных данных:</translation>
     </message>
 </context>
 <context>
@@ -859,6 +879,18 @@ settings</source>
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Virus scan API key (empty: the built-in key):</source>
+        <translation>Ключ API антивирусной проверки (пусто — встроенный ключ):</translation>
+    </message>
+    <message>
+        <source>Virus scan API key</source>
+        <translation>Ключ API антивирусной проверки</translation>
+    </message>
+    <message>
+        <source>The key is 64 hexadecimal digits.</source>
+        <translation>Ключ состоит из 64 шестнадцатеричных цифр.</translation>
+    </message>
 </context>
 <context>
     <name>bc::TfrmTest</name>
@@ -870,6 +902,10 @@ settings</source>
         <source>File %s damaget or not archive</source>
         <translation>Файл %s не является архивом или поврежден</translation>
     </message>
+    <message>
+        <source>Testing %s failed</source>
+        <translation>Проверка архива %s не удалась</translation>
+    </message>
 </context>
 <context>
     <name>bc::platform::AppChooserDialog</name>
@@ -878,8 +914,8 @@ settings</source>
         <translation>Открыть с помощью</translation>
     </message>
     <message>
-        <source>Choose the program to open "%1":</source>
-        <translation>Выберите программу для открытия "%1":</translation>
+        <source>Choose the program to open &quot;%1&quot;:</source>
+        <translation>Выберите программу для открытия &quot;%1&quot;:</translation>
     </message>
     <message>
         <source>Programs</source>
@@ -1000,10 +1036,6 @@ settings</source>
         <translation>Пропущен %1: существует папка с таким именем.</translation>
     </message>
     <message>
-        <source>Skipped %1: it would be written outside the target folder.</source>
-        <translation>Пропущен %1: он был бы записан за пределами папки назначения.</translation>
-    </message>
-    <message>
         <source>Cannot create %1: %2</source>
         <translation>Не удается создать %1: %2</translation>
     </message>
@@ -1100,26 +1132,97 @@ settings</source>
     </message>
 </context>
 <context>
+    <name>bc::sevenzip::ItemFailures</name>
+    <message>
+        <source>no error</source>
+        <translation>нет ошибки</translation>
+    </message>
+    <message>
+        <source>data error</source>
+        <translation>ошибка данных</translation>
+    </message>
+    <message>
+        <source>CRC error</source>
+        <translation>ошибка CRC</translation>
+    </message>
+    <message>
+        <source>data not available</source>
+        <translation>данные недоступны</translation>
+    </message>
+    <message>
+        <source>unexpected end of data</source>
+        <translation>неожиданный конец данных</translation>
+    </message>
+    <message>
+        <source>not an archive</source>
+        <translation>не является архивом</translation>
+    </message>
+    <message>
+        <source>headers error</source>
+        <translation>ошибка заголовков</translation>
+    </message>
+    <message>
+        <source>wrong password</source>
+        <translation>неверный пароль</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>ошибка %1</translation>
+    </message>
+    <message>
+        <source>A password is needed.</source>
+        <translation>Нужен пароль.</translation>
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <translation>Отменено.</translation>
+    </message>
+    <message>
+        <source>Out of memory.</source>
+        <translation>Недостаточно памяти.</translation>
+    </message>
+    <message>
+        <source>%1 (error %2)</source>
+        <translation>%1 (ошибка %2)</translation>
+    </message>
+    <message>
+        <source>The archive is damaged (error %1).</source>
+        <translation>Архив поврежден (ошибка %1).</translation>
+    </message>
+    <message>
+        <source>Wrong password.</source>
+        <translation>Неверный пароль.</translation>
+    </message>
+    <message>
+        <source>unsupported compression method</source>
+        <translation>неподдерживаемый метод сжатия</translation>
+    </message>
+    <message>
+        <source>data after the end of the payload</source>
+        <translation>данные после конца полезных данных</translation>
+    </message>
+</context>
+<context>
     <name>bc::sevenzip::Library</name>
     <message>
-        <source>The 7-Zip library 7z.so was not found (looked in %1). Install the package "p7zip-full".</source>
-        <translation>Библиотека 7-Zip 7z.so не найдена (искали в %1). Установите пакет "p7zip-full".</translation>
+        <source>The 7-Zip library 7z.so was not found (looked in %1). Install the package &quot;p7zip-full&quot;.</source>
+        <translation>Библиотека 7-Zip 7z.so не найдена (искали в %1). Установите пакет &quot;p7zip-full&quot;.</translation>
     </message>
     <message>
-        <source>The 7-Zip library %1 could not be loaded: %2. Reinstall the package "p7zip-full".</source>
-        <translation>Библиотеку 7-Zip %1 не удалось загрузить: %2. Переустановите пакет "p7zip-full".</translation>
+        <source>The 7-Zip library %1 could not be loaded: %2. Reinstall the package &quot;p7zip-full&quot;.</source>
+        <translation>Библиотеку 7-Zip %1 не удалось загрузить: %2. Переустановите пакет &quot;p7zip-full&quot;.</translation>
     </message>
     <message>
-        <source>The file %1 is not a 7-Zip library this program can use (an older p7zip?). Install the package "p7zip-full" of version 23 or later.</source>
-        <translation>Файл %1 не является подходящей библиотекой 7-Zip (старый p7zip?). Установите пакет "p7zip-full" версии 23 или новее.</translation>
+        <source>The file %1 is not a 7-Zip library this program can use (an older p7zip?). Install the package &quot;p7zip-full&quot; of version 23 or later.</source>
+        <translation>Файл %1 не является подходящей библиотекой 7-Zip (старый p7zip?). Установите пакет &quot;p7zip-full&quot; версии 23 или новее.</translation>
     </message>
     <message>
         <source>The 7-Zip library %1 does not report its version.</source>
         <translation>Библиотека 7-Zip %1 не сообщает свою версию.</translation>
     </message>
     <message>
-        <source>The 7-Zip library %1 (version %2.%3, interface type %4) has an interface this program cannot use. Install the package "p7zip-full" of version 23 or later.</source>
-        <translation>Библиотека 7-Zip %1 (версия %2.%3, тип интерфейса %4) имеет интерфейс, который программа не может использовать. Установите пакет "p7zip-full" версии 23 или новее.</translation>
+        <source>The 7-Zip library %1 (version %2.%3, interface type %4) has an interface this program cannot use. Install the package &quot;p7zip-full&quot; of version 23 or later.</source>
+        <translation>Библиотека 7-Zip %1 (версия %2.%3, тип интерфейса %4) имеет интерфейс, который программа не может использовать. Установите пакет &quot;p7zip-full&quot; версии 23 или новее.</translation>
     </message>
 </context>
 <context>

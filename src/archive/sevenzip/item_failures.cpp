@@ -8,7 +8,7 @@ namespace bc::sevenzip {
 
 namespace {
 
-QString tr(const char *text)
+QString translated(const char *text)
 {
     return QCoreApplication::translate("bc::sevenzip::ItemFailures", text);
 }
@@ -19,27 +19,30 @@ QString operationResultText(std::int32_t opRes)
 {
     switch (opRes) {
     case kOpOk:
-        return tr("no error");
+        return translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "no error"));
     case kOpUnsupportedMethod:
-        return tr("unsupported compression method");
+        return translated(
+            QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "unsupported compression method"));
     case kOpDataError:
-        return tr("data error");
+        return translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "data error"));
     case kOpCrcError:
-        return tr("CRC error");
+        return translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "CRC error"));
     case kOpUnavailable:
-        return tr("data not available");
+        return translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "data not available"));
     case kOpUnexpectedEnd:
-        return tr("unexpected end of data");
+        return translated(
+            QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "unexpected end of data"));
     case kOpDataAfterEnd:
-        return tr("data after the end of the payload");
+        return translated(
+            QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "data after the end of the payload"));
     case kOpIsNotArc:
-        return tr("not an archive");
+        return translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "not an archive"));
     case kOpHeadersError:
-        return tr("headers error");
+        return translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "headers error"));
     case kOpWrongPassword:
-        return tr("wrong password");
+        return translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "wrong password"));
     default:
-        return tr("error %1").arg(opRes);
+        return translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "error %1")).arg(opRes);
     }
 }
 
@@ -75,19 +78,29 @@ Status ItemFailures::outcome(HRESULT hr, const PasswordState &password) const
         m_firstPath.isEmpty() ? reason : m_firstPath + QStringLiteral(": ") + reason;
     if (hr == E_ABORT) {
         if (password.wasRefused())
-            return Status::failure(Error::NeedPassword, tr("A password is needed."));
-        return Status::failure(Error::Cancelled, tr("Cancelled."));
+            return Status::failure(Error::NeedPassword,
+                                   translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures",
+                                                                "A password is needed.")));
+        return Status::failure(Error::Cancelled, translated(QT_TRANSLATE_NOOP(
+                                                     "bc::sevenzip::ItemFailures", "Cancelled.")));
     }
     if (hr == E_OUTOFMEMORY)
-        return Status::failure(Error::Io, tr("Out of memory."));
+        return Status::failure(Error::Io, translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures",
+                                                                       "Out of memory.")));
     if (hr != S_OK) {
         const QString code = QStringLiteral("0x%1").arg(std::uint32_t(hr), 8, 16, QLatin1Char('0'));
-        return Status::failure(Error::Damaged,
-                               any() ? tr("%1 (error %2)").arg(first, code)
-                                     : tr("The archive is damaged (error %1).").arg(code));
+        return Status::failure(
+            Error::Damaged,
+            any() ? translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "%1 (error %2)"))
+                        .arg(first, code)
+                  : translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures",
+                                                 "The archive is damaged (error %1)."))
+                        .arg(code));
     }
     if (m_wrongPassword || (m_dataErrorEncrypted && password.isDefined() && !m_dataError))
-        return Status::failure(Error::WrongPassword, tr("Wrong password."));
+        return Status::failure(
+            Error::WrongPassword,
+            translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "Wrong password.")));
     if (m_unsupported)
         return Status::failure(Error::Unsupported, first);
     if (m_dataError || m_dataErrorEncrypted)

@@ -277,8 +277,11 @@ private slots:
         TfrmProgress *progress = forms().frmProgress;
         progress->setQuestion(&yes);
         QTimer canceller;
+        // Cancel once the archiver is writing its work file: its percentage follows the
+        // blocks written and may first move near the end.
         connect(&canceller, &QTimer::timeout, this, [&] {
-            if (progress->isVisible() && progress->PrBar->value() > 0) {
+            if (progress->isVisible() &&
+                !QDir(f->work).entryList({"arcwork*.tmp"}, QDir::Files | QDir::Hidden).isEmpty()) {
                 canceller.stop();
                 progress->CancelOperation();
             }
