@@ -472,9 +472,9 @@ void TestVScanFlow::uploadGoesNowhereElse_data()
 {
     QTest::addColumn<QString>("uploadUrl");
     QTest::addColumn<QByteArray>("location");
-    QTest::newRow("upload address elsewhere") << "http://198.51.100.1/upload" << QByteArray(kPoll);
+    QTest::newRow("upload address elsewhere") << "http://127.0.0.2:9/upload" << QByteArray(kPoll);
     QTest::newRow("upload to a file") << "file:///etc/passwd" << QByteArray(kPoll);
-    QTest::newRow("poll address elsewhere") << QString() << QByteArray("http://198.51.100.1/poll");
+    QTest::newRow("poll address elsewhere") << QString() << QByteArray("http://127.0.0.2:9/poll");
     QTest::newRow("poll without location") << QString() << QByteArray();
 }
 

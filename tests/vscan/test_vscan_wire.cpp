@@ -163,14 +163,14 @@ void TestVScanWire::redirectIsNotFollowed()
 {
     FakeService fake;
     FakeReply moved{302, ""};
-    moved.headers = {{"Location", "http://198.51.100.1/elsewhere"}};
+    moved.headers = {{"Location", "http://127.0.0.2:9/elsewhere"}};
     fake.on("GET", "/r", {moved});
     HttpRequest request;
     request.url = fake.root() + QStringLiteral("/r");
     const HttpResponse r = httpExchange(request);
     QVERIFY(r.completed);
     QCOMPARE(r.status, 302);
-    QCOMPARE(r.header("location"), QByteArray("http://198.51.100.1/elsewhere"));
+    QCOMPARE(r.header("location"), QByteArray("http://127.0.0.2:9/elsewhere"));
     QCOMPARE(fake.requests().size(), 1);
 }
 
@@ -511,11 +511,11 @@ void TestVScanWire::configuration()
 
 void TestVScanWire::systemProxyCarriesTheRequest()
 {
-    // The user's proxy setting sends a request for a far host to the local fake: the far
+    // The user's proxy setting sends a request for another host to the local fake: that
     // host is never reached, and the fake sees the request in proxy form.
     bc::test::IsolatedEnvironment env;
     FakeService proxy;
-    proxy.on("GET", "http://198.51.100.1/", {FakeReply(200, "via proxy")});
+    proxy.on("GET", "http://127.0.0.2:9/", {FakeReply(200, "via proxy")});
     auto key = bc::platform::RegistryKey::create(
         bc::platform::Hive::CurrentUser,
         QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"));
@@ -525,17 +525,17 @@ void TestVScanWire::systemProxyCarriesTheRequest()
                      QStringLiteral("127.0.0.1:") + QString::number(proxy.port()));
     // Never asked without the proxy in place: this test reaches nothing but loopback.
     QString host, port;
-    bc::SystemProxyFor(QStringLiteral("http://198.51.100.1/report"), host, port);
+    bc::SystemProxyFor(QStringLiteral("http://127.0.0.2:9/report"), host, port);
     QCOMPARE(host, QStringLiteral("127.0.0.1"));
     QCOMPARE(port, QString::number(proxy.port()));
     HttpRequest request;
-    request.url = QStringLiteral("http://198.51.100.1/report");
+    request.url = QStringLiteral("http://127.0.0.2:9/report");
     request.timeoutMs = 5000;
     const HttpResponse r = httpExchange(request);
     QVERIFY(r.completed);
     QCOMPARE(r.body, QByteArray("via proxy"));
     QCOMPARE(proxy.requests().size(), 1);
-    QCOMPARE(proxy.requests()[0].target, QByteArray("http://198.51.100.1/report"));
+    QCOMPARE(proxy.requests()[0].target, QByteArray("http://127.0.0.2:9/report"));
     // Without the setting the client takes no proxy (the far host is not asked here).
     request.useSystemProxy = false;
     request.url = proxy.root() + QStringLiteral("/direct");
