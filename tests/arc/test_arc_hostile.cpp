@@ -23,8 +23,9 @@ struct RawEntry
 
 void put(QByteArray &b, quint64 v, int width)
 {
+    // Fields wider than eight bytes are zero above the value.
     for (int i = 0; i < width; ++i)
-        b.append(char(v >> (8 * i)));
+        b.append(char(i < 8 ? v >> (8 * i) : 0));
 }
 
 quint32 crcOf(const QByteArray &b)
