@@ -26,15 +26,6 @@ private:
     QTreeView *grid = nullptr;
     QString m_dir;
 
-    void openArchive(const QString &name)
-    {
-        w->navigateTo(m_dir);
-        QVERIFY(test::selectRowsByName(*w, *grid, {name}));
-        w->gridDblClick();
-        QVERIFY(QTest::qWaitFor([this] { return !w->isListing(); }, 30000));
-        QVERIFY(!w->fMode);
-    }
-
 private slots:
     void init()
     {
@@ -77,7 +68,7 @@ private slots:
     // Without its list file the console archiver would extract everything.
     void selectionWithoutAListFileExtractsNothing()
     {
-        openArchive(QStringLiteral("s.arc"));
+        QVERIFY(test::openArchiveByName(*w, *grid, m_dir, QStringLiteral("s.arc")));
         const QString view = viewFolder(w->fUserTmpDir);
         QVERIFY(QDir(view).removeRecursively());
         QFile blocker(view);

@@ -6,6 +6,7 @@
 
 #include <QItemSelectionModel>
 #include <QStringList>
+#include <QTest>
 #include <QTreeView>
 
 namespace bc::test {
@@ -22,6 +23,18 @@ inline bool selectRowsByName(const TfrmMainArch &window, QTreeView &grid, const 
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     return true;
+}
+
+// Shows `folder`, opens the archive `name` in it as a double-click on its row does, and
+// waits for the listing. False when the row is missing or the archive did not open.
+inline bool openArchiveByName(TfrmMainArch &window, QTreeView &grid, const QString &folder,
+                              const QString &name)
+{
+    window.navigateTo(folder);
+    if (!selectRowsByName(window, grid, {name}))
+        return false;
+    window.gridDblClick();
+    return QTest::qWaitFor([&window] { return !window.isListing(); }, 30000) && !window.fMode;
 }
 
 } // namespace bc::test

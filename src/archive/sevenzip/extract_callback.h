@@ -24,7 +24,7 @@ class ExtractCallback final : public ComObject<IArchiveExtractCallback, ICryptoG
 public:
     ExtractCallback(const InArchive &archive, PasswordState &password, const Callbacks &callbacks);
 
-    // Creates the target folder; without it the callback only tests.
+    // Creates the target folder; without it no item is written.
     Status prepareFolder(const QString &folder);
     // Links, folder times and the overall outcome after Extract returned hr.
     Status finish(HRESULT hr);

@@ -89,11 +89,7 @@ private:
 
     void openArchive(const QString &name, const QString &innerFolder = {})
     {
-        w->navigateTo(m_dir);
-        selectRows({name});
-        w->gridDblClick();
-        QVERIFY(QTest::qWaitFor([this] { return !w->isListing(); }, 30000));
-        QVERIFY(!w->fMode);
+        QVERIFY2(test::openArchiveByName(*w, *grid, m_dir, name), qPrintable(name));
         if (!innerFolder.isEmpty()) {
             selectRows({innerFolder});
             w->gridDblClick();
