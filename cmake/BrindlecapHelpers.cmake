@@ -17,10 +17,15 @@ endfunction()
 # bc_add_qtest(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>]
 #              [IN_PROGRAM_FOLDER])
 # One QtTest executable registered with CTest. Widgets tests run on the
-# offscreen platform; every test knows where the built arc binary lives. IN_PROGRAM_FOLDER builds the test next to
-# the program, where code that starts arc from its own folder finds it.
+# offscreen platform; every test knows where the built arc binary lives.
+# IN_PROGRAM_FOLDER builds the test next to the program, where code that starts
+# arc from its own folder finds it. Tests linking bc_ui are skipped without GUI.
 function(bc_add_qtest name)
     cmake_parse_arguments(T "IN_PROGRAM_FOLDER" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    # Tests of forms need the widgets library; a core-only build leaves them out.
+    if(NOT BC_BUILD_GUI AND "bc_ui" IN_LIST T_LIBS)
+        return()
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     if(T_IN_PROGRAM_FOLDER)

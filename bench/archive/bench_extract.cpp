@@ -3,10 +3,10 @@
 // Prints one row per size: seconds for `7zz x` into a new folder, seconds for the dialog's
 // extraction into a new folder and into a folder that already holds every file (the
 // merge then meets a conflict per file, "overwrite"), and the ratios to 7zz.
-#include "app/app_forms.h"
-#include "app/main_window.h"
-#include "archive/extract/extract_form.h"
 #include "bench_archives.h"
+#include "gui/app/app_forms.h"
+#include "gui/app/main_window.h"
+#include "gui/extract/extract_form.h"
 
 #include <QApplication>
 #include <QComboBox>

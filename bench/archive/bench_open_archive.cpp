@@ -3,9 +3,9 @@
 // Archives of N small entries in a few thousand folders are made with 7zz once and kept
 // in the work folder. Prints one row per size: seconds for `7zz l`, seconds from
 // OpenAnyArch to the root shown, their ratio, and the window's memory per entry.
-#include "app/app_forms.h"
-#include "app/main_window.h"
 #include "bench_archives.h"
+#include "gui/app/app_forms.h"
+#include "gui/app/main_window.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // Building and sorting the view of a large folder, and building the model of an
 // archive with a million entries.
-#include "browse/archive_model.h"
-#include "browse/file_type_cache.h"
-#include "browse/folder_view.h"
+#include "core/browse/archive_model.h"
+#include "core/browse/file_type_cache.h"
+#include "core/browse/folder_view.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Hashing a file of the largest size a scan accepts, against the system's md5sum and
 // sha256sum on the same file.
-#include "vscan/file_hashes.h"
-#include "vscan/scan_state.h"
+#include "core/vscan/file_hashes.h"
+#include "core/vscan/scan_state.h"
 
 #include <QFile>
 #include <QProcess>

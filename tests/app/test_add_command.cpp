@@ -4,9 +4,9 @@
 #include "../common/isolated_environment.h"
 #include "../common/recording_prompts.h"
 #include "../common/shell_run.h"
-#include "app/app_forms.h"
-#include "app/main_window.h"
-#include "archive/add/add_form.h"
+#include "gui/add/add_form.h"
+#include "gui/app/app_forms.h"
+#include "gui/app/main_window.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 #include "../common/isolated_environment.h"
 #include "../common/recording_prompts.h"
 #include "../common/shell_run.h"
-#include "app/app_forms.h"
-#include "app/main_window.h"
-#include "app/strings.h"
-#include "app/util/archive_types.h"
+#include "core/app/strings.h"
+#include "core/util/archive_types.h"
+#include "gui/app/app_forms.h"
+#include "gui/app/main_window.h"
 
 #include <QAction>
 

@@ -1,6 +1,6 @@
 #include "../platform/recording_shell_launcher.h"
-#include "app/app_forms.h"
-#include "app/main_window.h"
+#include "gui/app/app_forms.h"
+#include "gui/app/main_window.h"
 
 #include "../common/isolated_environment.h"
 #include <QAction>

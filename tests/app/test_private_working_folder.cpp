@@ -3,10 +3,10 @@
 #include "../common/isolated_environment.h"
 #include "../common/recording_prompts.h"
 #include "../common/shell_run.h"
-#include "app/app_forms.h"
-#include "app/main_window.h"
-#include "app/working_paths.h"
-#include "archive/extract/extract_form.h"
+#include "core/app/working_paths.h"
+#include "gui/app/app_forms.h"
+#include "gui/app/main_window.h"
+#include "gui/extract/extract_form.h"
 
 #include <QAction>
 #include <QTreeView>

@@ -1,7 +1,7 @@
-#include "app/language.h"
-#include "app/settings.h"
-#include "app/working_paths.h"
-#include "platform/registry.h"
+#include "core/app/language.h"
+#include "core/app/settings.h"
+#include "core/app/working_paths.h"
+#include "core/platform/registry.h"
 
 #include "../common/isolated_environment.h"
 

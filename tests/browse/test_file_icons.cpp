@@ -1,7 +1,7 @@
-#include "browse/file_icons.h"
-#include "browse/file_type_cache.h"
-#include "browse/folder_view.h"
-#include "browse/grid_model.h"
+#include "core/browse/file_type_cache.h"
+#include "core/browse/folder_view.h"
+#include "gui/browse/file_icons.h"
+#include "gui/browse/grid_model.h"
 
 #include <QDir>
 #include <QFile>

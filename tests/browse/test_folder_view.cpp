@@ -1,8 +1,8 @@
-#include "browse/file_type_cache.h"
-#include "browse/folder_view.h"
-#include "browse/lookup3.h"
-#include "browse/natural_order.h"
-#include "browse/sort_order.h"
+#include "core/browse/file_type_cache.h"
+#include "core/browse/folder_view.h"
+#include "core/browse/lookup3.h"
+#include "core/browse/natural_order.h"
+#include "core/browse/sort_order.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "browse/listing/archive_kinds.h"
-#include "browse/listing/library_list_thread.h"
-#include "browse/listing/list_entry_message.h"
+#include "core/browse/listing/archive_kinds.h"
+#include "core/browse/listing/library_list_thread.h"
+#include "core/browse/listing/list_entry_message.h"
 
 #include <QtTest>
 #include <thread>

@@ -1,7 +1,7 @@
-#include "browse/archive_model.h"
-#include "browse/file_type_cache.h"
-#include "browse/folder_view.h"
-#include "browse/lookup3.h"
+#include "core/browse/archive_model.h"
+#include "core/browse/file_type_cache.h"
+#include "core/browse/folder_view.h"
+#include "core/browse/lookup3.h"
 
 #include <QtTest>
 

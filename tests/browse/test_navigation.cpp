@@ -1,8 +1,8 @@
-#include "browse/back_history.h"
-#include "browse/file_mask.h"
-#include "browse/folder_tree_builder.h"
-#include "browse/name_fit.h"
-#include "browse/selection.h"
+#include "core/browse/back_history.h"
+#include "core/browse/file_mask.h"
+#include "core/browse/folder_tree_builder.h"
+#include "core/browse/name_fit.h"
+#include "core/browse/selection.h"
 
 #include <QtTest>
 

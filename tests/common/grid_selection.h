@@ -2,7 +2,7 @@
 
 // Selects rows of the main window's grid by name, as a user's clicks would.
 
-#include "app/main_window.h"
+#include "gui/app/main_window.h"
 
 #include <QItemSelectionModel>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/user_prompts.h"
+#include "gui/app/user_prompts.h"
 
 #include <QFileInfo>
 #include <QStringList>

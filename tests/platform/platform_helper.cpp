@@ -3,7 +3,7 @@
 //                                                            one write per value
 //   platform_helper get <hive-dir> <key> <name>: prints the value as JSON
 //   platform_helper hold: waits until its standard input closes
-#include "platform/registry.h"
+#include "core/platform/registry.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 //   ... code under test ...
 //   QCOMPARE(launcher.calls, QList<RecordingShellLauncher::Call>({{"open", {"/x"}}}));
 
-#include "platform/shell_launcher.h"
+#include "core/platform/shell_launcher.h"
 
 #include <QList>
 #include <QString>

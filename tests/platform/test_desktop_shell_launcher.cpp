@@ -1,5 +1,5 @@
-#include "platform/app_chooser_dialog.h"
-#include "platform/desktop_shell_launcher.h"
+#include "gui/platform/app_chooser_dialog.h"
+#include "gui/platform/desktop_shell_launcher.h"
 #include "test_apps_fixture.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "platform/known_folders.h"
-#include "platform/registry.h"
+#include "core/platform/known_folders.h"
+#include "core/platform/registry.h"
 
 #include <QDir>
 #include <QStandardPaths>

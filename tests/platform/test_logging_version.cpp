@@ -1,5 +1,5 @@
-#include "platform/logging.h"
-#include "platform/version.h"
+#include "core/platform/logging.h"
+#include "core/platform/version.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "platform/messages.h"
+#include "core/platform/messages.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>

@@ -1,4 +1,4 @@
-#include "platform/reg_file_format.h"
+#include "core/platform/reg_file_format.h"
 
 #include <QStringEncoder>
 #include <QTest>

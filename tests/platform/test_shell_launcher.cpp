@@ -1,6 +1,6 @@
-#include "platform/desktop_entries.h"
-#include "platform/process_shell_launcher.h"
-#include "platform/shell_launcher.h"
+#include "core/platform/desktop_entries.h"
+#include "core/platform/process_shell_launcher.h"
+#include "core/platform/shell_launcher.h"
 #include "recording_shell_launcher.h"
 #include "test_apps_fixture.h"
 

@@ -1,10 +1,10 @@
-#include "app/language_dispatcher.h"
-#include "app/main_window.h"
-#include "app/settings.h"
-#include "app/skins.h"
-#include "platform/registry.h"
-#include "prefs/settings_dialog.h"
-#include "vscan/service_config.h"
+#include "core/app/language_dispatcher.h"
+#include "core/app/settings.h"
+#include "core/platform/registry.h"
+#include "core/vscan/service_config.h"
+#include "gui/app/main_window.h"
+#include "gui/app/skins.h"
+#include "gui/prefs/settings_dialog.h"
 
 #include "../common/isolated_environment.h"
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "prefs/style_choice.h"
+#include "core/prefs/style_choice.h"
 
 #include <QtTest>
 

@@ -2,9 +2,9 @@
 
 #include "fake_service.h"
 
-#include "vscan/scan_events.h"
-#include "vscan/scan_scheduler.h"
-#include "vscan/task_list.h"
+#include "core/vscan/scan_events.h"
+#include "core/vscan/scan_scheduler.h"
+#include "core/vscan/task_list.h"
 
 #include <QDir>
 #include <QFile>

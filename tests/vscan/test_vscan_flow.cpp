@@ -1,8 +1,8 @@
 // Tasks driven through their states by the scheduler against the local fake service.
 #include "scan_fixture.h"
 
-#include "vscan/http_client.h"
-#include "vscan/scan_events.h"
+#include "core/vscan/http_client.h"
+#include "core/vscan/scan_events.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The task list, the post quota, dates and hashing, without any network.
 #include "scan_fixture.h"
 
-#include "vscan/file_hashes.h"
-#include "vscan/scan_dates.h"
+#include "core/vscan/file_hashes.h"
+#include "core/vscan/scan_dates.h"
 
 #include <QCryptographicHash>
 #include <QLocale>

@@ -3,17 +3,17 @@
 #include "fake_service.h"
 
 #include "../common/isolated_environment.h"
-#include "app/settings.h"
-#include "app/util/system_proxy.h"
-#include "platform/registry.h"
+#include "core/app/settings.h"
+#include "core/platform/registry.h"
+#include "core/util/system_proxy.h"
 
-#include "vscan/analysis_html.h"
-#include "vscan/api_report.h"
-#include "vscan/http_client.h"
-#include "vscan/multipart.h"
-#include "vscan/report_sender.h"
-#include "vscan/service_config.h"
-#include "vscan/site_report.h"
+#include "core/vscan/analysis_html.h"
+#include "core/vscan/api_report.h"
+#include "core/vscan/http_client.h"
+#include "core/vscan/multipart.h"
+#include "core/vscan/report_sender.h"
+#include "core/vscan/service_config.h"
+#include "core/vscan/site_report.h"
 
 #include <QElapsedTimer>
 #include <QFile>

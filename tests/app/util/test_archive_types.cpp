@@ -1,4 +1,4 @@
-#include "app/util/archive_types.h"
+#include "core/util/archive_types.h"
 
 #include <QFile>
 #include <QProcess>

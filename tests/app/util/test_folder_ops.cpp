@@ -1,6 +1,6 @@
-#include "app/util/conflict_resolver.h"
-#include "app/util/folder_ops.h"
-#include "app/util/shell_file_ops.h"
+#include "core/util/conflict_resolver.h"
+#include "core/util/folder_ops.h"
+#include "core/util/shell_file_ops.h"
 
 #include <QDir>
 #include <QDirIterator>

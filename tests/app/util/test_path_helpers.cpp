@@ -1,8 +1,8 @@
-#include "app/util/file_times.h"
-#include "app/util/path_utils.h"
-#include "app/util/size_units.h"
-#include "app/util/system_info.h"
-#include "app/util/temp_names.h"
+#include "core/util/file_times.h"
+#include "core/util/path_utils.h"
+#include "core/util/size_units.h"
+#include "core/util/system_info.h"
+#include "core/util/temp_names.h"
 
 #include <QDir>
 #include <QFile>

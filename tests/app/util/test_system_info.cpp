@@ -1,5 +1,5 @@
-#include "app/util/elevation.h"
-#include "app/util/system_info.h"
+#include "core/util/elevation.h"
+#include "core/util/system_info.h"
 
 #include "../../platform/recording_shell_launcher.h"
 

@@ -1,6 +1,6 @@
-#include "app/util/system_proxy.h"
+#include "core/util/system_proxy.h"
 
-#include "platform/registry.h"
+#include "core/platform/registry.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "app/util/text_messages.h"
+#include "core/util/text_messages.h"
 
 #include <QThread>
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "app/util/clipboard_files.h"
-#include "app/util/conflict_dialog.h"
-#include "app/util/file_list_mime.h"
+#include "core/util/file_list_mime.h"
+#include "gui/util/clipboard_files.h"
+#include "gui/util/conflict_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,12 +2,12 @@
 
 #include "../../common/isolated_environment.h"
 #include "../../common/recording_prompts.h"
-#include "app/app_forms.h"
-#include "archive/add/add_form.h"
-#include "archive/dialogs/pack_info_dialog.h"
-#include "archive/dialogs/progress_dialog.h"
-#include "archive/dialogs/yes_no_question.h"
-#include "prefs/settings_dialog.h"
+#include "gui/add/add_form.h"
+#include "gui/app/app_forms.h"
+#include "gui/dialogs/pack_info_dialog.h"
+#include "gui/dialogs/progress_dialog.h"
+#include "gui/dialogs/yes_no_question.h"
+#include "gui/prefs/settings_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "add_dialog_fixture.h"
 
-#include "app/main_window.h"
+#include "gui/app/main_window.h"
 
 #include <QCheckBox>
 #include <QLabel>

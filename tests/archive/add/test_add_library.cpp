@@ -1,7 +1,7 @@
 #include "add_dialog_fixture.h"
 
-#include "app/main_window.h"
-#include "archive/add/add_profile.h"
+#include "gui/add/add_profile.h"
+#include "gui/app/main_window.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "archive/add/add_archive_names.h"
-#include "archive/add/add_type_options.h"
+#include "core/archive/add/add_archive_names.h"
+#include "core/archive/add/add_type_options.h"
 
 #include <QFile>
 #include <QTemporaryDir>

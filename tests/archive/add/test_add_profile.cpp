@@ -1,4 +1,4 @@
-#include "archive/add/add_profile.h"
+#include "gui/add/add_profile.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -4,8 +4,8 @@
 // with Debian's 7zz.
 
 #include "../../common/isolated_environment.h"
-#include "app/util/text_messages.h"
-#include "archive/addlib/add_jedi.h"
+#include "core/archive/addlib/add_jedi.h"
+#include "core/util/text_messages.h"
 #include "sevenzip_test_support.h"
 
 #include <QCoreApplication>

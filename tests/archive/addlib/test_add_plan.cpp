@@ -1,7 +1,7 @@
 #include "../../common/isolated_environment.h"
 #include "../extract/tree_fixture.h"
-#include "archive/addlib/add_jedi.h"
-#include "archive/addlib/add_plan.h"
+#include "core/archive/addlib/add_jedi.h"
+#include "core/archive/addlib/add_plan.h"
 
 #include <QtTest>
 

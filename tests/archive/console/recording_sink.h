@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/console/console_run_sink.h"
+#include "core/archive/console/console_run_sink.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,12 +1,12 @@
 // The real arc driven through the runner with the program's command lines; its output
 // parsed by the program's handlers.
-#include "archive/console/command_line_split.h"
-#include "archive/console/command_lines.h"
-#include "archive/console/counting_output_handler.h"
-#include "archive/console/exec_thread.h"
-#include "archive/console/list_output.h"
-#include "archive/console/progress_output_handler.h"
-#include "archive/dialogs/form_run_sink.h"
+#include "core/archive/console/command_line_split.h"
+#include "core/archive/console/command_lines.h"
+#include "core/archive/console/counting_output_handler.h"
+#include "core/archive/console/exec_thread.h"
+#include "core/archive/console/list_output.h"
+#include "core/archive/console/progress_output_handler.h"
+#include "core/dialogs/form_run_sink.h"
 #include "recording_sink.h"
 
 #include <QtTest>

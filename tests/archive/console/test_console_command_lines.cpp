@@ -1,6 +1,6 @@
 // The archiver's command lines as text, and the argument vectors the runner makes of them.
-#include "archive/console/command_line_split.h"
-#include "archive/console/command_lines.h"
+#include "core/archive/console/command_line_split.h"
+#include "core/archive/console/command_lines.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The console runner against real child processes: small scripts and, when built, arc.
-#include "archive/console/command_line_split.h"
-#include "archive/console/exec_thread.h"
-#include "archive/console/line_splitter.h"
+#include "core/archive/console/command_line_split.h"
+#include "core/archive/console/exec_thread.h"
+#include "core/archive/console/line_splitter.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The output handlers of every operation, fed with literal chunks of archiver output.
-#include "archive/console/counting_output_handler.h"
-#include "archive/console/list_output.h"
-#include "archive/console/progress_output_handler.h"
+#include "core/archive/console/counting_output_handler.h"
+#include "core/archive/console/list_output.h"
+#include "core/archive/console/progress_output_handler.h"
 #include "recording_sink.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
 // Words after keywords, phrases, the backspace percentage and line reassembly.
-#include "archive/console/line_splitter.h"
-#include "archive/console/output_phrases.h"
-#include "archive/console/progress_scan.h"
-#include "archive/console/token_after.h"
+#include "core/archive/console/line_splitter.h"
+#include "core/archive/console/output_phrases.h"
+#include "core/archive/console/progress_scan.h"
+#include "core/archive/console/token_after.h"
 
 #include <QtTest>
 

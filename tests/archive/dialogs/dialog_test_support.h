@@ -3,7 +3,7 @@
 // Helpers for the dialog tests: a scripted Yes/No answer, a translator that marks the
 // texts of one context, and a guard that ends a modal loop a failing test would leave open.
 
-#include "archive/dialogs/yes_no_question.h"
+#include "gui/dialogs/yes_no_question.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,10 +1,10 @@
-#include "archive/console/exec_thread.h"
-#include "archive/dialogs/cancel_hooks.h"
-#include "archive/dialogs/library_summary.h"
-#include "archive/dialogs/pack_info_fields.h"
-#include "archive/dialogs/progress_cases.h"
-#include "archive/dialogs/progress_scaling.h"
-#include "archive/dialogs/work_file_cleanup.h"
+#include "core/archive/console/exec_thread.h"
+#include "core/dialogs/cancel_hooks.h"
+#include "core/dialogs/library_summary.h"
+#include "core/dialogs/pack_info_fields.h"
+#include "core/dialogs/progress_cases.h"
+#include "core/dialogs/progress_scaling.h"
+#include "core/dialogs/work_file_cleanup.h"
 
 #include "../../common/isolated_environment.h"
 

@@ -1,7 +1,7 @@
-#include "archive/dialogs/elided_label.h"
-#include "archive/dialogs/library_summary.h"
-#include "archive/dialogs/pack_info_dialog.h"
-#include "archive/dialogs/pack_info_fields.h"
+#include "core/dialogs/library_summary.h"
+#include "core/dialogs/pack_info_fields.h"
+#include "gui/dialogs/elided_label.h"
+#include "gui/dialogs/pack_info_dialog.h"
 
 #include "../../platform/recording_shell_launcher.h"
 #include "dialog_test_support.h"

@@ -1,4 +1,4 @@
-#include "archive/dialogs/password_dialog.h"
+#include "gui/dialogs/password_dialog.h"
 
 #include "dialog_test_support.h"
 

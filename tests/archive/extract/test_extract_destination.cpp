@@ -1,4 +1,4 @@
-#include "archive/extract/extract_destination.h"
+#include "core/archive/extract/extract_destination.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "archive/extract/extract_jedi.h"
-#include "archive/extract/staging_merge.h"
+#include "core/archive/extract/extract_jedi.h"
+#include "core/archive/extract/staging_merge.h"
 #include "sevenzip_test_support.h"
 #include "tree_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "archive/extract/extract_kinds.h"
+#include "core/archive/extract/extract_kinds.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "app/util/conflict_resolver.h"
-#include "archive/extract/staging_merge.h"
+#include "core/archive/extract/staging_merge.h"
+#include "core/util/conflict_resolver.h"
 #include "tree_fixture.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "archive/pathsafety/dir_handle.h"
-#include "archive/pathsafety/path_safety.h"
+#include "core/archive/pathsafety/dir_handle.h"
+#include "core/archive/pathsafety/path_safety.h"
 
 #include <QDir>
 #include <QFile>

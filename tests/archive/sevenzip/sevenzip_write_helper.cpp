@@ -1,7 +1,7 @@
 // Writes a 7z archive slowly, so that a test can kill the process while the
 // temporary file is half written. Usage: helper <archive> <folder-to-add>
-#include "archive/sevenzip/archive_writer.h"
-#include "archive/sevenzip/library.h"
+#include "core/archive/sevenzip/archive_writer.h"
+#include "core/archive/sevenzip/library.h"
 
 #include <QCoreApplication>
 #include <QThread>

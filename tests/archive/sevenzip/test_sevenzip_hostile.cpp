@@ -1,5 +1,5 @@
-#include "archive/sevenzip/in_archive.h"
-#include "archive/sevenzip/library.h"
+#include "core/archive/sevenzip/in_archive.h"
+#include "core/archive/sevenzip/library.h"
 #include "sevenzip_test_support.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "archive/sevenzip/formats.h"
-#include "archive/sevenzip/interfaces.h"
-#include "archive/sevenzip/library.h"
-#include "archive/sevenzip/prop_variant.h"
+#include "core/archive/sevenzip/formats.h"
+#include "core/archive/sevenzip/interfaces.h"
+#include "core/archive/sevenzip/library.h"
+#include "core/archive/sevenzip/prop_variant.h"
 
 #include <QTemporaryDir>
 #include <QTest>

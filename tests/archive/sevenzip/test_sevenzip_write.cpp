@@ -1,6 +1,6 @@
-#include "archive/sevenzip/archive_writer.h"
-#include "archive/sevenzip/in_archive.h"
-#include "archive/sevenzip/library.h"
+#include "core/archive/sevenzip/archive_writer.h"
+#include "core/archive/sevenzip/in_archive.h"
+#include "core/archive/sevenzip/library.h"
 #include "sevenzip_test_support.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "../../common/shell_run.h"
-#include "app/util/text_messages.h"
-#include "archive/dialogs/progress_scaling.h"
-#include "archive/test/info_jedi.h"
+#include "core/archive/integrity/info_jedi.h"
+#include "core/dialogs/progress_scaling.h"
+#include "core/util/text_messages.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 #include "../../common/isolated_environment.h"
 #include "../../common/recording_prompts.h"
 #include "../../common/shell_run.h"
-#include "app/app_forms.h"
-#include "app/main_window.h"
-#include "archive/dialogs/pack_info_dialog.h"
-#include "archive/test/test_form.h"
+#include "gui/app/app_forms.h"
+#include "gui/app/main_window.h"
+#include "gui/dialogs/pack_info_dialog.h"
+#include "gui/integrity/test_form.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -1,0 +1,205 @@
+#include "core/archive/addlib/add_jedi.h"
+
+#include "core/archive/add/add_type_options.h"
+#include "core/archive/addlib/add_plan.h"
+#include "core/archive/sevenzip/archive_writer.h"
+#include "core/archive/sevenzip/library.h"
+#include "core/archive/sevenzip/worker_open.h"
+#include "core/dialogs/progress_scaling.h"
+#include "core/util/text_messages.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <exception>
+
+namespace bc {
+
+using namespace platform;
+
+namespace {
+
+using namespace sevenzip;
+
+// New data must go in under the archive's own password: a password that does not decode
+// the encrypted items already there would leave one archive with two passwords. The
+// smallest encrypted file is decoded to find out.
+bool passwordFitsEncryptedItems(InArchive &archive, const Callbacks &callbacks)
+{
+    std::optional<ItemInfo> smallest;
+    for (const ItemInfo &item : archive.items()) {
+        if (item.isDir || !item.encrypted)
+            continue;
+        if (!smallest || item.size < smallest->size)
+            smallest = item;
+    }
+    if (!smallest)
+        return true;
+    return archive.test({smallest->index}, callbacks).ok();
+}
+
+} // namespace
+
+TAddJediThread::TAddJediThread(AddJediParams params, const Targets &targets,
+                               std::shared_ptr<std::atomic<bool>> isKill)
+    : m_params(std::move(params)), m_targets(targets), m_kill(std::move(isKill))
+{
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+QString TAddJediThread::targetArchivePath(const QString &archive, const QString &type)
+{
+    const QString ext = type.trimmed();
+    const qsizetype nameStart =
+        std::max(archive.lastIndexOf(QLatin1Char('/')), archive.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const qsizetype dot = archive.lastIndexOf(QLatin1Char('.'));
+    // A leading dot starts a hidden name, not an extension.
+    const QString stem = dot > nameStart ? archive.left(dot) : archive;
+    return stem + QLatin1Char('.') + ext;
+}
+
+bool TAddJediThread::addMissingInnerFolders(sevenzip::UpdatePlan *plan,
+                                            const ArchivedItems &archived, QString *message)
+{
+    const QStringList missing = MissingInnerFolders(m_params.innerFolder, archived);
+    if (missing.isEmpty())
+        return true;
+    // A folder item comes from a folder on disk; an empty one gives the bare item.
+    m_emptyFolder = std::make_unique<QTemporaryDir>();
+    if (!m_emptyFolder->isValid()) {
+        tell(tr("The archive was not written: %1").arg(m_emptyFolder->errorString()), message);
+        return false;
+    }
+    QFile::setPermissions(m_emptyFolder->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                              QFileDevice::ReadOther | QFileDevice::ExeOther);
+    for (qsizetype i = 0; i < missing.size(); ++i)
+        plan->add.insert(i, sevenzip::AddEntry{m_emptyFolder->path(), missing.at(i)});
+    return true;
+}
+
+void TAddJediThread::tell(const QString &text, QString *message) const
+{
+    *message = text;
+    SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0, text);
+}
+
+void TAddJediThread::run()
+{
+    QString message;
+    Outcome outcome = Outcome::Failed;
+    // Whatever goes wrong, the progress dialog must hear the end and the user the reason.
+    try {
+        outcome = add(&message);
+    } catch (const std::exception &e) {
+        outcome = Outcome::Failed;
+        tell(tr("The archive was not written: %1").arg(QString::fromLocal8Bit(e.what())), &message);
+    } catch (...) {
+        outcome = Outcome::Failed;
+        tell(tr("The archive was not written: unexpected error."), &message);
+    }
+    emit addEnded(outcome, message);
+    postMessage(m_targets.progress, WM_PROGRESS_DONE, 0, 0);
+}
+
+TAddJediThread::Outcome TAddJediThread::add(QString *message)
+{
+    const QString target = targetArchivePath(m_params.archive, m_params.type);
+    const AddUpdateMode mode =
+        m_params.mode == AddUpdateMode::Sync ? AddUpdateMode::Update : m_params.mode;
+    if (*m_kill)
+        return Outcome::Stopped;
+    const Library &library = Library::instance();
+    if (!library.isLoaded()) {
+        tell(library.errorMessage(), message);
+        return Outcome::Failed;
+    }
+
+    Callbacks callbacks;
+    callbacks.cancel = m_kill.get();
+    callbacks.askPassword = [] { return std::optional<QString>(); };
+    callbacks.progress = [this](std::uint64_t current, std::uint64_t total) {
+        PostLibraryProgress(m_targets.progress, current, total);
+    };
+    const std::optional<QString> password =
+        m_params.password.isEmpty() ? std::nullopt : std::optional<QString>(m_params.password);
+    const QString openError = tr("Error opening the archive. Check that the passwords match");
+
+    WriteOptions options;
+    options.password = password;
+    const FormatInfo *format = nullptr;
+    ArchivedItems archived;
+    if (QFileInfo::exists(target)) {
+        WorkerArchive opened = openForWorker(target, password, m_kill.get(), callbacks.progress);
+        if (*m_kill)
+            return Outcome::Stopped;
+        if (!opened.archive || !passwordFitsEncryptedItems(*opened.archive, callbacks)) {
+            if (*m_kill)
+                return Outcome::Stopped;
+            tell(openError, message);
+            return Outcome::OpenFailed;
+        }
+        // The format the signature named, not the one the new type asks for; the archive's
+        // own level, header and cipher settings stay.
+        format = &opened.archive->format();
+        archived = ArchivedItems(opened.archive->items());
+    } else {
+        if (mode == AddUpdateMode::Update) {
+            tell(tr("Nothing to update: the archive %1 does not exist.")
+                     .arg(QFileInfo(target).fileName()),
+                 message);
+            return Outcome::NothingToUpdate;
+        }
+        format = library.findCompressFormat(target);
+        if (!format) {
+            tell(tr("Archive format error"), message);
+            return Outcome::UnknownType;
+        }
+        // Options the format does not offer are left out rather than refused.
+        const WriteCapabilities caps = writeCapabilities(*format);
+        if (caps.level)
+            options.level = LevelForCompressionIndex(m_params.compressionIndex);
+        if (password) {
+            options.encryptHeaders = m_params.encryptFileNames && caps.headerEncryption;
+            const EncryptionMethod method = EncryptionMethodForIndex(m_params.encryptionIndex);
+            if (caps.encryptionMethods.contains(method))
+                options.method = method;
+        }
+    }
+
+    UpdatePlan plan;
+    plan.add =
+        PlanAdditions(m_params.selection, m_params.folder, m_params.innerFolder, mode, archived);
+    if (plan.add.isEmpty())
+        return Outcome::Written;
+    if (isSingleStreamType(format->name.toLower())) {
+        // The library would only answer "invalid argument".
+        if (plan.add.size() > 1 || QFileInfo(plan.add.first().diskPath).isDir()) {
+            tell(tr("The archive was not written: the %1 format holds one file only.")
+                     .arg(format->name.toLower()),
+                 message);
+            return Outcome::Failed;
+        }
+    } else if (!addMissingInnerFolders(&plan, archived, message)) {
+        return Outcome::Failed;
+    }
+    if (*m_kill)
+        return Outcome::Stopped;
+    const Status status =
+        writeArchive(library, target, *format, plan, options, callbacks, password);
+    m_emptyFolder.reset();
+    // A stop that came after the last step of the write is too late: the archive is new.
+    if (status.ok())
+        return Outcome::Written;
+    if (*m_kill || status.error == Error::Cancelled)
+        return Outcome::Stopped;
+    if (isPasswordError(status.error)) {
+        tell(openError, message);
+        return Outcome::OpenFailed;
+    }
+    tell(tr("The archive was not written: %1").arg(status.message), message);
+    return Outcome::Failed;
+}
+
+} // namespace bc

@@ -1,0 +1,27 @@
+#include "core/browse/grid_text.h"
+
+#include <QLocale>
+
+namespace bc {
+
+QString gridSizeText(const TFilesFlat &row)
+{
+    return row.isFolder ? QString() : QString::number(row.size);
+}
+
+QString gridDateText(const QDateTime &date)
+{
+    static const QDateTime floor(QDate(1900, 1, 1), QTime(0, 0));
+    if (!date.isValid() || date <= floor)
+        return {};
+    const QLocale locale;
+    const QString day = locale.toString(date.date(), QLocale::ShortFormat);
+    if (date.time() == QTime(0, 0))
+        return day;
+    // The long time format with seconds, without Qt's time-zone name.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    return day + u' ' + date.time().toString(timeFormat.trimmed());
+}
+
+} // namespace bc

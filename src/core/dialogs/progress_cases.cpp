@@ -1,0 +1,46 @@
+#include "core/dialogs/progress_cases.h"
+
+#include <QtGlobal>
+
+namespace bc {
+
+ProgressCaseInfo progressCaseInfo(int fCase)
+{
+    using namespace ProgressCase;
+    switch (fCase) {
+    case ConsoleAdd:
+        return {FileCaption::Compressing, false, false, true};
+    case ConsoleTest:
+        return {FileCaption::Testing, false, false, false};
+    case ConsoleExtract:
+        return {FileCaption::Extracting, false, false, false};
+    case LibraryExtractSelected:
+    case LibraryDragSelected:
+        return {FileCaption::None, false, true, false};
+    case LibraryAdd:
+        return {FileCaption::Compressing, false, false, false};
+    case LibraryTest:
+        return {FileCaption::Testing, false, false, false};
+    case LibraryAddFromShell:
+        return {FileCaption::Compressing, true, false, false};
+    default:
+        return {};
+    }
+}
+
+const char *fileCaptionText(FileCaption caption)
+{
+    switch (caption) {
+    case FileCaption::Compressing:
+        return QT_TRANSLATE_NOOP("bc::TfrmProgress", "Compressing file:");
+    case FileCaption::Testing:
+        return QT_TRANSLATE_NOOP("bc::TfrmProgress", "Testing file:");
+    case FileCaption::Extracting:
+        return QT_TRANSLATE_NOOP("bc::TfrmProgress", "Extracting file:");
+    case FileCaption::None:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace bc

@@ -1,0 +1,24 @@
+#include "core/dialogs/progress_scaling.h"
+
+#include <algorithm>
+
+namespace bc {
+
+ScaledProgress ScaleLibraryProgress(quint64 current, quint64 maximum)
+{
+    while (maximum >= 256) {
+        maximum >>= 8;
+        current >>= 8;
+    }
+    current = std::min(current, maximum);
+    return {int(current), int(maximum)};
+}
+
+void PostLibraryProgress(platform::MessageTarget *progress, quint64 current, quint64 maximum)
+{
+    const ScaledProgress scaled = ScaleLibraryProgress(current, maximum);
+    platform::postMessage(progress, platform::WM_PROGRESS_POS, platform::WParam(scaled.position),
+                          platform::LParam(scaled.maximum));
+}
+
+} // namespace bc

@@ -1,0 +1,70 @@
+#include "core/util/path_utils.h"
+
+#include "core/platform/known_folders.h"
+
+namespace bc {
+
+namespace {
+constexpr QChar kSeparator = u'/';
+}
+
+QString SystemTempPath()
+{
+    return platform::systemTempPath();
+}
+
+QString ExcludeTrailingBackslashes(const QString &path)
+{
+    qsizetype end = path.size();
+    while (end > 0 && path.at(end - 1) == kSeparator)
+        --end;
+    return path.left(end);
+}
+
+QString FolderPathText(const QString &path)
+{
+    const QString trimmed = ExcludeTrailingBackslashes(path);
+    return trimmed.isEmpty() && path.startsWith(kSeparator) ? QString(kSeparator) : trimmed;
+}
+
+QString ExcludeOneTrailingBackslash(const QString &text)
+{
+    if (text.endsWith(kSeparator))
+        return text.chopped(1);
+    return text;
+}
+
+void StripTrailingChar(QString &text, QChar ch)
+{
+    while (!text.isEmpty() && text.back() == ch)
+        text.chop(1);
+}
+
+QString FirstPathComponent(const QString &path)
+{
+    const qsizetype pos = path.indexOf(kSeparator);
+    return pos < 0 ? path : path.left(pos);
+}
+
+QString FileExtension(const QString &fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf(kSeparator);
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0 || dot < slash)
+        return {};
+    return fileName.mid(dot);
+}
+
+bool HasExtension(const QString &fileName, const QString &dotExtLower)
+{
+    return FileExtension(fileName).toLower() == dotExtLower;
+}
+
+QString JoinPath(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(kSeparator))
+        return folder + name;
+    return folder + kSeparator + name;
+}
+
+} // namespace bc

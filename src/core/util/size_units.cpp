@@ -1,0 +1,15 @@
+#include "core/util/size_units.h"
+
+#include <array>
+
+namespace bc {
+
+QString SizeUnitName(int index)
+{
+    static constexpr std::array<const char *, 4> kUnits{"bytes", "KB", "MB", "GB"};
+    if (index < 0 || index >= int(kUnits.size()))
+        return {};
+    return QString::fromLatin1(kUnits[size_t(index)]);
+}
+
+} // namespace bc

@@ -1,0 +1,145 @@
+#include "core/vscan/api_report_job.h"
+
+#include "core/vscan/multipart.h"
+#include "core/vscan/scan_dates.h"
+#include "core/vscan/scan_events.h"
+
+namespace bc::vscan {
+
+namespace {
+
+const QByteArray kApiUserAgent =
+    "User-Agent: Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/55.0.1916.114 Safari/537.36";
+
+void setAll(const QList<ScanTaskPtr> &batch, ScanState state)
+{
+    for (const ScanTaskPtr &task : batch)
+        task->update([&](ScanTaskData &d) { d.state = state; });
+}
+
+} // namespace
+
+HttpRequest apiReportRequest(const ScanContext &context, const QStringList &md5s,
+                             const QByteArray &boundarySuffix)
+{
+    const QByteArray boundary = randomBoundary(boundarySuffix);
+    HttpRequest request;
+    request.url = context.config.apiReportUrl();
+    request.method = "POST";
+    request.timeoutMs = context.timings.apiTimeoutMs;
+    request.headers = {"Content-Type: " + apiContentType(boundary), kApiUserAgent};
+    request.body = apiFormBody({{"resource", md5s.join(QStringLiteral(", ")).toLatin1()},
+                                {"apikey", context.config.apiKey.toLatin1()}},
+                               boundary);
+    return request;
+}
+
+ApiReportJob::ApiReportJob(ScanContextPtr context, QList<ScanTaskPtr> batch)
+    : ScanJob(std::move(context)), m_batch(std::move(batch))
+{}
+
+void ApiReportJob::run()
+{
+    if (m_batch.isEmpty())
+        return;
+    QStringList md5s;
+    for (const ScanTaskPtr &task : m_batch)
+        md5s.append(task->data().md5);
+    HttpRequest request = apiReportRequest(context(), md5s, "_MyV_i_rusInfo_boundary_");
+    const qint64 total = requestHeaderSize(request) + request.body.size();
+    const ScanTaskPtr first = m_batch.first();
+    request.onUpload = [&](qint64 sent) {
+        first->update([&](ScanTaskData &d) {
+            d.totalProgress = total;
+            d.currentProgress = sent;
+        });
+        emit events()->refresh(0);
+    };
+    const HttpResponse response = httpExchange(request, abortFlag());
+    if (aborted())
+        return;
+    applyApiResponse(m_batch, response, context());
+}
+
+void applyApiResponse(const QList<ScanTaskPtr> &batch, const HttpResponse &response,
+                      const ScanContext &context)
+{
+    if (response.tooLarge) {
+        // No report is that large: asking again would only fetch it again.
+        setAll(batch, ScanState::Error);
+        return;
+    }
+    if (!response.completed) {
+        // No connection at all is final; a broken exchange is asked again later.
+        setAll(batch, response.status == 0 ? ScanState::Error : ScanState::ReportAfterScan);
+        emit context.events->netProblem();
+        return;
+    }
+    switch (response.status) {
+    case 200:
+        break;
+    case 204: // over the service's own limit: start over
+        setAll(batch, ScanState::None);
+        return;
+    case 403:
+        setAll(batch, ScanState::Error);
+        return;
+    default:
+        setAll(batch, ScanState::ReportAfterScan);
+        return;
+    }
+    const auto answers = parseReportAnswers(response.body, context.now().date());
+    if (!answers) {
+        setAll(batch, ScanState::Error);
+        return;
+    }
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        if (i < answers->size())
+            fillAnswer(batch[i], answers->at(i), context);
+        else // the answer left this one out: ask again
+            batch[i]->update([](ScanTaskData &d) { d.state = ScanState::ReportAfterScan; });
+    }
+}
+
+void fillAnswer(const ScanTaskPtr &task, const ReportAnswer &a, const ScanContext &context)
+{
+    if (a.verboseMsg == kUnknownResourceMsg) {
+        task->update([](ScanTaskData &d) {
+            d.state = ScanState::ScanNeed;
+            d.totalProgress = 0;
+        });
+        return;
+    }
+    if (!a.verboseMsg.contains(kFinishedMarker)) {
+        task->update([](ScanTaskData &d) { d.state = ScanState::ReportAfterScan; });
+        return;
+    }
+    bool wasReport = false;
+    const bool applied = task->update([&](ScanTaskData &d) {
+        d.permalink = a.permalink;
+        d.responseCode = a.responseCode;
+        d.sha1 = a.sha1;
+        // The report's "resource" is the MD5 asked for: the hash step's SHA-256 stays,
+        // since later site requests identify the file by it.
+        d.scanId = a.scanId;
+        d.scanDate = a.scanDate.isEmpty() ? utcNowText(context.now()) : a.scanDate;
+        d.scansPositive.clear();
+        d.scansNegative.clear();
+        for (const EngineResult &r : a.scans)
+            (r.detected ? d.scansPositive : d.scansNegative).append(r);
+        wasReport = d.state == ScanState::Report;
+        d.state = ScanState::ReportComplete;
+    });
+    if (!applied)
+        return;
+    if (!wasReport)
+        emit context.events->idle();
+    emit context.events->refresh(2);
+    emit context.events->results(task);
+    emit context.events->showTask(task);
+    if (context.reportComplete)
+        context.reportComplete(task);
+}
+
+} // namespace bc::vscan

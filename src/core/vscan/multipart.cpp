@@ -1,0 +1,84 @@
+#include "core/vscan/multipart.h"
+
+#include <QRandomGenerator>
+
+namespace bc::vscan {
+
+namespace {
+const QByteArray kCrLf = "\r\n";
+}
+
+QByteArray randomBoundary(const QByteArray &suffix)
+{
+    const quint32 n = QRandomGenerator::global()->bounded(2147483647u);
+    return QByteArray::number(n, 16).toUpper().rightJustified(8, '0') + suffix;
+}
+
+QByteArray headerSafe(const QByteArray &value)
+{
+    QByteArray out;
+    out.reserve(value.size());
+    for (const char c : value) {
+        if (c == '"')
+            out += "%22";
+        else if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else
+            out += c;
+    }
+    return out;
+}
+
+QByteArray apiFormBody(const FormFields &fields, const QByteArray &boundary)
+{
+    QByteArray body;
+    for (const auto &[name, value] : fields) {
+        body += "--" + boundary + kCrLf;
+        body += "Content-disposition: form-data; name=\"" + name + "\";" + kCrLf;
+        body += "Content-Type: text/plain" + kCrLf;
+        body += kCrLf;
+        body += headerSafe(value) + kCrLf;
+    }
+    body += "--" + boundary + "--" + kCrLf;
+    return body;
+}
+
+QByteArray apiContentType(const QByteArray &boundary)
+{
+    return "multipart/form-data; boundary=" + boundary;
+}
+
+QByteArray uploadBody(const UploadForm &form, const QByteArray &boundary)
+{
+    const auto textPart = [&](const QByteArray &name, const QByteArray &value) {
+        return "Content-Disposition: form-data; name=\"" + name + "\"" + kCrLf + kCrLf +
+               headerSafe(value) + kCrLf;
+    };
+    QByteArray body;
+    body.reserve(form.fileBytes.size() + 1024);
+    body += "--" + boundary + kCrLf;
+    body += "Content-Disposition: form-data;  name=\"file\";  filename=\"" +
+            headerSafe(form.fileName) + "\"" + kCrLf;
+    body += "Content-Type: application/x-msdownload" + kCrLf;
+    body += kCrLf;
+    body += form.fileBytes;
+    body += kCrLf + kCrLf + "--" + boundary + kCrLf;
+    body += textPart("ajax", "true");
+    body += "--" + boundary + kCrLf;
+    body += textPart("remote_addr", form.remoteAddr);
+    body += "--" + boundary + kCrLf;
+    body += textPart("sha256", form.sha256);
+    body += "--" + boundary + kCrLf;
+    body += textPart("last_modified", form.lastModified);
+    body += "--" + boundary + "--" + kCrLf;
+    return body;
+}
+
+QByteArray uploadContentType(const QByteArray &boundary)
+{
+    return "multipart/form-data;  boundary=" + boundary;
+}
+
+} // namespace bc::vscan

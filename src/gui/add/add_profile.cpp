@@ -1,0 +1,119 @@
+#include "gui/add/add_profile.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace bc {
+
+namespace {
+
+const QString kProfile = QStringLiteral("AddProfile");
+const QString kArchType = QStringLiteral("ArchTypeItem");
+const QString kAddType = QStringLiteral("AddTypeItem");
+const QString kCompression = QStringLiteral("CompressionItem");
+const QString kEncryption = QStringLiteral("EncryptionItem");
+const QString kPasswordShow = QStringLiteral("PasswordShowChecked");
+const QString kNameEncryption = QStringLiteral("FileNameEncryptionChecked");
+
+void appendValue(QDomDocument &doc, QDomElement &parent, const QString &name, const QString &text)
+{
+    QDomElement child = doc.createElement(name);
+    child.appendChild(doc.createTextNode(text));
+    parent.appendChild(child);
+}
+
+QString boolText(std::optional<bool> value)
+{
+    return value.value_or(false) ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+std::optional<int> intValue(const QDomElement &profile, const QString &name)
+{
+    const QString text = profile.firstChildElement(name).text().trimmed();
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+std::optional<bool> boolValue(const QDomElement &profile, const QString &name)
+{
+    const QString text = profile.firstChildElement(name).text().trimmed();
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool saveAddProfile(const QString &favoritesFile, const AddProfile &profile)
+{
+    QDomDocument doc;
+    QFile in(favoritesFile);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = in.readAll();
+        in.close();
+        // A file that is there but cannot be read as XML holds the user's favorites in a
+        // form we do not understand: never replace it by a fresh document.
+        if (!bytes.trimmed().isEmpty() && !doc.setContent(bytes))
+            return false;
+    }
+    QDomElement root = doc.documentElement();
+    if (root.isNull()) {
+        doc = QDomDocument();
+        doc.appendChild(doc.createProcessingInstruction(
+            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+        root = doc.createElement(QStringLiteral("root"));
+        doc.appendChild(root);
+        root.appendChild(doc.createElement(QStringLiteral("FavoritesItems")));
+    } else {
+        for (QDomElement old = root.firstChildElement(kProfile); !old.isNull();
+             old = root.firstChildElement(kProfile))
+            root.removeChild(old);
+    }
+
+    QDomElement element = doc.createElement(kProfile);
+    appendValue(doc, element, kArchType, QString::number(profile.archTypeItem.value_or(-1)));
+    appendValue(doc, element, kAddType, QString::number(profile.addTypeItem.value_or(-1)));
+    appendValue(doc, element, kCompression, QString::number(profile.compressionItem.value_or(-1)));
+    appendValue(doc, element, kEncryption, QString::number(profile.encryptionItem.value_or(-1)));
+    appendValue(doc, element, kPasswordShow, boolText(profile.passwordShowChecked));
+    appendValue(doc, element, kNameEncryption, boolText(profile.fileNameEncryptionChecked));
+    root.appendChild(element);
+
+    QDir().mkpath(QFileInfo(favoritesFile).absolutePath());
+    QSaveFile out(favoritesFile);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(doc.toByteArray(2));
+    return out.commit();
+}
+
+std::optional<AddProfile> loadAddProfile(const QString &favoritesFile)
+{
+    QFile in(favoritesFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QDomDocument doc;
+    if (!doc.setContent(in.readAll()))
+        return std::nullopt;
+    const QDomElement element = doc.documentElement().firstChildElement(kProfile);
+    if (element.isNull())
+        return std::nullopt;
+    AddProfile profile;
+    profile.archTypeItem = intValue(element, kArchType);
+    profile.addTypeItem = intValue(element, kAddType);
+    profile.compressionItem = intValue(element, kCompression);
+    profile.encryptionItem = intValue(element, kEncryption);
+    profile.passwordShowChecked = boolValue(element, kPasswordShow);
+    profile.fileNameEncryptionChecked = boolValue(element, kNameEncryption);
+    return profile;
+}
+
+} // namespace bc

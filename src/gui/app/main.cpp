@@ -1,0 +1,57 @@
+#include "core/platform/logging.h"
+#include "gui/app/app_forms.h"
+#include "gui/app/main_window.h"
+#include "gui/platform/desktop_shell_launcher.h"
+#include "gui/util/conflict_dialog.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <csignal>
+
+namespace {
+
+// "--screenshot FILE": show the main window, save a picture of it and quit. Used
+// where no display is at hand (the program then runs under Xvfb).
+QString takeScreenshotOption(QStringList &args)
+{
+    const qsizetype i = args.indexOf(QStringLiteral("--screenshot"));
+    if (i < 0 || i + 1 >= args.size())
+        return {};
+    const QString file = args.at(i + 1);
+    args.remove(i, 2);
+    return file;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A write to a pipe whose reader went away fails with EPIPE instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brindlecap"));
+    QStringList args = QApplication::arguments();
+    const QString screenshot = takeScreenshotOption(args);
+    qCDebug(lcBrindlecap).noquote() << "Arc command line = " + args.join(u' ');
+
+    bc::platform::installDesktopShellLauncher();
+    bc::createForms();
+    bc::TfrmMainArch *window = bc::forms().frmMainArch;
+    bc::ConflictDialogResolver conflicts(window);
+    bc::setDefaultConflictResolver(&conflicts);
+    int result = 0;
+    if (!window->stopBeforeRun()) {
+        window->show();
+        if (!screenshot.isEmpty()) {
+            QTimer::singleShot(1500, window, [window, screenshot] {
+                const bool saved = window->grab().save(screenshot);
+                QApplication::exit(saved ? 0 : 1);
+            });
+        }
+        result = QApplication::exec();
+    }
+    bc::setDefaultConflictResolver(nullptr);
+    bc::destroyForms();
+    return result;
+}

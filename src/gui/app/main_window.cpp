@@ -1,0 +1,236 @@
+#include "gui/app/main_window.h"
+
+#include "core/app/console_list_sink.h"
+#include "core/app/language_dispatcher.h"
+#include "core/app/settings.h"
+#include "core/app/strings.h"
+#include "core/app/working_paths.h"
+#include "core/archive/console/exec_thread.h"
+#include "core/archive/console/list_output.h"
+#include "core/browse/listing/library_list_thread.h"
+#include "core/browse/listing/list_entry_message.h"
+#include "core/platform/known_folders.h"
+#include "core/platform/processes.h"
+#include "gui/app/app_forms.h"
+#include "gui/app/message_panel.h"
+#include "gui/app/skins.h"
+#include "gui/browse/grid_model.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace bc {
+
+TfrmMainArch::TfrmMainArch(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMainArch"));
+    resize(827, 565);
+    createActions();
+    createMenus();
+    buildLayout();
+    connect(&LanguageDispatcher::instance(), &LanguageDispatcher::languageChanged, this,
+            &TfrmMainArch::LangDispatcherLanguageChanged);
+    FormCreate();
+}
+
+TfrmMainArch::~TfrmMainArch()
+{
+    stopMessages();
+    // A listing thread still running sends to this window: with messages stopped its
+    // sends return at once, and it ends at its next step.
+    if (List7zJediThread) {
+        List7zJediThread->kill();
+        List7zJediThread->wait();
+    }
+    // The grid's model reads rows this object owns; the widgets outlive those members.
+    grid->setModel(nullptr);
+}
+
+void TfrmMainArch::FormCreate()
+{
+    applyLanguage(chooseLanguage(readStoredLanguage(), systemLocaleName()));
+    retranslateUi();
+    updateCaption();
+
+    fArc = true;
+    fDirComboBoxRarStyle = true;
+    fWindowsDir = platform::windowsDirectory();
+    fStartTask = TStartTask::stNone;
+    fStopBeforRun = false;
+
+    const DisplaySettings display = readDisplaySettings(strings().strDoNotUseStylesString);
+    applySkin(display.skinName);
+    vt->setVisible(display.showTree);
+    fDirComboBoxRarStyle = display.dirComboBoxRarStyle;
+    fShowExtractedInExplorer = display.showExtractedInExplorer;
+
+    fUserTmpDir = privateUserTmpDir();
+    fDirectory = startFolder();
+    fStartArchName.clear();
+
+    // Another running copy may be using the view folder; only the sole copy cleans it.
+    if (QCoreApplication::arguments().size() <= 1 &&
+        isOnlyRunningCopy(platform::runningProcessNames(), platform::ownExecutableName()))
+        cleanViewFolder(fUserTmpDir);
+
+    fSort = TSortType::NameA;
+    fMode = true;
+    ShowModeMenus(true);
+
+    // Favorites live with the user's data, not in a temporary folder that is emptied.
+    QDir().mkpath(platform::favoritesFolder());
+    fXmlFavoritesWithPath = platform::favoritesFolder() + QStringLiteral("/favorites.xml");
+
+    ed->setText(fDirectory);
+    btnBackStep->setEnabled(false);
+    if (fStartArchName.isEmpty())
+        FillView(fDirectory, true, -1, -1);
+    InitFolderTree();
+    fTopNodeID = -1;
+    fArchID = -1;
+    setupGrid();
+}
+
+bool TfrmMainArch::folderTreeVisible() const
+{
+    return !vt->isHidden();
+}
+
+void TfrmMainArch::setFolderTreeVisible(bool visible)
+{
+    vt->setVisible(visible);
+}
+
+void TfrmMainArch::applyLanguage(Language language)
+{
+    LanguageDispatcher::instance().setActiveLanguage(language);
+}
+
+void TfrmMainArch::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    layoutFloatingPanels();
+}
+
+void TfrmMainArch::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && gridModel) {
+        retranslateUi();
+        updateCaption();
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        FormActivate();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TfrmMainArch::FormActivate()
+{
+    fStartTask = TStartTask::stNone; // start dialogs arrive with their commands
+    updateCaption();
+    if (!fStartArchName.isEmpty()) {
+        const QFileInfo start(fStartArchName);
+        fStartArchName.clear();
+        OldFS = fMode;
+        OldRoot = ed->text();
+        OpenAnyArch(start.absolutePath(), start.fileName(), false);
+    }
+    if (!fStopBeforRun && isEnabled() && isVisible())
+        grid->setFocus();
+    m_activatedOnce = true;
+}
+
+void TfrmMainArch::updateCaption()
+{
+    QString caption = kProgramName;
+    if (!fMode && !fArcname.isEmpty())
+        caption += QStringLiteral(" - ") + fArcname.section(u'/', -1);
+    setWindowTitle(caption);
+}
+
+void TfrmMainArch::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutFloatingPanels();
+}
+
+void TfrmMainArch::FillView(const QString &path, bool fsMode, qint32 selectId, qint32 topId)
+{
+    gridModel->reset([&] {
+        if (fsMode)
+            view.fillFromFileSystem(path, TypeList);
+        else
+            view.fillFromArchive(archive, path, TypeList);
+        view.sort(fSort);
+    });
+    sBarText->setText(fsMode ? ed->text() : fArcname);
+    if (selectId == -1 && topId == -1)
+        return;
+    const int selectRow = selectId == -1 ? -1 : view.rowOfId(selectId);
+    const int topRow = topId == -1 ? -1 : view.rowOfId(topId);
+    if (selectRow >= 0)
+        grid->setCurrentIndex(gridModel->index(selectRow, 0));
+    if (topRow >= 0)
+        grid->scrollTo(gridModel->index(topRow, 0), QAbstractItemView::PositionAtTop);
+}
+
+void TfrmMainArch::SayInCenter(const QString &s, int showTimeMs)
+{
+    pnlMsg->showNotice(s, showTimeMs);
+}
+
+void TfrmMainArch::SayErrorInCenter(const QString &s)
+{
+    pnlMsg->showError(s);
+}
+
+void TfrmMainArch::RoundTimerVisible(bool)
+{
+    // Keeps the window painting and answering while a worker feeds it.
+    QCoreApplication::processEvents();
+}
+
+qintptr TfrmMainArch::handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam)
+{
+    switch (msg) {
+    case platform::WM_BUSY_INDICATOR:
+        RoundTimerVisible(wParam == 0);
+        return 0;
+    case platform::WM_LIST_FILE:
+    case platform::WM_LIST_FOLDER:
+        onListFile(wParam, lParam, msg == platform::WM_LIST_FOLDER);
+        return 0;
+    case platform::WM_LIST_BATCH:
+        for (const auto &item : reinterpret_cast<const ListEntryBatch *>(lParam)->items)
+            storeListEntry(item.isFolder, item.entry.path, item.entry.size, item.entry.date);
+        return 0;
+    case platform::WM_LIST_DONE:
+        onListDone(wParam, lParam);
+        return 0;
+    case platform::WM_NEED_PASSWORD:
+        onNeedPassword(wParam);
+        return 0;
+    case platform::WM_LIST_NOT_ARCHIVE:
+        onListNotArchive();
+        return 0;
+    case platform::WM_SAY_TEXT: {
+        const auto *record = reinterpret_cast<const platform::TTextMessage *>(lParam);
+        // Workers say this only when something failed: it stays until the user has read it.
+        if (record && record->text)
+            SayErrorInCenter(QString::fromUtf16(record->text));
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace bc

@@ -1,0 +1,229 @@
+#pragma once
+
+#include "core/app/language.h"
+#include "core/browse/archive_model.h"
+#include "core/browse/back_history.h"
+#include "core/browse/file_type_cache.h"
+#include "core/browse/folder_view.h"
+#include "core/browse/listing_types.h"
+#include "core/platform/messages.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+
+namespace bc {
+
+class ConsoleListSink;
+class FolderTreeModel;
+class TListJediThread;
+namespace console {
+class ListOutputParser;
+class TExecThread;
+} // namespace console
+class GridModel;
+class MessagePanel;
+struct MenuItemText;
+
+// The main window: one location at a time, a folder of the file system or a folder
+// inside an open archive.
+class TfrmMainArch : public QMainWindow, public platform::MessageTarget
+{
+    Q_OBJECT
+public:
+    explicit TfrmMainArch(QWidget *parent = nullptr);
+    ~TfrmMainArch() override;
+
+    // Rebuilds the grid for one folder; selectId/topId pick rows by id (-1: none).
+    void FillView(const QString &path, bool fsMode, qint32 selectId = -1, qint32 topId = -1);
+    // A notice in the middle of the window that goes after showTimeMs.
+    void SayInCenter(const QString &s, int showTimeMs);
+    // An error there that stays until the user dismisses it or does something else.
+    void SayErrorInCenter(const QString &s);
+    void RoundTimerVisible(bool vsbl);
+    void ShowModeMenus(bool fsMode);
+
+    qintptr handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam) override;
+
+    // Navigation.
+    void AddRestoreLevel(const QString &fDr, bool fMd);
+    void btnBackStepClick();
+    void cbHistorySelect(int index);
+    void GoUpOneLevel();
+    void ReturnToFSExecute();
+    QString FullNameinArch(int row) const;
+    void navigateTo(const QString &folder); // a file-system move the user starts
+
+    // Opening archives.
+    void OpenSingleArchExecute();
+    void OpenAnyArch(QString dir, QString archName, bool bShowComment);
+    void ListArchiveLibrary(const QString &archive, const std::optional<QString> &editText,
+                            const std::optional<QString> &password);
+    void ListArchiveConsole(const QString &archive, const std::optional<QString> &password);
+    bool isListing() const;
+    // Adds one listed entry to the archive model.
+    void storeListEntry(bool isFolder, const QString &path, qint64 size, const QDateTime &date);
+
+    // Test, extract and add.
+    void TestArchExecute();
+    void ExtractArchExecute();
+    void AddArchExecute();
+
+    // The grid.
+    void gridHeaderClick(int column);
+    void gridDblClick();
+    void SelectAllExecute();
+    void InvertSelectionExecute();
+    void DropSelectionExecute();
+    void SelectByMaskExecute();
+    void applyMask(const QString &mask);
+    void OpenViewFileExecute();
+    void OpenWithExecute();
+    void ViewFileAsTextExecute();
+    // Selected rows in the order the user selected them.
+    QList<PFilesFlat> selectedRows() const;
+    OwningList<TFilesFlat> GetSelectedFileList(TSelectCase nCase, bool addPathToSelection) const;
+    OwningList<TFilesFlat> CopySelectedEntries() const;
+    QString currentFolderText() const;
+
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    bool folderTreeVisible() const;
+    void setFolderTreeVisible(bool visible);
+    bool stopBeforeRun() const { return fStopBeforRun; }
+
+    // State other parts of the program read and write.
+    bool fMode = true;
+    bool fArc = true;
+    QString fDirectory;
+    QString fArcname;
+    QString fStartArchName;
+    TStartTask fStartTask = TStartTask::stNone;
+    bool fStopBeforRun = false;
+    QString fPassword;
+    QString fUserTmpDir;
+    QString fWindowsDir;
+    TSortType fSort = TSortType::NameA;
+    BackHistory history; // the back history; fRestoreCount is history.count() - 1
+    qint32 fTopNodeID = -1;
+    qint32 fArchID = -1;
+    QString OldRoot;
+    bool OldFS = false;
+    bool fError = false;
+    bool fDirComboBoxRarStyle = true;
+    bool fShowExtractedInExplorer = false;
+    QString fXmlFavoritesWithPath; // the favorites file, which also holds the add profile
+
+    FileTypeCache TypeList;
+    ArchiveModel archive;
+    FolderView view;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void startListing(const QString &archive);
+    // Extracts the first selected file of the open archive into the view folder and
+    // hands it to the shell as the kind says.
+    void extractSelectedForViewing(int kind);
+    // Lists the shown folder again, keeping the first selected entry and the top one.
+    void refreshFileSystemView();
+    void onListFile(platform::WParam wParam, platform::LParam lParam, bool isFolder);
+    void onListDone(platform::WParam generation, platform::LParam failed);
+    void onNeedPassword(platform::WParam operation);
+    void onListNotArchive();
+    void openRowAsArchive(const TFilesFlat &row);
+    void FormCreate();
+    void InitFolderTree();
+    void vtClick(const QModelIndex &index);
+    void vtExpanded(const QModelIndex &index);
+    void btnDropDownClick();
+    void vsgActivate(const QModelIndex &index);
+    void sizeDropDownTree();
+    void btnFolderChoiceClick();
+    void FillHistoryList();
+    void updateHistoryControls();
+    void cbHistoryDropDown();
+    bool gridKeyDown(QKeyEvent *event);
+    void setupGrid();
+    void pmGridPopup(const QPoint &pos);
+    void setRowsSelected(const QList<int> &rows, bool selected);
+    QString textOfMiddleRow() const;
+    void scrollRowToMiddle(const QString &text);
+    int availableNameWidth() const;
+    void FormActivate();
+    void buildLayout();
+    void createActions();
+    void createMenus();
+    void retranslateUi();
+    void retranslateLayout();
+    void formatHints();
+    void updateCaption();
+    void applyLanguage(Language language);
+    void N_EngClick(QAction *item);
+    void LangDispatcherLanguageChanged();
+    void layoutFloatingPanels();
+
+    QAction *addAction(const QString &name);
+    QAction *addMenuItem(QMenu *menu, const QString &name, QAction *target);
+
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QAction *> m_menuItems;
+    QHash<QAction *, const MenuItemText *> m_menuTexts;
+    QToolBar *stlbr = nullptr;
+    QWidget *sPanel2 = nullptr;
+    QToolButton *btnBackStep = nullptr;
+    QComboBox *cbHistory = nullptr;
+    QLineEdit *ed = nullptr;
+    QToolButton *btnDropDown = nullptr;
+    QToolButton *btnFolderChoice = nullptr;
+    QSplitter *spl1 = nullptr;
+    QTreeView *vt = nullptr;
+    QTreeView *grid = nullptr;
+    GridModel *gridModel = nullptr;
+    QLabel *pnlCommentCaption = nullptr;
+    QPlainTextEdit *memo = nullptr;
+    QLabel *sBarText = nullptr;
+    MessagePanel *pnlMsg = nullptr;
+    QFrame *pnlMask = nullptr;
+    QLabel *lblMask = nullptr;
+    QLineEdit *edMask = nullptr;
+    QLineEdit *edRename = nullptr;
+    QTreeView *vsg = nullptr;
+    FolderTreeModel *vtModel = nullptr;
+    FolderTreeModel *vsgModel = nullptr;
+    QList<int> m_selectionOrder;
+    QPointer<TListJediThread> List7zJediThread;
+    QPointer<console::TExecThread> execthread;
+    std::unique_ptr<ConsoleListSink> m_listSink;
+    std::unique_ptr<console::ListOutputParser> m_listParser;
+    QString fMemoCommentFile;
+    platform::WParam m_listingGeneration = 0;
+    QMenu *menuCommands = nullptr;
+    QMenu *menuSettings = nullptr;
+    QMenu *menuLanguage = nullptr;
+    QMenu *menuFavorites = nullptr;
+    QMenu *pmGrid = nullptr;
+    QAction *menuAbout = nullptr;
+    QAction *N_Rus = nullptr;
+    QAction *N_Eng = nullptr;
+    bool m_activatedOnce = false;
+};
+
+} // namespace bc

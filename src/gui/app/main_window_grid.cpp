@@ -1,0 +1,426 @@
+// The file grid: sorting, keys, selection commands, opening and viewing entries.
+#include "gui/app/main_window.h"
+
+#include "core/util/path_utils.h"
+#include "gui/prefs/settings_dialog.h"
+
+#include "core/app/strings.h"
+#include "core/archive/extract/extract_kinds.h"
+#include "core/browse/file_mask.h"
+#include "core/browse/folder_tree.h"
+#include "core/browse/name_fit.h"
+#include "core/browse/selection.h"
+#include "core/browse/sort_order.h"
+#include "core/platform/shell_launcher.h"
+#include "core/util/archive_types.h"
+#include "gui/app/app_forms.h"
+#include "gui/browse/folder_tree_model.h"
+#include "gui/browse/grid_model.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace bc {
+
+namespace {
+
+// The folder above a file-system folder; the root stays the root.
+QString parentFolder(const QString &folder)
+{
+    const QString trimmed = FolderPathText(folder);
+    const qsizetype slash = trimmed.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : trimmed.left(slash);
+}
+
+} // namespace
+
+void TfrmMainArch::setupGrid()
+{
+    connect(grid->header(), &QHeaderView::sectionClicked, this, &TfrmMainArch::gridHeaderClick);
+    connect(grid->header(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == 0)
+            gridModel->nameColumnResized();
+    });
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { gridDblClick(); });
+    connect(grid, &QWidget::customContextMenuRequested, this, &TfrmMainArch::pmGridPopup);
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                for (const QModelIndex &i : deselected.indexes())
+                    if (i.column() == 0)
+                        m_selectionOrder.removeAll(i.row());
+                for (const QModelIndex &i : selected.indexes())
+                    if (i.column() == 0 && !m_selectionOrder.contains(i.row()))
+                        m_selectionOrder.append(i.row());
+            });
+    connect(gridModel, &QAbstractItemModel::modelReset, this, [this] { m_selectionOrder.clear(); });
+    gridModel->setNameFitter([this](const QString &name) {
+        const QFontMetrics metrics(grid->font());
+        return FitNameToColumn(name, availableNameWidth(), [&metrics](const QString &s) {
+            return metrics.horizontalAdvance(s);
+        });
+    });
+    grid->installEventFilter(this);
+    edMask->installEventFilter(this);
+    vsg->installEventFilter(this);
+
+    connect(action("SelectAll"), &QAction::triggered, this, &TfrmMainArch::SelectAllExecute);
+    connect(action("SelectByMask"), &QAction::triggered, this, &TfrmMainArch::SelectByMaskExecute);
+    connect(action("InvertSelection"), &QAction::triggered, this,
+            &TfrmMainArch::InvertSelectionExecute);
+    connect(action("DropSelection"), &QAction::triggered, this,
+            &TfrmMainArch::DropSelectionExecute);
+    connect(action("OpenViewFile"), &QAction::triggered, this, &TfrmMainArch::OpenViewFileExecute);
+    connect(action("OpenWith"), &QAction::triggered, this, &TfrmMainArch::OpenWithExecute);
+    connect(action("ViewFileAsText"), &QAction::triggered, this,
+            &TfrmMainArch::ViewFileAsTextExecute);
+    connect(action("ReturnToFS"), &QAction::triggered, this, &TfrmMainArch::ReturnToFSExecute);
+    connect(action("OpenSingleArch"), &QAction::triggered, this,
+            &TfrmMainArch::OpenSingleArchExecute);
+    connect(action("TestArch"), &QAction::triggered, this, &TfrmMainArch::TestArchExecute);
+    connect(action("ExtractArch"), &QAction::triggered, this, &TfrmMainArch::ExtractArchExecute);
+    connect(action("AddArch"), &QAction::triggered, this, &TfrmMainArch::AddArchExecute);
+    connect(action("Settings"), &QAction::triggered, this, [] {
+        if (forms().frmSettings)
+            forms().frmSettings->exec();
+    });
+
+    connect(vt, &QAbstractItemView::clicked, this, &TfrmMainArch::vtClick);
+    connect(vt, &QTreeView::expanded, this, &TfrmMainArch::vtExpanded);
+    connect(vsg, &QTreeView::expanded, this, &TfrmMainArch::vtExpanded);
+    connect(vsg, &QTreeView::collapsed, this, [this] { sizeDropDownTree(); });
+    connect(vsg, &QAbstractItemView::doubleClicked, this, &TfrmMainArch::vsgActivate);
+    connect(btnDropDown, &QToolButton::clicked, this, &TfrmMainArch::btnDropDownClick);
+    connect(btnFolderChoice, &QToolButton::clicked, this, &TfrmMainArch::btnFolderChoiceClick);
+    connect(btnBackStep, &QToolButton::clicked, this, &TfrmMainArch::btnBackStepClick);
+    connect(cbHistory, &QComboBox::activated, this, &TfrmMainArch::cbHistorySelect);
+}
+
+int TfrmMainArch::availableNameWidth() const
+{
+    const QFontMetrics metrics(grid->font());
+    constexpr int margin = 4;
+    return grid->columnWidth(0) - 2 * margin - grid->iconSize().width() -
+           metrics.horizontalAdvance(QStringLiteral("... ")) - 4 * margin;
+}
+
+void TfrmMainArch::gridHeaderClick(int column)
+{
+    fSort = sortOrderForColumnClick(column, fSort);
+    grid->header()->setSortIndicator(column, isDescending(fSort) ? Qt::DescendingOrder
+                                                                 : Qt::AscendingOrder);
+    // Re-sorting keeps the folder on screen in every mode; listing an archive again
+    // would lose the place and ask for its password again.
+    const QList<PFilesFlat> keep = selectedRows();
+    gridModel->reset([&] { view.sort(fSort); });
+    QList<int> rows;
+    for (int i = 0; i < view.rowCount(); ++i)
+        if (keep.contains(view.row(i)))
+            rows << i;
+    setRowsSelected(rows, true);
+}
+
+QList<PFilesFlat> TfrmMainArch::selectedRows() const
+{
+    QList<PFilesFlat> rows;
+    const QItemSelectionModel *sel = grid->selectionModel();
+    for (int row : m_selectionOrder)
+        if (row < view.rowCount() && sel->isRowSelected(row, QModelIndex()))
+            rows << view.row(row);
+    return rows;
+}
+
+OwningList<TFilesFlat> TfrmMainArch::GetSelectedFileList(TSelectCase nCase,
+                                                         bool addPathToSelection) const
+{
+    return bc::GetSelectedFileList(selectedRows(), nCase, addPathToSelection, ed->text(), fMode);
+}
+
+OwningList<TFilesFlat> TfrmMainArch::CopySelectedEntries() const
+{
+    return bc::CopySelectedEntries(selectedRows());
+}
+
+void TfrmMainArch::setRowsSelected(const QList<int> &rows, bool selected)
+{
+    QItemSelection selection;
+    for (int row : rows)
+        selection.select(gridModel->index(row, 0), gridModel->index(row, 3));
+    grid->selectionModel()->select(selection, selected ? QItemSelectionModel::Select
+                                                       : QItemSelectionModel::Deselect);
+    if (selected && !rows.isEmpty())
+        grid->selectionModel()->setCurrentIndex(gridModel->index(rows.last(), 0),
+                                                QItemSelectionModel::NoUpdate);
+}
+
+void TfrmMainArch::SelectAllExecute()
+{
+    QList<int> rows;
+    for (int i = 0; i < view.rowCount(); ++i)
+        if (!isParentRowName(*view.row(i)))
+            rows << i;
+    grid->selectionModel()->clearSelection();
+    setRowsSelected(rows, true);
+}
+
+void TfrmMainArch::InvertSelectionExecute()
+{
+    QList<int> on;
+    QList<int> off;
+    const QItemSelectionModel *sel = grid->selectionModel();
+    for (int i = 0; i < view.rowCount(); ++i) {
+        if (isParentRowName(*view.row(i)))
+            off << i;
+        else
+            (sel->isRowSelected(i, QModelIndex()) ? off : on) << i;
+    }
+    setRowsSelected(off, false);
+    setRowsSelected(on, true);
+}
+
+void TfrmMainArch::DropSelectionExecute()
+{
+    grid->selectionModel()->clearSelection();
+}
+
+void TfrmMainArch::SelectByMaskExecute()
+{
+    layoutFloatingPanels();
+    pnlMask->show();
+    pnlMask->raise();
+    edMask->selectAll();
+    edMask->setFocus();
+}
+
+void TfrmMainArch::applyMask(const QString &mask)
+{
+    const FileMask fileMask(mask);
+    QList<int> parentRows;
+    QList<int> rows;
+    const QItemSelectionModel *sel = grid->selectionModel();
+    for (int i = 0; i < view.rowCount(); ++i) {
+        const TFilesFlat &row = *view.row(i);
+        if (isParentRowName(row))
+            parentRows << i;
+        else if (!row.isFolder && !sel->isRowSelected(i, QModelIndex()) &&
+                 fileMask.matches(row.Name))
+            rows << i;
+    }
+    setRowsSelected(parentRows, false);
+    setRowsSelected(rows, true);
+}
+
+bool TfrmMainArch::gridKeyDown(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::ShiftModifier;
+    const bool ctrl = mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier);
+    const bool alt = mods.testFlag(Qt::AltModifier) && !mods.testFlag(Qt::ControlModifier);
+    const bool keypad = mods.testFlag(Qt::KeypadModifier);
+    auto run = [this](const char *name) {
+        action(QLatin1String(name))->trigger();
+        return true;
+    };
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        GoUpOneLevel();
+        return true;
+    case Qt::Key_Delete:
+        return run("DeleteFileArch");
+    case Qt::Key_Asterisk:
+        if (keypad)
+            return run("InvertSelection");
+        break;
+    case Qt::Key_Plus:
+        if (keypad)
+            return run("SelectByMask");
+        break;
+    case Qt::Key_Minus:
+        if (keypad)
+            return run("DropSelection");
+        break;
+    case Qt::Key_F1:
+        return run("HelpToSite");
+    case Qt::Key_F2:
+        if (!fMode)
+            run("Rename");
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The keypad's Enter arrives with the keypad flag and is the same key to the user.
+        if (!(mods & ~Qt::KeypadModifier))
+            gridDblClick();
+        return true;
+    case Qt::Key_C:
+        if (ctrl)
+            return run("ExtractForCtrlV");
+        break;
+    case Qt::Key_A:
+        if (ctrl)
+            return run("SelectAll");
+        if (alt)
+            return run("AddArch");
+        break;
+    case Qt::Key_F:
+        if (ctrl)
+            return run("FavoritesAdd");
+        break;
+    case Qt::Key_T:
+        if (alt)
+            return run("TestArch");
+        break;
+    case Qt::Key_E:
+        if (alt)
+            return run("ExtractArch");
+        break;
+    case Qt::Key_M:
+        if (alt)
+            return run("Comment");
+        break;
+    default:
+        break;
+    }
+    // No incremental search: typed characters go nowhere.
+    return !event->text().isEmpty() && event->text().at(0).isPrint();
+}
+
+bool TfrmMainArch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid && event->type() == QEvent::KeyPress)
+        return gridKeyDown(static_cast<QKeyEvent *>(event));
+    if (watched == edMask) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Escape) {
+                pnlMask->hide();
+                grid->setFocus();
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                applyMask(edMask->text());
+                pnlMask->hide();
+                grid->setFocus();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            pnlMask->hide();
+        }
+    }
+    if (watched == vsg) {
+        if (event->type() == QEvent::FocusOut) {
+            vsg->hide();
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Escape) {
+                vsg->hide();
+                grid->setFocus();
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                vsgActivate(vsg->currentIndex());
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMainArch::gridDblClick()
+{
+    const QList<PFilesFlat> rows = selectedRows();
+    if (rows.size() != 1)
+        return;
+    const TFilesFlat &row = *rows.first();
+    const bool up = isParentRowName(row);
+    const QString folder = FolderPathText(ed->text());
+    if (fMode && row.isFolder) {
+        AddRestoreLevel(fDirectory, true);
+        ed->setText(up ? parentFolder(folder) : childFolderPath(folder, row.Name));
+        fDirectory = FolderPathText(ed->text());
+        FillView(ed->text(), true, -1, -1);
+    } else if (fMode) {
+        fDirectory = folder;
+        fPassword.clear();
+        if (IsArchByExt(row.Name))
+            openRowAsArchive(row);
+        else
+            platform::shellLauncher().open(childFolderPath(fDirectory, row.Name));
+    } else if (row.isFolder) {
+        const QString inArchive = ed->text();
+        if (up && inArchive.isEmpty()) {
+            ReturnToFSExecute();
+        } else {
+            ed->setText(up                    ? ArchiveModel::directoryPart(inArchive)
+                        : inArchive.isEmpty() ? row.Name
+                                              : inArchive + u'/' + row.Name);
+        }
+        if (!fMode)
+            FillView(ed->text(), false, -1, -1);
+    } else {
+        OpenViewFileExecute();
+    }
+}
+
+void TfrmMainArch::OpenViewFileExecute()
+{
+    const QList<PFilesFlat> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    const TFilesFlat &row = *rows.first();
+    if (row.isFolder) {
+        gridDblClick();
+        return;
+    }
+    if (fMode)
+        platform::shellLauncher().edit(childFolderPath(fDirectory, row.Name));
+    else
+        extractSelectedForViewing(int(TExtractType::xtExtractForView));
+}
+
+void TfrmMainArch::OpenWithExecute()
+{
+    const QList<PFilesFlat> rows = selectedRows();
+    if (rows.size() != 1)
+        return;
+    if (fMode)
+        platform::shellLauncher().openWithChooser(childFolderPath(fDirectory, rows.first()->Name));
+    else
+        extractSelectedForViewing(int(TExtractType::xtExtractForOpenAs));
+}
+
+void TfrmMainArch::ViewFileAsTextExecute()
+{
+    const QList<PFilesFlat> rows = selectedRows();
+    if (rows.size() != 1)
+        return;
+    if (fMode)
+        platform::shellLauncher().openInTextEditor(childFolderPath(fDirectory, rows.first()->Name));
+    else
+        extractSelectedForViewing(int(TExtractType::xtExtractForViewAsText));
+}
+
+void TfrmMainArch::pmGridPopup(const QPoint &pos)
+{
+    const QList<PFilesFlat> rows = selectedRows();
+    const bool oneFile = rows.size() == 1 && !rows.first()->isFolder;
+    auto show = [this](const char *name, bool visible) {
+        if (QAction *a = findChild<QAction *>(QLatin1String(name)))
+            a->setVisible(visible);
+    };
+    show("pmOpenSingleArch", fMode);
+    show("pmReturnToFS", !fMode);
+    show("pmSepDelete", !fMode);
+    for (const char *name : {"pmViewFile", "pmOpenWith", "pmViewFileAsText", "pmSepView"})
+        show(name, oneFile);
+    for (const char *name : {"pmCopy", "pmSepCopy"})
+        show(name, !fMode && rows.size() == 1);
+    pmGrid->popup(grid->viewport()->mapToGlobal(pos));
+}
+
+} // namespace bc

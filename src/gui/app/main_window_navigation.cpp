@@ -1,0 +1,276 @@
+// Moving between file-system folders: the folder trees, the back history, going up
+// and leaving an archive.
+#include "gui/app/main_window.h"
+
+#include "core/util/path_utils.h"
+
+#include "core/app/strings.h"
+#include "core/browse/folder_tree_builder.h"
+#include "core/platform/known_folders.h"
+#include "gui/browse/folder_tree_model.h"
+#include "gui/browse/grid_model.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace bc {
+
+namespace {
+
+constexpr int kHistoryClosedWidth = 26;
+
+FolderTreeTexts treeTexts()
+{
+    return {strings().strlFavorites, strings().strlComputer, strings().strlDesktop};
+}
+
+} // namespace
+
+void TfrmMainArch::InitFolderTree()
+{
+    const FolderFillOptions options{fDirComboBoxRarStyle, fWindowsDir};
+    vtModel->rebuild([&](FolderNode &root) {
+        bc::InitFolderTree(root, treeTexts(), {}, platform::logicalDrives(),
+                           platform::desktopFolder(), options);
+    });
+}
+
+void TfrmMainArch::vtExpanded(const QModelIndex &index)
+{
+    auto *model = qobject_cast<FolderTreeModel *>(const_cast<QAbstractItemModel *>(index.model()));
+    if (!model)
+        return;
+    model->expandNode(index, FolderFillOptions{fDirComboBoxRarStyle, fWindowsDir});
+    if (model == vsgModel)
+        sizeDropDownTree();
+}
+
+void TfrmMainArch::navigateTo(const QString &folder)
+{
+    AddRestoreLevel(fDirectory, true);
+    ed->setText(folder);
+    fDirectory = FolderPathText(folder);
+    fMode = true;
+    FillView(ed->text(), true, -1, -1);
+}
+
+void TfrmMainArch::vtClick(const QModelIndex &index)
+{
+    const FolderNode *node = vtModel->nodeAt(index);
+    if (!node || !node->data.Navigable || !fMode)
+        return;
+    navigateTo(node->data.Path);
+}
+
+void TfrmMainArch::btnDropDownClick()
+{
+    if (vsg->isVisible()) {
+        vsg->hide();
+        grid->setFocus();
+        return;
+    }
+    const FolderFillOptions options{fDirComboBoxRarStyle, fWindowsDir};
+    const QString target = ed->text().trimmed();
+    vsgModel->rebuild([&](FolderNode &root) {
+        FillDropDownFrame(root, treeTexts(), platform::logicalDrives(), platform::desktopFolder(),
+                          options);
+    });
+    // Expanding a node refills its children's children, so nothing below it survives an
+    // expansion: the walk holds indexes of expanded nodes and paths, never nodes.
+    const QModelIndex computer = vsgModel->index(0, 0);
+    vsg->expand(computer);
+    const int driveRow = driveRowHolding(*vsgModel->nodeAt(computer), target);
+    QPersistentModelIndex reached;
+    if (driveRow >= 0) {
+        QPersistentModelIndex node = vsgModel->index(driveRow, 0, computer);
+        const QString mount = vsgModel->nodeAt(node)->data.Path;
+        reached = node;
+        for (const QString &running : chainBelow(mount, target)) {
+            const QString next = vsgModel->fillChainStep(node, running, options);
+            vsg->expand(node);
+            node = vsgModel->childWithPath(node, next);
+            if (!node.isValid())
+                break;
+            reached = node;
+        }
+    }
+    if (reached.isValid())
+        vsg->setCurrentIndex(reached);
+    const QPoint under = ed->mapTo(centralWidget(), QPoint(0, ed->height()));
+    vsg->move(under);
+    vsg->setFixedWidth(ed->width() + btnDropDown->width());
+    sizeDropDownTree();
+    vsg->show();
+    vsg->raise();
+    vsg->setFocus();
+}
+
+void TfrmMainArch::sizeDropDownTree()
+{
+    constexpr int nodeHeight = 18;
+    int rows = 0;
+    for (QModelIndex i = vsg->model()->index(0, 0); i.isValid(); i = vsg->indexBelow(i))
+        ++rows;
+    const int content = rows * nodeHeight;
+    vsg->setFixedHeight(std::min(content, grid->height() / 2) + nodeHeight / 4 + 2);
+}
+
+void TfrmMainArch::vsgActivate(const QModelIndex &index)
+{
+    const FolderNode *node = vsgModel->nodeAt(index.isValid() ? index : vsg->currentIndex());
+    if (node && node->data.Navigable) {
+        if (fMode)
+            AddRestoreLevel(fDirectory, true);
+        ed->setText(node->data.Path);
+        fDirectory = FolderPathText(node->data.Path);
+        fMode = true;
+        FillView(ed->text(), true, -1, -1);
+    }
+    vsg->hide();
+    grid->setFocus();
+}
+
+void TfrmMainArch::btnFolderChoiceClick()
+{
+    if (!fMode)
+        return;
+    // A title cannot show a line break: the prompt goes into the dialog's own label.
+    QFileDialog dialog(btnFolderChoice, strings().strlSelFolder, ed->text().trimmed());
+    dialog.setObjectName(QStringLiteral("folderChooser"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::LookIn, strings().strlSelFolder + u':');
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString folder = dialog.selectedFiles().constFirst();
+    AddRestoreLevel(fDirectory, fMode);
+    fDirectory = folder;
+    ed->setText(folder);
+    FillView(ed->text(), fMode, -1, -1);
+}
+
+QString TfrmMainArch::textOfMiddleRow() const
+{
+    const QModelIndex middle = grid->indexAt(QPoint(5, grid->viewport()->height() / 2));
+    return middle.isValid() ? middle.sibling(middle.row(), 0).data().toString()
+                            : QStringLiteral("-");
+}
+
+void TfrmMainArch::scrollRowToMiddle(const QString &text)
+{
+    for (int row = 0; row < gridModel->rowCount(); ++row) {
+        const QModelIndex index = gridModel->index(row, 0);
+        if (index.data().toString() == text) {
+            grid->scrollTo(index, QAbstractItemView::PositionAtCenter);
+            return;
+        }
+    }
+}
+
+void TfrmMainArch::AddRestoreLevel(const QString &fDr, bool fMd)
+{
+    history.push(TRestoreDir{fMd, fDr, textOfMiddleRow()});
+    updateHistoryControls();
+}
+
+void TfrmMainArch::updateHistoryControls()
+{
+    btnBackStep->setEnabled(!history.isEmpty());
+    cbHistory->setEnabled(!history.isEmpty());
+    FillHistoryList();
+}
+
+void TfrmMainArch::btnBackStepClick()
+{
+    if (!history.isEmpty() && fMode) {
+        const TRestoreDir step = history.pop();
+        fMode = step.fMode;
+        ed->setText(step.fDirectory);
+        fDirectory = FolderPathText(step.fDirectory);
+        FillView(step.fDirectory, step.fMode, -1, -1);
+        if (step.fFileName != QLatin1String("-"))
+            scrollRowToMiddle(step.fFileName);
+    }
+    updateHistoryControls();
+}
+
+void TfrmMainArch::FillHistoryList()
+{
+    const QSignalBlocker block(cbHistory);
+    cbHistory->clear();
+    cbHistory->addItems(history.folders());
+    cbHistory->setCurrentIndex(-1);
+    cbHistoryDropDown();
+}
+
+// The closed drop-down stays a narrow button; its open list is as wide as the
+// longest folder in it.
+void TfrmMainArch::cbHistoryDropDown()
+{
+    int width = kHistoryClosedWidth;
+    const QFontMetrics metrics(cbHistory->font());
+    for (const QString &folder : history.folders())
+        width = std::max(width, metrics.horizontalAdvance(folder) + 2 * 4 + 8);
+    cbHistory->view()->setMinimumWidth(width);
+}
+
+void TfrmMainArch::cbHistorySelect(int index)
+{
+    if (index >= 0 && index < history.count()) {
+        const TRestoreDir step = history.takeFrom(index);
+        ed->setText(step.fDirectory);
+        fDirectory = FolderPathText(step.fDirectory);
+        fMode = step.fMode;
+        FillView(step.fDirectory, step.fMode, -1, -1);
+        updateHistoryControls();
+    }
+    grid->setFocus();
+}
+
+void TfrmMainArch::GoUpOneLevel()
+{
+    const int up = view.rowOfName(kParentRowName);
+    if (up < 0)
+        return;
+    grid->selectionModel()->clearSelection();
+    setRowsSelected({up}, true);
+    gridDblClick();
+}
+
+void TfrmMainArch::ReturnToFSExecute()
+{
+    if (fMode)
+        return;
+    fMode = true;
+    fArc = true;
+    fPassword.clear();
+    ShowModeMenus(true);
+    btnBackStep->setEnabled(true);
+    pnlCommentCaption->hide();
+    memo->hide();
+    updateCaption();
+    ed->setText(FolderPathText(fDirectory));
+    FillView(ed->text(), true, fArchID, fTopNodeID);
+}
+
+QString TfrmMainArch::FullNameinArch(int row) const
+{
+    const QString folder = FolderPathText(ed->text().trimmed());
+    const QString name = view.row(row)->Name;
+    return folder.isEmpty() ? name : folder + u'/' + name;
+}
+
+QString TfrmMainArch::currentFolderText() const
+{
+    return ed->text();
+}
+
+} // namespace bc

@@ -1,0 +1,181 @@
+#include "gui/dialogs/pack_info_dialog.h"
+
+#include "gui/dialogs/elided_label.h"
+
+#include "core/dialogs/pack_info_fields.h"
+#include "core/platform/shell_launcher.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace bc {
+
+namespace {
+
+constexpr int kWidth = 430;
+constexpr int kRowsTop = 8;
+constexpr int kRowStep = 20;
+constexpr int kRowHeight = 16;
+constexpr int kCaptionLeft = 8;
+constexpr int kCaptionWidth = 210;
+constexpr int kValueLeft = 222;
+constexpr int kValueWidth = kWidth - kValueLeft - 8;
+constexpr int kRowCount = 9;
+constexpr int kButtonsTop = kRowsTop + kRowCount * kRowStep + 8;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+constexpr int kOkLeftWithBox = 344;
+constexpr int kOkLeftAlone = 192;
+
+} // namespace
+
+TfrmPackInfo::TfrmPackInfo(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPackInfo"));
+    buildLayout();
+    retranslateUi();
+    applyCase();
+}
+
+TfrmPackInfo::~TfrmPackInfo()
+{
+    stopMessages();
+}
+
+void TfrmPackInfo::buildLayout()
+{
+    setFixedSize(kWidth, kButtonsTop + kButtonHeight + 10);
+    // The archive's path can be longer than the row: it is shortened in the middle.
+    lblArchName = new ElidedLabel(this);
+    QLabel *archValue = lblArchName;
+    struct Row
+    {
+        QLabel **caption;
+        QLabel **value;
+        const char *name;
+    };
+    const Row rows[kRowCount] = {
+        {&lblArchNameCaption, &archValue, "lblArchName"},
+        {&lblInpFilesQuantityCaption, &lblInpFilesQuantity, "lblInpFilesQuantity"},
+        {&lblInpSizeCaption, &lblInpSize, "lblInpSize"},
+        {&lblOutFilesQuantityCaption, &lblOutFilesQuantity, "lblOutFilesQuantity"},
+        {&lblOutSizeCaption, &lblOutSize, "lblOutSize"},
+        {&lblRatioCaption, &lblRatio, "lblRatio"},
+        {&lblSpeedCaption, &lblSpeed, "lblSpeed"},
+        {&lblTimeRealCaption, &lblTimeReal, "lblTimeReal"},
+        {&lblTimeCPUCaption, &lblTimeCPU, "lblTimeCPU"},
+    };
+    for (int i = 0; i < kRowCount; ++i) {
+        const int top = kRowsTop + i * kRowStep;
+        QLabel *caption = new QLabel(this);
+        caption->setObjectName(QLatin1String(rows[i].name) + QStringLiteral("Caption"));
+        caption->setGeometry(kCaptionLeft, top, kCaptionWidth, kRowHeight);
+        QLabel *value = *rows[i].value;
+        if (!value) {
+            value = new QLabel(this);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            *rows[i].value = value;
+        }
+        value->setObjectName(QLatin1String(rows[i].name));
+        value->setGeometry(kValueLeft, top, kValueWidth, kRowHeight);
+        caption->setBuddy(value);
+        *rows[i].caption = caption;
+    }
+
+    chkShowFolder = new QCheckBox(this);
+    chkShowFolder->setObjectName(QStringLiteral("chkShowFolder"));
+    chkShowFolder->setGeometry(kCaptionLeft, kButtonsTop, kOkLeftWithBox - kCaptionLeft - 8,
+                               kButtonHeight);
+    btnOK = new QPushButton(this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmPackInfo::accept);
+}
+
+void TfrmPackInfo::retranslateUi()
+{
+    setWindowTitle(tr("Information"));
+    lblArchNameCaption->setText(tr("Archive:"));
+    lblInpFilesQuantityCaption->setText(tr("Source files count:"));
+    lblRatioCaption->setText(tr("Compression ratio:"));
+    lblTimeCPUCaption->setText(tr("Processor time:"));
+    const PackInfoCaptions &captions = packInfoCaptions(fCase);
+    lblInpSizeCaption->setText(tr(captions.source));
+    lblOutFilesQuantityCaption->setText(tr(captions.count));
+    lblOutSizeCaption->setText(tr(captions.size));
+    lblSpeedCaption->setText(tr(captions.speed));
+    lblTimeRealCaption->setText(tr(captions.time));
+    btnOK->setText(tr("Ok"));
+    chkShowFolder->setText(tr(" Show destination folder"));
+
+    // A value label is read out under its row's caption.
+    const QList<QPair<QLabel *, QLabel *>> rows = {
+        {lblArchNameCaption, lblArchName}, {lblInpFilesQuantityCaption, lblInpFilesQuantity},
+        {lblInpSizeCaption, lblInpSize},   {lblOutFilesQuantityCaption, lblOutFilesQuantity},
+        {lblOutSizeCaption, lblOutSize},   {lblRatioCaption, lblRatio},
+        {lblSpeedCaption, lblSpeed},       {lblTimeRealCaption, lblTimeReal},
+        {lblTimeCPUCaption, lblTimeCPU},
+    };
+    for (const auto &[caption, value] : rows) {
+        QString name = caption->text();
+        while (name.endsWith(u':'))
+            name.chop(1);
+        caption->setAccessibleName(caption->text());
+        value->setAccessibleName(name);
+    }
+    btnOK->setAccessibleName(tr("Ok"));
+    chkShowFolder->setAccessibleName(chkShowFolder->text().trimmed());
+}
+
+void TfrmPackInfo::applyCase()
+{
+    const bool extraction = fCase == PackInfoCase::Extract;
+    chkShowFolder->setVisible(extraction);
+    btnOK->setGeometry(extraction ? kOkLeftWithBox : kOkLeftAlone, kButtonsTop, kButtonWidth,
+                       kButtonHeight);
+    retranslateUi();
+}
+
+qintptr TfrmPackInfo::handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam)
+{
+    if (msg != platform::WM_PACKINFO_FIELD)
+        return 0;
+    return ApplyPackInfoField(PackInfo, wParam, lParam) ? 1 : 0;
+}
+
+void TfrmPackInfo::accept()
+{
+    if (fCase == PackInfoCase::Extract && chkShowFolder->isChecked() && !fDestDir.isEmpty())
+        platform::shellLauncher().open(fDestDir);
+    QDialog::accept();
+}
+
+void TfrmPackInfo::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
+}
+
+void TfrmPackInfo::showEvent(QShowEvent *event)
+{
+    lblArchName->setText(PackInfo.fArchName);
+    lblInpFilesQuantity->setText(PackInfo.fInpFilesQuantity);
+    lblInpSize->setText(PackInfo.fInpSize);
+    lblOutFilesQuantity->setText(PackInfo.fOutFilesQuantity);
+    lblOutSize->setText(PackInfo.fOutSize);
+    lblRatio->setText(PackInfo.fRatio);
+    lblSpeed->setText(PackInfo.fSpeed);
+    lblTimeReal->setText(PackInfo.fTimeReal);
+    lblTimeCPU->setText(PackInfo.fTimeCPU);
+    const bool cpuRow = ProcessorTimeShown(PackInfo.fTimeCPU);
+    lblTimeCPUCaption->setVisible(cpuRow);
+    lblTimeCPU->setVisible(cpuRow);
+    chkShowFolder->setChecked(false);
+    applyCase();
+    QDialog::showEvent(event);
+}
+
+} // namespace bc

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/archive/console/pack_info.h"
+#include "core/platform/messages.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace bc {
+
+class ElidedLabel;
+
+// Shows the summary of the last add, test or extraction. Callers fill PackInfo (directly,
+// or a library worker through WM_PACKINFO_FIELD), set fCase (PackInfoCase) and, for an
+// extraction, fDestDir, then show it modally.
+class TfrmPackInfo : public QDialog, public platform::MessageTarget
+{
+    Q_OBJECT
+public:
+    explicit TfrmPackInfo(QWidget *parent = nullptr);
+    ~TfrmPackInfo() override;
+
+    console::TPackInfo PackInfo;
+    int fCase = 0;
+    QString fDestDir;
+
+    qintptr handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam) override;
+
+    // Value labels, top to bottom, and their captions.
+    ElidedLabel *lblArchName = nullptr;
+    QLabel *lblInpFilesQuantity = nullptr;
+    QLabel *lblInpSize = nullptr;
+    QLabel *lblOutFilesQuantity = nullptr;
+    QLabel *lblOutSize = nullptr;
+    QLabel *lblRatio = nullptr;
+    QLabel *lblSpeed = nullptr;
+    QLabel *lblTimeReal = nullptr;
+    QLabel *lblTimeCPU = nullptr;
+    QLabel *lblArchNameCaption = nullptr;
+    QLabel *lblInpFilesQuantityCaption = nullptr;
+    QLabel *lblInpSizeCaption = nullptr;
+    QLabel *lblOutFilesQuantityCaption = nullptr;
+    QLabel *lblOutSizeCaption = nullptr;
+    QLabel *lblRatioCaption = nullptr;
+    QLabel *lblSpeedCaption = nullptr;
+    QLabel *lblTimeRealCaption = nullptr;
+    QLabel *lblTimeCPUCaption = nullptr;
+    QPushButton *btnOK = nullptr;
+    QCheckBox *chkShowFolder = nullptr;
+
+public slots:
+    void accept() override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildLayout();
+    void retranslateUi();
+    void applyCase();
+};
+
+} // namespace bc

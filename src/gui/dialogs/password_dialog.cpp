@@ -1,0 +1,92 @@
+#include "gui/dialogs/password_dialog.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bc {
+
+TfrmPassword::TfrmPassword(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPassword"));
+    lblPassword = new QLabel(this);
+    lblPassword->setObjectName(QStringLiteral("lblPassword"));
+    edPassword = new QLineEdit(this);
+    edPassword->setObjectName(QStringLiteral("edPassword"));
+    edPassword->setEchoMode(QLineEdit::Password);
+    lblPassword->setBuddy(edPassword);
+    btnOK = new QPushButton(this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmPassword::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmPassword::reject);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(lblPassword);
+    row->addWidget(edPassword, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+    setMinimumWidth(300);
+    retranslateUi();
+}
+
+std::optional<QString> TfrmPassword::askPassword()
+{
+    exec();
+    if (!fOK)
+        return std::nullopt;
+    return fPwd;
+}
+
+void TfrmPassword::accept()
+{
+    fOK = true;
+    fPwd = edPassword->text(); // as typed: blanks belong to the password
+    done(kOk);
+}
+
+void TfrmPassword::reject()
+{
+    done(kCancel);
+}
+
+void TfrmPassword::retranslateUi()
+{
+    setWindowTitle(tr("Enter password"));
+    lblPassword->setText(tr("Password:"));
+    btnOK->setText(tr("Ok"));
+    btnCancel->setText(tr("Cancel"));
+    edPassword->setAccessibleName(tr("Password"));
+    btnOK->setAccessibleName(tr("Ok"));
+    btnCancel->setAccessibleName(tr("Cancel"));
+    lblPassword->setAccessibleName(tr("Password:"));
+}
+
+void TfrmPassword::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
+}
+
+void TfrmPassword::showEvent(QShowEvent *event)
+{
+    edPassword->clear();
+    fPwd.clear();
+    fOK = false;
+    QDialog::showEvent(event);
+    edPassword->setFocus();
+}
+
+} // namespace bc

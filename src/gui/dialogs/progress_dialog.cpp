@@ -1,0 +1,299 @@
+#include "gui/dialogs/progress_dialog.h"
+
+#include "gui/dialogs/elided_label.h"
+
+#include "core/dialogs/progress_cases.h"
+#include "core/dialogs/work_file_cleanup.h"
+#include "core/util/text_messages.h"
+#include "gui/dialogs/yes_no_question.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+
+#include <algorithm>
+#include <limits>
+
+namespace bc {
+
+namespace {
+
+constexpr int kClientWidth = 368;
+constexpr int kClientHeight = 128;
+constexpr int kBorderWidth = 2;
+constexpr int kRowHeight = 16;
+constexpr int kCaptionLeft = 8;
+constexpr int kCaptionWidth = 150;
+constexpr int kValueLeft = 160;
+constexpr int kValueWidth = kClientWidth - kValueLeft - 8;
+// Lets a killed archiver finish dying before its work files are removed.
+constexpr unsigned long kSettleMs = 100;
+
+int toInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
+}
+
+MessageBoxQuestion &messageBoxQuestion()
+{
+    static MessageBoxQuestion question;
+    return question;
+}
+
+} // namespace
+
+TfrmProgress::TfrmProgress(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmProgress"));
+    buildLayout();
+    retranslateUi();
+    applyCaseLayout();
+}
+
+TfrmProgress::~TfrmProgress()
+{
+    stopMessages();
+}
+
+void TfrmProgress::buildLayout()
+{
+    setFixedSize(kClientWidth + 2 * kBorderWidth, kClientHeight + 2 * kBorderWidth);
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frmProgressBorder"));
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(kBorderWidth);
+    frame->setGeometry(rect());
+    auto *client = new QWidget(frame);
+    client->setObjectName(QStringLiteral("frmProgressClient"));
+    client->setGeometry(kBorderWidth, kBorderWidth, kClientWidth, kClientHeight);
+
+    const auto label = [client](QLabel *&slot, const char *name) {
+        slot = new QLabel(client);
+        slot->setObjectName(QLatin1String(name));
+    };
+    label(lblArchCaption, "lblArchCaption");
+    lblArchName = new ElidedLabel(client);
+    lblArchName->setObjectName(QStringLiteral("lblArchName"));
+    label(lblFilesSizeCaption, "lblFilesSizeCaption");
+    label(lblFilesSize, "lblFilesSize");
+    label(lblFileNameCaption, "lblFileNameCaption");
+    label(lblFileName, "lblFileName");
+
+    PrBar = new QProgressBar(client);
+    PrBar->setObjectName(QStringLiteral("PrBar"));
+    PrBar->setRange(0, 100);
+    PrBar->setValue(0);
+    PrBar->setTextVisible(false);
+    PrBar->setGeometry(kCaptionLeft, 78, kClientWidth - 2 * kCaptionLeft, kRowHeight);
+
+    btnCancel = new QPushButton(client);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry((kClientWidth - 80) / 2, 98, 80, 24);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { CancelOperation(); });
+}
+
+void TfrmProgress::retranslateUi()
+{
+    lblArchCaption->setText(tr("Archive:"));
+    lblFilesSizeCaption->setText(tr("Uncompressed size:"));
+    const char *fileCaption = fileCaptionText(progressCaseInfo(fCase).fileCaption);
+    lblFileNameCaption->setText(fileCaption ? tr(fileCaption) : QString());
+    btnCancel->setText(tr("Cancel"));
+
+    const auto withoutColon = [](QString text) {
+        while (text.endsWith(u':'))
+            text.chop(1);
+        return text;
+    };
+    lblArchCaption->setAccessibleName(lblArchCaption->text());
+    lblArchName->setAccessibleName(withoutColon(lblArchCaption->text()));
+    lblFilesSizeCaption->setAccessibleName(lblFilesSizeCaption->text());
+    lblFilesSize->setAccessibleName(withoutColon(lblFilesSizeCaption->text()));
+    lblFileNameCaption->setAccessibleName(tr("Current file"));
+    lblFileName->setAccessibleName(tr("Current file"));
+    PrBar->setAccessibleName(tr("Progress"));
+    btnCancel->setAccessibleName(btnCancel->text());
+    setAccessibleName(tr("Progress"));
+}
+
+void TfrmProgress::applyCaseLayout()
+{
+    const ProgressCaseInfo info = progressCaseInfo(fCase);
+    const char *fileCaption = fileCaptionText(info.fileCaption);
+    lblFileNameCaption->setText(fileCaption ? tr(fileCaption) : QString());
+
+    const int archiveTop = info.compact ? kCompactArchiveRowTop : kArchiveRowTop;
+    const int sizeTop = fileCaption ? kSizeRowTop : kSizeRowTopWithoutCaption;
+    lblArchCaption->setGeometry(kCaptionLeft, archiveTop, kCaptionWidth, kRowHeight);
+    lblArchName->setGeometry(kValueLeft, archiveTop, kValueWidth, kRowHeight);
+    lblFilesSizeCaption->setGeometry(kCaptionLeft, sizeTop, kCaptionWidth, kRowHeight);
+    lblFilesSize->setGeometry(kValueLeft, sizeTop, kValueWidth, kRowHeight);
+    lblFileNameCaption->setGeometry(kCaptionLeft, kFileRowTop, kCaptionWidth, kRowHeight);
+    lblFileName->setGeometry(kValueLeft, kFileRowTop, kValueWidth, kRowHeight);
+
+    // The size row would cover the archive row that moved onto it.
+    lblFilesSizeCaption->setVisible(!info.compact);
+    lblFilesSize->setVisible(!info.compact);
+    lblFileNameCaption->setVisible(!info.compact);
+}
+
+void TfrmProgress::prepare(int operationCase, const QString &archiveLabel, CancelHook cancelHook)
+{
+    fCase = operationCase;
+    MyResult = kFinished;
+    m_ended = false;
+    m_cancelHook = std::move(cancelHook);
+    lblArchName->setText(archiveLabel);
+    lblFilesSize->clear();
+    lblFileName->clear();
+    PrBar->setRange(0, 100);
+    PrBar->setValue(0);
+    applyCaseLayout();
+}
+
+void TfrmProgress::setCancelHook(CancelHook cancelHook)
+{
+    m_cancelHook = std::move(cancelHook);
+}
+
+int TfrmProgress::showProgress()
+{
+    if (m_ended)
+        return MyResult;
+    if (!isVisible()) {
+        exec();
+    } else {
+        QEventLoop loop;
+        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return MyResult;
+}
+
+void TfrmProgress::showModeless()
+{
+    if (!isVisible())
+        show();
+}
+
+bool TfrmProgress::CancelOperation()
+{
+    const QString caption = tr("Archive") + u' ' + QFileInfo(lblArchName->text()).fileName();
+    YesNoQuestion &question = m_question ? *m_question : messageBoxQuestion();
+    if (!question.ask(this, caption, tr("Do you want to stop current operation?")))
+        return false;
+    // The operation may have ended while the question was open; there is nothing left
+    // to stop then, and its outcome stands.
+    if (m_ended)
+        return false;
+    try {
+        if (m_cancelHook)
+            m_cancelHook();
+    } catch (...) {
+        // Stopping is best effort: the operation is closed as aborted all the same.
+    }
+    QThread::msleep(kSettleMs);
+    if (progressCaseInfo(fCase).leavesWorkFiles)
+        RemoveArchiverWorkFiles(WorkFileFolder(lblArchName->text()));
+    finish(kAborted);
+    return true;
+}
+
+void TfrmProgress::setQuestion(YesNoQuestion *question)
+{
+    m_question = question;
+}
+
+void TfrmProgress::setConsolePosition(int percent)
+{
+    PrBar->setValue(percent);
+    PrBar->repaint();
+}
+
+void TfrmProgress::setFileText(const QString &text)
+{
+    lblFileName->setText(text);
+}
+
+void TfrmProgress::setSizeText(const QString &text)
+{
+    lblFilesSize->setText(text);
+}
+
+void TfrmProgress::closeKeepingResult()
+{
+    finish(MyResult);
+}
+
+void TfrmProgress::finish(int result)
+{
+    // The first close after prepare() decides; a late message of a stopped worker does
+    // not turn an aborted run into a finished one.
+    if (m_ended)
+        return;
+    m_ended = true;
+    MyResult = result;
+    if (isVisible())
+        done(result);
+}
+
+qintptr TfrmProgress::handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam)
+{
+    switch (msg) {
+    case platform::WM_PROGRESS_DONE:
+        finish(kFinished);
+        return 1;
+    case platform::WM_PROGRESS_RETRY:
+        finish(kRetry);
+        return 1;
+    case platform::WM_PROGRESS_ABORT:
+        finish(kAborted);
+        return 1;
+    case platform::WM_PROGRESS_POS:
+        PrBar->setMaximum(toInt(lParam));
+        PrBar->setValue(
+            toInt(qint64(std::min<quint64>(wParam, quint64(std::numeric_limits<int>::max())))));
+        return 1;
+    case platform::WM_PROGRESS_TEXT: {
+        if (!progressCaseInfo(fCase).takesLibraryTexts)
+            return 0;
+        const QString text = TextOfRecord(reinterpret_cast<const platform::TTextMessage *>(lParam));
+        if (wParam == 0)
+            lblFileName->setText(text);
+        else if (wParam == 1)
+            lblFilesSize->setText(text);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+void TfrmProgress::reject()
+{
+    CancelOperation();
+}
+
+void TfrmProgress::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
+}
+
+void TfrmProgress::showEvent(QShowEvent *event)
+{
+    applyCaseLayout();
+    if (QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+} // namespace bc

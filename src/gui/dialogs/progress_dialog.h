@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/dialogs/cancel_hooks.h"
+#include "core/platform/messages.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace bc {
+
+class ElidedLabel;
+
+class YesNoQuestion;
+
+// Shows a running archive operation, takes the workers' progress and completion messages
+// and cancels the operation. One instance serves every operation:
+//   frmProgress->prepare(ProgressCase::LibraryTest, archivePath, SetKillFlag(flag));
+//   ... start the worker ...
+//   const int outcome = frmProgress->showProgress(); // 1 finished, 2 retry/failed, 3 aborted
+class TfrmProgress : public QDialog, public platform::MessageTarget
+{
+    Q_OBJECT
+public:
+    static constexpr int kFinished = 1;
+    static constexpr int kRetry = 2;
+    static constexpr int kAborted = 3;
+
+    explicit TfrmProgress(QWidget *parent = nullptr);
+    ~TfrmProgress() override;
+
+    // Which operation runs (see ProgressCase) and its outcome so far.
+    int fCase = 0;
+    int MyResult = kFinished;
+
+    // Sets the case, the archive label, an empty bar of 0..100 and the outcome 1, and
+    // installs what a confirmed cancel calls (replacing the previous operation's hook).
+    void prepare(int operationCase, const QString &archiveLabel, CancelHook cancelHook = {});
+    void setCancelHook(CancelHook cancelHook);
+
+    // Shows the dialog modally (or waits for it when it is already shown) until the
+    // operation closes it; returns MyResult. Returns at once when the operation ended
+    // before the dialog was shown.
+    int showProgress();
+    // Shows the dialog without modality (the console test).
+    void showModeless();
+
+    // Asks whether to stop; on Yes stops the operation through the hook, removes the
+    // archiver's work files a cancelled console add leaves, and closes with the outcome 3.
+    // True when the operation was stopped.
+    bool CancelOperation();
+
+    // The question CancelOperation asks through; nullptr restores the message box.
+    void setQuestion(YesNoQuestion *question);
+
+    // Console runs set the bar (a percentage) and the labels directly.
+    void setConsolePosition(int percent);
+    void setFileText(const QString &text);
+    void setSizeText(const QString &text);
+    // Closes with whatever MyResult holds (a console error line has set it to 2).
+    Q_INVOKABLE void closeKeepingResult();
+
+    qintptr handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam) override;
+
+    QLabel *lblArchCaption = nullptr;
+    ElidedLabel *lblArchName = nullptr;
+    QLabel *lblFilesSizeCaption = nullptr;
+    QLabel *lblFilesSize = nullptr;
+    QLabel *lblFileNameCaption = nullptr;
+    QLabel *lblFileName = nullptr;
+    QProgressBar *PrBar = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+public slots:
+    // Escape and closing the window ask like the cancel button.
+    void reject() override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildLayout();
+    void retranslateUi();
+    void applyCaseLayout();
+    void finish(int result);
+
+    CancelHook m_cancelHook;
+    YesNoQuestion *m_question = nullptr;
+    bool m_ended = false; // the operation has closed the dialog since prepare()
+};
+
+} // namespace bc

@@ -1,0 +1,166 @@
+// The extract dialog itself: destination, path and overwrite choices, and OK's checks.
+#include "gui/extract/extract_form.h"
+
+#include "core/archive/console/exec_thread.h"
+#include "core/archive/extract/extract_destination.h"
+#include "gui/app/app_forms.h"
+#include "gui/app/main_window.h"
+#include "gui/app/user_prompts.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace bc {
+
+TfrmExtract::TfrmExtract(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmExtract"));
+    chooseFolder = [](QWidget *owner, const QString &caption, const QString &start) {
+        return QFileDialog::getExistingDirectory(owner, caption, start);
+    };
+    buildLayout();
+    retranslateUi();
+}
+
+TfrmExtract::~TfrmExtract()
+{
+    stopMessages();
+    if (m_kill)
+        m_kill->store(true);
+    if (ExtractThread)
+        ExtractThread->Kill();
+}
+
+void TfrmExtract::buildLayout()
+{
+    auto *grid = new QGridLayout(this);
+    lblDest = new QLabel(this);
+    edArchName = new QLineEdit(this);
+    edArchName->setObjectName(QStringLiteral("edArchName"));
+    edArchName->setMinimumWidth(380);
+    btnBrowse = new QToolButton(this);
+    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
+    btnBrowse->setText(QStringLiteral("..."));
+    lblDest->setBuddy(edArchName);
+
+    lblPath = new QLabel(this);
+    cbPathType = new QComboBox(this);
+    cbPathType->setObjectName(QStringLiteral("cbPathType"));
+    cbPathType->addItems({QString(), QString()});
+    lblPath->setBuddy(cbPathType);
+
+    lblOverwrite = new QLabel(this);
+    cbOverwrite = new QComboBox(this);
+    cbOverwrite->setObjectName(QStringLiteral("cbOverwrite"));
+    cbOverwrite->addItems({QString(), QString(), QString(), QString()});
+    lblOverwrite->setBuddy(cbOverwrite);
+
+    btnOK = new QPushButton(this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    grid->addWidget(lblDest, 0, 0, 1, 2);
+    grid->addWidget(edArchName, 1, 0);
+    grid->addWidget(btnBrowse, 1, 1);
+    auto *options = new QGridLayout;
+    options->addWidget(lblPath, 0, 0);
+    options->addWidget(cbPathType, 1, 0);
+    options->addWidget(lblOverwrite, 0, 1);
+    options->addWidget(cbOverwrite, 1, 1);
+    grid->addLayout(options, 2, 0, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+
+    // Enter in the destination acts as OK (the default button), Escape as Cancel.
+    connect(btnOK, &QPushButton::clicked, this, &TfrmExtract::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnBrowse, &QToolButton::clicked, this, &TfrmExtract::btnBrowseClick);
+}
+
+void TfrmExtract::retranslateUi()
+{
+    lblDest->setText(tr("Extract to:"));
+    lblPath->setText(tr("Path:"));
+    cbPathType->setItemText(0, tr("full path"));
+    cbPathType->setItemText(1, tr("without path"));
+    lblOverwrite->setText(tr("Overwrite:"));
+    cbOverwrite->setItemText(0, tr("query"));
+    cbOverwrite->setItemText(1, tr("overwrite"));
+    cbOverwrite->setItemText(2, tr("skip"));
+    cbOverwrite->setItemText(3, tr("rename"));
+    btnOK->setText(tr("Ok"));
+    btnCancel->setText(tr("Cancel"));
+    updateCaption();
+}
+
+void TfrmExtract::updateCaption()
+{
+    // The same words in both languages.
+    setWindowTitle(QStringLiteral("Извлечение из ") + QFileInfo(fArchName).fileName());
+}
+
+void TfrmExtract::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
+}
+
+void TfrmExtract::showEvent(QShowEvent *event)
+{
+    fExtractDir.clear();
+    bUseTmpDir = true;
+    edArchName->setText(DefaultExtractDestination(fDir, fArchName));
+    updateCaption();
+    edArchName->setFocus();
+    if (QWidget *main = parentWidget())
+        move(main->geometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+void TfrmExtract::btnBrowseClick()
+{
+    const QString chosen = chooseFolder(
+        this, QStringLiteral("\n") + tr("Select destination folder"), edArchName->text().trimmed());
+    if (!chosen.isEmpty())
+        edArchName->setText(DestinationAfterBrowse(chosen, edArchName->text()));
+}
+
+void TfrmExtract::btnOKClick()
+{
+    const QString destination = CleanExtractDestination(edArchName->text());
+    if (!IsExtractDestinationOnKnownDrive(destination)) {
+        userPrompts().showError(nullptr, tr("Set correct drive"));
+        edArchName->setFocus();
+        return;
+    }
+    StagingFolder staging;
+    if (!PrepareStagingFolder(destination, &staging)) {
+        userPrompts().showError(nullptr, tr("Folder is read-only or no right"));
+        edArchName->setFocus();
+        return;
+    }
+    m_staging = staging;
+    m_destination = staging.destination;
+    fExtractDir = staging.path;
+    bUseTmpDir = true;
+    hide();
+    AllTypeExtract(TExtractType::xtExtractGeneral);
+    m_staging = StagingFolder();
+    accept();
+}
+
+} // namespace bc

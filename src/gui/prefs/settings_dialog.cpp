@@ -1,0 +1,299 @@
+#include "gui/prefs/settings_dialog.h"
+
+#include "core/app/language_dispatcher.h"
+#include "core/app/settings.h"
+#include "core/app/strings.h"
+#include "core/platform/registry.h"
+#include "core/prefs/style_choice.h"
+#include "core/vscan/service_config.h"
+#include "gui/app/main_window.h"
+#include "gui/app/skins.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bc {
+
+using platform::Hive;
+using platform::RegistryKey;
+
+namespace {
+
+// One option: its box, the presence flag that stores it and the box's caption.
+struct OptionBox
+{
+    QCheckBox *TfrmSettings::*box;
+    const char *objectName;
+    const QString *valueName;
+    const char *text;
+    bool hidden;
+};
+
+const OptionBox kOptions[] = {
+    {&TfrmSettings::chkShowComment, "chkShowComment", &settings::HideCommentWindow,
+     QT_TRANSLATE_NOOP("bc::TfrmSettings", "Show archive comment"), false},
+    {&TfrmSettings::chkLoadAddProfile, "chkLoadAddProfile", &settings::DoNotLoadAddProfileOnStart,
+     QT_TRANSLATE_NOOP("bc::TfrmSettings", "Load archive profiles"), false},
+    {&TfrmSettings::chkShowExplorer, "chkShowExplorer", &settings::DoNotShowExplorer,
+     QT_TRANSLATE_NOOP("bc::TfrmSettings", "Don`t show left explorer"), false},
+    {&TfrmSettings::chkRarStyleDirCheckBox, "chkRarStyleDirCheckBox",
+     &settings::DirComboBoxRarStyle, QT_TRANSLATE_NOOP("bc::TfrmSettings", "Show dropdown list"),
+     false},
+    {&TfrmSettings::chkShowExtractFolderInExplorer, "chkShowExtractFolderInExplorer",
+     &settings::ShowExtractedInExplorer,
+     QT_TRANSLATE_NOOP("bc::TfrmSettings", "Show files in explorer after extract"), false},
+    {&TfrmSettings::chkHideInform, "chkHideInform", &settings::ShowInfo,
+     QT_TRANSLATE_NOOP("bc::TfrmSettings", "Don`t show file information"), true},
+    {&TfrmSettings::chkShowInfoAfterDrop, "chkShowInfoAfterDrop", &settings::NotShowInfoAfterDrop,
+     QT_TRANSLATE_NOOP("bc::TfrmSettings", "Show file information"), true},
+};
+
+const char *const kExtensionManagerAction = "ExtentionsManager";
+constexpr int kStyleListWidth = 218;
+constexpr int kWideButtonWidth = 307;
+
+QString withoutColon(QString text)
+{
+    while (text.endsWith(u':'))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+TfrmSettings::TfrmSettings(TfrmMainArch *main, QWidget *parent) : QDialog(parent), m_main(main)
+{
+    setObjectName(QStringLiteral("frmSettings"));
+    buildLayout();
+    bindExtensionManager();
+    retranslateUi();
+    // The plain-look entry follows the program-wide texts, which are reloaded only
+    // after the translator has been switched.
+    connect(&LanguageDispatcher::instance(), &LanguageDispatcher::languageChanged, this,
+            &TfrmSettings::updatePlainStyleEntry);
+    LoadSettingsState();
+}
+
+void TfrmSettings::buildLayout()
+{
+    sLabel1 = new QLabel(this);
+    sLabel1->setObjectName(QStringLiteral("sLabel1"));
+    cbStyles = new QComboBox(this);
+    cbStyles->setObjectName(QStringLiteral("cbStyles"));
+    cbStyles->setMinimumWidth(kStyleListWidth);
+    sLabel1->setBuddy(cbStyles);
+
+    for (const OptionBox &o : kOptions) {
+        auto *box = new QCheckBox(this);
+        box->setObjectName(QLatin1String(o.objectName));
+        // Before anything is read, every value counts as missing.
+        box->setChecked(true);
+        this->*o.box = box;
+        const QString valueName = *o.valueName;
+        // Loading runs these too; it stores the state just read, so nothing changes.
+        connect(box, &QCheckBox::toggled, this,
+                [valueName](bool checked) { writeFlag(valueName, checked); });
+    }
+    connect(chkShowExtractFolderInExplorer, &QCheckBox::toggled, this,
+            &TfrmSettings::chkShowExtractFolderInExplorerClick);
+
+    btnExtManager = new QPushButton(this);
+    btnExtManager->setObjectName(QStringLiteral("btnExtManager"));
+    btnExtManager->setAutoDefault(false);
+    btnExtManager->setMinimumWidth(kWideButtonWidth);
+    sBitBtn1 = new QPushButton(this);
+    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+    sBitBtn1->setMinimumSize(75, 25);
+    sBitBtn1->setDefault(true);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TfrmSettings::sBitBtn1Click);
+
+    lblApiKey = new QLabel(this);
+    lblApiKey->setObjectName(QStringLiteral("lblApiKey"));
+    edApiKey = new QLineEdit(this);
+    edApiKey->setObjectName(QStringLiteral("edApiKey"));
+    // A secret: shown only while it is being typed.
+    edApiKey->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    lblApiKey->setBuddy(edApiKey);
+    lblApiKeyHint = new QLabel(this);
+    lblApiKeyHint->setObjectName(QStringLiteral("lblApiKeyHint"));
+    lblApiKeyHint->setWordWrap(true);
+    lblApiKeyHint->hide();
+    connect(edApiKey, &QLineEdit::textEdited, lblApiKeyHint, &QWidget::hide);
+
+    auto *styleRow = new QHBoxLayout;
+    styleRow->addWidget(sLabel1);
+    styleRow->addWidget(cbStyles, 1);
+
+    auto *root = new QVBoxLayout(this);
+    root->setSpacing(12);
+    root->addLayout(styleRow);
+    root->addSpacing(8);
+    for (const OptionBox &o : kOptions) {
+        if (!o.hidden)
+            root->addWidget(this->*o.box);
+    }
+    root->addSpacing(4);
+    root->addWidget(lblApiKey);
+    root->addWidget(edApiKey);
+    root->addWidget(lblApiKeyHint);
+    root->addSpacing(4);
+    root->addWidget(btnExtManager);
+    root->addSpacing(8);
+    root->addWidget(sBitBtn1, 0, Qt::AlignHCenter);
+    // Kept as option holders only; the user never sees them.
+    for (const OptionBox &o : kOptions) {
+        if (o.hidden) {
+            root->addWidget(this->*o.box);
+            (this->*o.box)->hide();
+        }
+    }
+    root->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmSettings::bindExtensionManager()
+{
+    QAction *action = m_main ? m_main->action(QLatin1String(kExtensionManagerAction)) : nullptr;
+    m_extManager = action;
+    if (!action) {
+        btnExtManager->setEnabled(false);
+        return;
+    }
+    auto follow = [this, action] {
+        btnExtManager->setText(action->text());
+        btnExtManager->setAccessibleName(action->text());
+        btnExtManager->setToolTip(action->toolTip());
+        btnExtManager->setEnabled(action->isEnabled());
+    };
+    follow();
+    connect(action, &QAction::changed, btnExtManager, follow);
+    connect(btnExtManager, &QPushButton::clicked, action, &QAction::trigger);
+}
+
+void TfrmSettings::retranslateUi()
+{
+    setWindowTitle(tr("Settings"));
+    setAccessibleName(windowTitle());
+    sLabel1->setText(tr("Form style:"));
+    sLabel1->setAccessibleName(withoutColon(sLabel1->text()));
+    cbStyles->setAccessibleName(withoutColon(sLabel1->text()));
+    for (const OptionBox &o : kOptions) {
+        QCheckBox *box = this->*o.box;
+        box->setText(tr(o.text));
+        box->setAccessibleName(box->text());
+    }
+    if (!m_extManager) {
+        btnExtManager->setText(tr("File extension manager"));
+        btnExtManager->setAccessibleName(btnExtManager->text());
+    }
+    lblApiKey->setText(tr("Virus scan API key (empty: the built-in key):"));
+    lblApiKey->setAccessibleName(withoutColon(lblApiKey->text()));
+    edApiKey->setAccessibleName(tr("Virus scan API key"));
+    lblApiKeyHint->setText(tr("The key is 64 hexadecimal digits."));
+    lblApiKeyHint->setAccessibleName(lblApiKeyHint->text());
+    sBitBtn1->setText(tr("OK"));
+    sBitBtn1->setAccessibleName(sBitBtn1->text());
+    updatePlainStyleEntry();
+}
+
+void TfrmSettings::updatePlainStyleEntry()
+{
+    if (cbStyles->count() > 0)
+        cbStyles->setItemText(0, strings().strDoNotUseStylesString);
+}
+
+void TfrmSettings::LoadSettingsState()
+{
+    const QStringList skins = builtInSkinNames();
+    cbStyles->clear();
+    cbStyles->addItem(strings().strDoNotUseStylesString);
+    cbStyles->addItems(skins);
+    cbStyles->setCurrentIndex(styleEntryIndex(skins, activeSkinName()));
+
+    // Without the key the boxes keep what they show and nothing is written.
+    if (auto key = RegistryKey::open(Hive::CurrentUser, kProgramKey)) {
+        for (const OptionBox &o : kOptions)
+            (this->*o.box)->setChecked(!key->valueExists(*o.valueName));
+    }
+    // The information window after add and extract always stays hidden.
+    chkHideInform->setChecked(true);
+    // Activation reloads too: a key being typed is not overwritten then.
+    if (!edApiKey->isModified())
+        edApiKey->setText(vscan::storedApiKey());
+}
+
+void TfrmSettings::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    else if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        LoadSettingsState();
+    QDialog::changeEvent(event);
+}
+
+void TfrmSettings::showEvent(QShowEvent *event)
+{
+    InputShowExplorerState = chkShowExplorer->isChecked();
+    QDialog::showEvent(event);
+}
+
+void TfrmSettings::chkShowExtractFolderInExplorerClick(bool checked)
+{
+    if (m_main)
+        m_main->fShowExtractedInExplorer = checked;
+}
+
+void TfrmSettings::storeEveryOption()
+{
+    for (const OptionBox &o : kOptions)
+        writeFlag(*o.valueName, (this->*o.box)->isChecked());
+}
+
+bool TfrmSettings::apiKeyFieldValid()
+{
+    const QString key = edApiKey->text().trimmed();
+    if (key.isEmpty() || vscan::isValidApiKey(key))
+        return true;
+    lblApiKeyHint->show();
+    edApiKey->setFocus();
+    return false;
+}
+
+void TfrmSettings::sBitBtn1Click()
+{
+    if (!apiKeyFieldValid())
+        return;
+    const int entry = cbStyles->currentIndex();
+    if (entry == 0)
+        applySkin(QString());
+    else if (entry > 0)
+        applySkin(cbStyles->itemText(entry));
+
+    const bool keyExisted = RegistryKey::open(Hive::CurrentUser, kProgramKey).has_value();
+    if (auto key = RegistryKey::create(Hive::CurrentUser, kProgramKey)) {
+        // With nothing selected the style in use is not one of ours: keep its stored name
+        // rather than replace it with an empty one.
+        if (entry >= 0)
+            key->writeString(settings::SkinName, cbStyles->itemText(entry));
+        // The clicks made while the key was missing could not be stored.
+        if (!keyExisted)
+            storeEveryOption();
+    }
+
+    if (m_main) {
+        if (chkShowExplorer->isChecked() != InputShowExplorerState)
+            m_main->setFolderTreeVisible(!chkShowExplorer->isChecked());
+        m_main->fDirComboBoxRarStyle = chkRarStyleDirCheckBox->isChecked();
+    }
+    vscan::storeApiKey(edApiKey->text());
+    edApiKey->setModified(false);
+    accept();
+}
+
+} // namespace bc
