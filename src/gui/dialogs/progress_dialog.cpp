@@ -1,5 +1,7 @@
 #include "gui/dialogs/progress_dialog.h"
 
+#include "core/engine/archive_job.h"
+
 #include "gui/dialogs/elided_label.h"
 
 #include "core/dialogs/progress_cases.h"
@@ -175,6 +177,44 @@ int TfrmProgress::showProgress()
         loop.exec();
     }
     return MyResult;
+}
+
+int TfrmProgress::runJob(engine::ArchiveJob &job, int operationCase, const QString &archiveLabel)
+{
+    using engine::ArchiveJob;
+    using engine::JobOutcome;
+    prepare(operationCase, archiveLabel, [&job] { job.kill(); });
+    const QList<QMetaObject::Connection> connections{
+        connect(&job, &ArchiveJob::progressChanged, this,
+                [this](qint64 done, qint64 total) {
+                    const qint64 limit = std::numeric_limits<int>::max();
+                    PrBar->setMaximum(int(std::clamp<qint64>(total, 0, limit)));
+                    PrBar->setValue(int(std::clamp<qint64>(done, 0, limit)));
+                }),
+        connect(&job, &ArchiveJob::fileChanged, lblFileName, &QLabel::setText),
+        connect(&job, &ArchiveJob::sizeChanged, lblFilesSize, &QLabel::setText),
+        connect(&job, &ArchiveJob::finished, this,
+                [this](JobOutcome outcome) {
+                    finish(outcome == JobOutcome::Succeeded ? kFinished
+                           : outcome == JobOutcome::Failed  ? kRetry
+                                                            : kAborted);
+                }),
+    };
+    job.start();
+    int result = showProgress();
+    // A cancel closes the dialog at once; what the job's workers still write must be
+    // done before the caller touches the archive or the destination.
+    if (job.isRunning()) {
+        QEventLoop loop;
+        connect(&job, &ArchiveJob::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    for (const auto &connection : connections)
+        disconnect(connection);
+    hide();
+    if (result != kAborted && job.outcome() == JobOutcome::Cancelled)
+        result = kAborted;
+    return result;
 }
 
 void TfrmProgress::showModeless()

@@ -12,6 +12,9 @@ class QPushButton;
 namespace bc {
 
 class ElidedLabel;
+namespace engine {
+class ArchiveJob;
+}
 
 class YesNoQuestion;
 
@@ -44,6 +47,11 @@ public:
     // operation closes it; returns MyResult. Returns at once when the operation ended
     // before the dialog was shown.
     int showProgress();
+    // Runs the job under this dialog: the bar and the labels follow its signals, a
+    // confirmed cancel kills it. Returns once the job has finished (its workers no longer
+    // write): kFinished when it succeeded, kRetry when it failed, kAborted when cancelled.
+    int runJob(engine::ArchiveJob &job, int operationCase, const QString &archiveLabel);
+
     // Shows the dialog without modality (the console test).
     void showModeless();
 
