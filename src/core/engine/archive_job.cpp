@@ -31,6 +31,26 @@ void ArchiveJob::kill()
     doKill();
 }
 
+void ArchiveJob::retryWithPassword(const QString &archive)
+{
+    if (!m_running)
+        return;
+    if (m_killed) {
+        finish(JobOutcome::Cancelled);
+        return;
+    }
+    const std::optional<QString> answer = m_questions.askPassword(archive);
+    // A cancel pressed while the question was open ends the job as well.
+    if (!answer || m_killed) {
+        finish(JobOutcome::Cancelled);
+        return;
+    }
+    m_password = *answer;
+    m_summary = console::TPackInfo();
+    discardAttempt();
+    doStart();
+}
+
 JobOutcome ArchiveJob::exec()
 {
     QEventLoop loop;

@@ -33,6 +33,11 @@ public:
     explicit ArchiveJob(Questions &questions, QObject *parent = nullptr);
     ~ArchiveJob() override;
 
+    // The password known before the first attempt (empty: none).
+    void setPassword(const QString &password) { m_password = password; }
+    // The password of the last attempt: what the window keeps for the next operation.
+    const QString &password() const { return m_password; }
+
     void start();
     void kill();
     // Starts the job and waits in a local event loop until it has finished.
@@ -65,6 +70,14 @@ protected:
     virtual void doStart() = 0;
     virtual void doKill() = 0;
 
+    // The attempt that runs stopped because the archive wants a password (or the given
+    // one was wrong), and its workers have ended. Asks the user for it: with an answer
+    // the job calls discardAttempt() and doStart() again, without one it ends cancelled.
+    // The one "password given, run again" loop of every operation.
+    void retryWithPassword(const QString &archive);
+    // Removes what a stopped attempt wrote (its staging folder) before the next one.
+    virtual void discardAttempt() {}
+
     // Ends the job; later calls are ignored. A failure's text is shown through
     // Questions::showError unless `shown` says the job showed it already.
     void finish(JobOutcome outcome, const QString &errorText = {}, bool shown = false);
@@ -73,6 +86,7 @@ private:
     Questions &m_questions;
     console::TPackInfo m_summary;
     QString m_errorText;
+    QString m_password;
     JobOutcome m_outcome = JobOutcome::Cancelled;
     bool m_running = false;
     bool m_killed = false;
