@@ -80,6 +80,44 @@ QList<PackInfoField> SummaryFields(const LibrarySummary &summary, SummaryOperati
     return fields;
 }
 
+console::TPackInfo SummaryPackInfo(const LibrarySummary &summary, SummaryOperation operation,
+                                   qint64 elapsedMs, const QLocale &locale)
+{
+    console::TPackInfo info;
+    for (const PackInfoField &field : SummaryFields(summary, operation, elapsedMs, locale)) {
+        QString value = field.text;
+        if (!PackInfoFieldIsText(field.selector))
+            value = QString::number(field.number);
+        switch (field.selector) {
+        case PackInfoSelector::InpFilesQuantity:
+            info.fInpFilesQuantity = value;
+            break;
+        case PackInfoSelector::OutFilesQuantity:
+            info.fOutFilesQuantity = value;
+            break;
+        case PackInfoSelector::InpSize:
+            info.fInpSize = value;
+            break;
+        case PackInfoSelector::OutSize:
+            info.fOutSize = value;
+            break;
+        case PackInfoSelector::Ratio:
+            info.fRatio = value;
+            break;
+        case PackInfoSelector::TimeReal:
+            info.fTimeReal = value + QStringLiteral(" ms");
+            break;
+        case PackInfoSelector::Speed:
+            info.fSpeed = value;
+            break;
+        case PackInfoSelector::TimeCPU:
+            info.fTimeCPU = value;
+            break;
+        }
+    }
+    return info;
+}
+
 void SendPackInfoFields(platform::MessageTarget *info, const QList<PackInfoField> &fields)
 {
     for (const PackInfoField &field : fields) {

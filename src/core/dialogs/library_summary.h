@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/archive/console/pack_info.h"
+
 #include "core/platform/messages.h"
 
 #include <QList>
@@ -48,6 +50,10 @@ private:
 // The messages the information dialog gets when the operation has finished, in the order
 // they are sent. `elapsedMs` runs from the thread's start to the end of its work.
 QList<PackInfoField> SummaryFields(const LibrarySummary &summary, SummaryOperation operation,
+                                   qint64 elapsedMs, const QLocale &locale = QLocale());
+
+// The summary as the information window shows it: the fields above, applied in order.
+console::TPackInfo SummaryPackInfo(const LibrarySummary &summary, SummaryOperation operation,
                                    qint64 elapsedMs, const QLocale &locale = QLocale());
 
 // Sends the fields to the information dialog (blocking, one message each).

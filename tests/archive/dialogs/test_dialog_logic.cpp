@@ -169,6 +169,23 @@ void TestDialogLogic::summaryFields()
         QCOMPARE(fields[i].text, expected[i].text);
     }
     QCOMPARE(fields.size(), expected.size());
+
+    // The job's summary holds what the information window would get field by field.
+    const console::TPackInfo info = SummaryPackInfo(summary, operation, elapsedMs, locale);
+    const auto value = [&](int selector) -> QString {
+        for (const PackInfoField &field : expected)
+            if (field.selector == selector)
+                return PackInfoFieldIsText(selector) ? field.text : QString::number(field.number);
+        return {};
+    };
+    QCOMPARE(info.fInpFilesQuantity, value(PackInfoSelector::InpFilesQuantity));
+    QCOMPARE(info.fOutFilesQuantity, value(PackInfoSelector::OutFilesQuantity));
+    QCOMPARE(info.fInpSize, value(PackInfoSelector::InpSize));
+    QCOMPARE(info.fOutSize, value(PackInfoSelector::OutSize));
+    QCOMPARE(info.fRatio, value(PackInfoSelector::Ratio));
+    QCOMPARE(info.fTimeReal, value(PackInfoSelector::TimeReal) + QStringLiteral(" ms"));
+    QCOMPARE(info.fSpeed, value(PackInfoSelector::Speed));
+    QCOMPARE(info.fTimeCPU, value(PackInfoSelector::TimeCPU));
 }
 
 void TestDialogLogic::scaleProgress_data()
