@@ -24,7 +24,12 @@ public:
     std::optional<QString> askPassword(const QString &archive) override
     {
         passwordAsks << archive;
-        return take(passwords, std::optional<QString>());
+        if (passwords.empty())
+            return std::nullopt;
+        const bool given = passwords.front().has_value();
+        const QString text = passwords.front().value_or(QString());
+        passwords.pop_front();
+        return given ? std::optional<QString>(text) : std::nullopt;
     }
     bc::ConflictAnswer askConflict(const QString &, const QString &existingTarget) override
     {
