@@ -5,6 +5,7 @@
 #include "core/app/working_paths.h"
 #include "core/archive/extract/extract_kinds.h"
 #include "core/browse/selection.h"
+#include "core/engine/engine_table.h"
 #include "core/util/path_utils.h"
 #include "core/util/temp_names.h"
 #include "gui/add/add_form.h"
@@ -53,7 +54,9 @@ void TfrmMainArch::ExtractArchExecute()
             if (!listFile.isEmpty())
                 dialog->fFilesForArch = MakeListFile(selection, QString(), listFile);
             // Without its list the console archiver would extract the whole archive.
-            if (dialog->fFilesForArch.isEmpty() && ExtractedByConsole(fArcname)) {
+            if (dialog->fFilesForArch.isEmpty() &&
+                engine::backendFor(engine::ArchiveOperation::Extract, fArcname) ==
+                    engine::Backend::Console) {
                 userPrompts().showError(this, tr("Cannot write the list of selected files into %1.")
                                                   .arg(viewFolder(fUserTmpDir)));
                 return;
