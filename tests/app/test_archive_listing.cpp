@@ -218,6 +218,28 @@ private slots:
         QCOMPARE(selected.first()->Name, QStringLiteral("enc.7z"));
     }
 
+    // The start-up archive or a drop may open one archive while another is still being
+    // read: only the newer one shows, with nothing of the first mixed in.
+    void aNewerListingReplacesOneStillRunning()
+    {
+        QVERIFY(test::runShell(
+            m_dir, QStringLiteral("mkdir many && cd many && seq -f 'entry%05g' 1 12000 | "
+                                  "xargs touch && cd .. && 7zz a -bd -mx0 many.zip many "
+                                  ">/dev/null && cd src && 7zz a -bd ../t.7z a.txt docs "
+                                  ">/dev/null")));
+        w->navigateTo(m_dir);
+        w->OpenAnyArch(m_dir, QStringLiteral("many.zip"), false);
+        QVERIFY(w->isListing());
+        w->OpenAnyArch(m_dir, QStringLiteral("t.7z"), false);
+        QVERIFY(waitForListing());
+        // The first listing's end, had it been heard, would have sent the window back.
+        QTest::qWait(300);
+        QVERIFY(!w->fMode);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Brindlecap - t.7z"));
+        QCOMPARE(rowNames(), (QStringList{"a.txt", "docs"}));
+        QCOMPARE(int(w->archive.FileList().size()), 3);
+    }
+
     void noArchiveGoesBackToTheFolder_data()
     {
         QTest::addColumn<QString>("name");

@@ -16,20 +16,14 @@ constexpr quint32 WM_PROGRESS_DONE = 0x4279;
 constexpr quint32 WM_PACKINFO_FIELD = 0x427B;
 constexpr quint32 WM_PROGRESS_TEXT = 0x427C;
 constexpr quint32 WM_LIST_FILE = 0x427D;
-constexpr quint32 WM_LIST_FOLDER = 0x427E;
-constexpr quint32 WM_BUSY_INDICATOR = 0x427F;
 constexpr quint32 WM_SAY_TEXT = 0x4280;
 constexpr quint32 WM_PROGRESS_POS = 0x4281;
-// Many entries of a library listing at once (LParam: a ListEntryBatch); one message per
-// entry costs far more than reading the entry.
-constexpr quint32 WM_LIST_BATCH = 0x4282;
 constexpr quint32 WM_LIST_DONE = 0x45FD;
 constexpr quint32 WM_NEED_PASSWORD = 0x4313;
 constexpr quint32 WM_DELETE_PASSWORD = 0x4314;
 constexpr quint32 WM_COMMENT_ENCRYPTED = 0x4315;
 constexpr quint32 WM_COMMENT_WRITE_PASSWORD = 0x4316;
 constexpr quint32 WM_TEST_PASSWORD = 0x4317;
-constexpr quint32 WM_LIST_NOT_ARCHIVE = 0x4705;
 constexpr quint32 WM_DELETE_NOT_ARCHIVE = 0x4706;
 constexpr quint32 WM_COMMENT_NOT_ARCHIVE = 0x4707;
 constexpr quint32 WM_TEST_ERROR = 0x4708;    // wParam as WM_EXTRACT_ERROR

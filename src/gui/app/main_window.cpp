@@ -1,17 +1,14 @@
 #include "gui/app/main_window.h"
 
-#include "core/app/console_list_sink.h"
 #include "core/app/language_dispatcher.h"
 #include "core/app/settings.h"
 #include "core/app/strings.h"
 #include "core/app/working_paths.h"
-#include "core/archive/console/exec_thread.h"
-#include "core/archive/console/list_output.h"
-#include "core/browse/listing/library_list_thread.h"
-#include "core/browse/listing/list_entry_message.h"
+#include "core/engine/list_job.h"
 #include "core/platform/known_folders.h"
 #include "core/platform/processes.h"
 #include "gui/app/app_forms.h"
+#include "gui/app/dialog_questions.h"
 #include "gui/app/message_panel.h"
 #include "gui/app/skins.h"
 #include "gui/browse/grid_model.h"
@@ -45,12 +42,8 @@ TfrmMainArch::TfrmMainArch(QWidget *parent) : QMainWindow(parent)
 TfrmMainArch::~TfrmMainArch()
 {
     stopMessages();
-    // A listing thread still running sends to this window: with messages stopped its
-    // sends return at once, and it ends at its next step.
-    if (List7zJediThread) {
-        List7zJediThread->kill();
-        List7zJediThread->wait();
-    }
+    // Stops a listing that still runs and waits for its workers.
+    m_listJob.reset();
     // The grid's model reads rows this object owns; the widgets outlive those members.
     grid->setModel(nullptr);
 }
@@ -198,29 +191,9 @@ void TfrmMainArch::RoundTimerVisible(bool)
     QCoreApplication::processEvents();
 }
 
-qintptr TfrmMainArch::handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam)
+qintptr TfrmMainArch::handleMessage(quint32 msg, platform::WParam, platform::LParam lParam)
 {
     switch (msg) {
-    case platform::WM_BUSY_INDICATOR:
-        RoundTimerVisible(wParam == 0);
-        return 0;
-    case platform::WM_LIST_FILE:
-    case platform::WM_LIST_FOLDER:
-        onListFile(wParam, lParam, msg == platform::WM_LIST_FOLDER);
-        return 0;
-    case platform::WM_LIST_BATCH:
-        for (const auto &item : reinterpret_cast<const ListEntryBatch *>(lParam)->items)
-            storeListEntry(item.isFolder, item.entry.path, item.entry.size, item.entry.date);
-        return 0;
-    case platform::WM_LIST_DONE:
-        onListDone(wParam, lParam);
-        return 0;
-    case platform::WM_NEED_PASSWORD:
-        onNeedPassword(wParam);
-        return 0;
-    case platform::WM_LIST_NOT_ARCHIVE:
-        onListNotArchive();
-        return 0;
     case platform::WM_SAY_TEXT: {
         const auto *record = reinterpret_cast<const platform::TTextMessage *>(lParam);
         // Workers say this only when something failed: it stays until the user has read it.

@@ -5,12 +5,12 @@
 #include "core/browse/back_history.h"
 #include "core/browse/file_type_cache.h"
 #include "core/browse/folder_view.h"
+#include "core/browse/listing/list_entries.h"
 #include "core/browse/listing_types.h"
 #include "core/platform/messages.h"
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -28,13 +28,12 @@ class QTreeView;
 
 namespace bc {
 
-class ConsoleListSink;
+class DialogQuestions;
 class FolderTreeModel;
-class TListJediThread;
-namespace console {
-class ListOutputParser;
-class TExecThread;
-} // namespace console
+namespace engine {
+class ListJob;
+enum class JobOutcome;
+} // namespace engine
 class GridModel;
 class MessagePanel;
 struct MenuItemText;
@@ -70,13 +69,10 @@ public:
 
     // Opening archives.
     void OpenSingleArchExecute();
+    // Lists the archive with the engine the table gives; the window switches to it once
+    // the listing has ended well, and goes back to the folder otherwise.
     void OpenAnyArch(QString dir, QString archName, bool bShowComment);
-    void ListArchiveLibrary(const QString &archive, const std::optional<QString> &editText,
-                            const std::optional<QString> &password);
-    void ListArchiveConsole(const QString &archive, const std::optional<QString> &password);
     bool isListing() const;
-    // Adds one listed entry to the archive model.
-    void storeListEntry(bool isFolder, const QString &path, qint64 size, const QDateTime &date);
 
     // Test, extract and add.
     void TestArchExecute();
@@ -138,16 +134,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void startListing(const QString &archive);
+    void startListJob(const QString &archive);
+    void onListAttemptStarted();
+    void onListEntries(const ListEntryBatch &batch);
+    void onListFinished(engine::JobOutcome outcome);
     // Extracts the first selected file of the open archive into the view folder and
     // hands it to the shell as the kind says.
     void extractSelectedForViewing(int kind);
     // Lists the shown folder again, keeping the first selected entry and the top one.
     void refreshFileSystemView();
-    void onListFile(platform::WParam wParam, platform::LParam lParam, bool isFolder);
-    void onListDone(platform::WParam generation, platform::LParam failed);
-    void onNeedPassword(platform::WParam operation);
-    void onListNotArchive();
     void openRowAsArchive(const TFilesFlat &row);
     void FormCreate();
     void InitFolderTree();
@@ -209,12 +204,12 @@ private:
     FolderTreeModel *vtModel = nullptr;
     FolderTreeModel *vsgModel = nullptr;
     QList<int> m_selectionOrder;
-    QPointer<TListJediThread> List7zJediThread;
-    QPointer<console::TExecThread> execthread;
-    std::unique_ptr<ConsoleListSink> m_listSink;
-    std::unique_ptr<console::ListOutputParser> m_listParser;
+    // Outlives every listing job, which asks through it.
+    std::unique_ptr<DialogQuestions> m_listQuestions;
+    // The listing that fills the archive model; one given up for a newer one is
+    // disconnected first, so nothing it still reads reaches the window.
+    std::unique_ptr<engine::ListJob> m_listJob;
     QString fMemoCommentFile;
-    platform::WParam m_listingGeneration = 0;
     QMenu *menuCommands = nullptr;
     QMenu *menuSettings = nullptr;
     QMenu *menuLanguage = nullptr;

@@ -1,21 +1,15 @@
-// Opening an archive: the engine choice, both listings and their messages.
+// Opening an archive: the main window starts a list job and stores what it finds.
 #include "gui/app/main_window.h"
 
-#include "core/app/console_list_sink.h"
 #include "core/app/strings.h"
 #include "core/app/working_paths.h"
-#include "core/archive/console/command_lines.h"
-#include "core/archive/console/exec_thread.h"
-#include "core/archive/console/list_output.h"
-#include "core/browse/listing/archive_kinds.h"
-#include "core/browse/listing/library_list_thread.h"
-#include "core/browse/listing/list_entry_message.h"
+#include "core/engine/engine_table.h"
+#include "core/engine/list_job.h"
 #include "core/util/archive_types.h"
 #include "core/util/path_utils.h"
 #include "core/util/temp_names.h"
-#include "core/util/text_messages.h"
 #include "gui/app/app_forms.h"
-#include "gui/app/user_prompts.h"
+#include "gui/app/dialog_questions.h"
 #include "gui/browse/grid_model.h"
 #include "gui/integrity/test_form.h"
 
@@ -27,30 +21,6 @@
 #include <QTreeView>
 
 namespace bc {
-
-using namespace platform;
-
-ConsoleListSink::ConsoleListSink(TfrmMainArch &window) : w(window) {}
-
-void ConsoleListSink::promptDetected()
-{
-    sendMessage(&w, WM_NEED_PASSWORD, kConsoleListing, 0);
-}
-
-void ConsoleListSink::notArchiveDetected()
-{
-    sendMessage(&w, WM_LIST_NOT_ARCHIVE, 0, 0);
-}
-
-void ConsoleListSink::busyStart()
-{
-    w.RoundTimerVisible(true);
-}
-
-void ConsoleListSink::listEntry(const console::ListEntry &entry)
-{
-    w.storeListEntry(entry.isFolder, entry.path, entry.size, entry.date);
-}
 
 void TfrmMainArch::OpenSingleArchExecute()
 {
@@ -86,94 +56,65 @@ void TfrmMainArch::OpenAnyArch(QString dir, QString archName, bool)
 {
     const QString path = JoinPath(FolderPathText(dir), archName);
     // Comments of .arc archives are read once the comment commands exist.
-    if (isListedByConsole(archName)) {
-        fArc = true;
-        ListArchiveConsole(path, std::nullopt);
-    } else {
-        fArc = false;
-        ListArchiveLibrary(path, std::nullopt, std::nullopt);
-    }
+    fArc = engine::backendFor(engine::ArchiveOperation::List, archName) == engine::Backend::Console;
+    startListJob(path);
     setWindowTitle(kProgramName + QStringLiteral(" - ") + archName);
     ShowModeMenus(fMode);
 }
 
 bool TfrmMainArch::isListing() const
 {
-    return !List7zJediThread.isNull() || !execthread.isNull();
+    return m_listJob && m_listJob->isRunning();
 }
 
-void TfrmMainArch::startListing(const QString &archive)
+void TfrmMainArch::startListJob(const QString &archive)
 {
+    if (m_listJob) {
+        // Given up: a half-read archive must not show. It may be inside one of its own
+        // signals, so it goes once control is back in the event loop.
+        m_listJob->disconnect(this);
+        m_listJob->kill();
+        m_listJob.release()->deleteLater();
+    }
     fArcname = archive;
     memo->clear();
-    this->archive.startListing(FileModifiedDate(archive));
     fMemoCommentFile = MakeUniqueTempName(QStringLiteral("1.txt"), viewFolder(fUserTmpDir));
     btnBackStep->setEnabled(false);
     fError = false;
-    ++m_listingGeneration;
+    if (fArc)
+        ed->clear();
+    else
+        sBarText->setText(archive);
+    if (!m_listQuestions)
+        m_listQuestions = std::make_unique<DialogQuestions>(
+            this, [this](const QString &text) { SayErrorInCenter(text); });
+    m_listJob = std::make_unique<engine::ListJob>(engine::ListRequest{archive, QString()},
+                                                  *m_listQuestions);
+    connect(m_listJob.get(), &engine::ListJob::attemptStarted, this,
+            &TfrmMainArch::onListAttemptStarted);
+    connect(m_listJob.get(), &engine::ListJob::entriesFound, this, &TfrmMainArch::onListEntries);
+    connect(m_listJob.get(), &engine::ArchiveJob::finished, this, &TfrmMainArch::onListFinished);
+    m_listJob->start();
+}
+
+void TfrmMainArch::onListAttemptStarted()
+{
+    archive.startListing(FileModifiedDate(fArcname));
     // Entries of the old view point into the model just cleared.
     gridModel->reset([this] { view.clear(); });
 }
 
-void TfrmMainArch::ListArchiveLibrary(const QString &archive,
-                                      const std::optional<QString> &editText,
-                                      const std::optional<QString> &password)
+void TfrmMainArch::onListEntries(const ListEntryBatch &batch)
 {
-    if (editText)
-        ed->setText(*editText);
-    startListing(archive);
-    sBarText->setText(archive);
-    auto *thread = new TListJediThread(archive, this, password, strings().strlFileNoArchive,
-                                       m_listingGeneration);
-    List7zJediThread = thread;
-    thread->start();
+    for (const console::ListEntry &entry : batch)
+        addListEntry(archive, entry);
 }
 
-void TfrmMainArch::ListArchiveConsole(const QString &archive,
-                                      const std::optional<QString> &password)
+void TfrmMainArch::onListFinished(engine::JobOutcome outcome)
 {
-    startListing(archive);
-    ed->clear();
-    if (!m_listSink)
-        m_listSink = std::make_unique<ConsoleListSink>(*this);
-    m_listParser = std::make_unique<console::ListOutputParser>(*m_listSink);
-    const console::ConsoleCommand command =
-        console::listCommandLine(console::programFolder(), archive, password.value_or(QString()));
-    const WParam generation = m_listingGeneration;
-    console::ListOutputParser *parser = m_listParser.get();
-    execthread = new console::TExecThread(
-        command, [parser](const QString &chunk) { parser->ParseListOutput(chunk); },
-        // The end runs on the runner's thread: it only sends messages.
-        [this, generation] {
-            sendMessage(this, WM_BUSY_INDICATOR, 1, 1);
-            sendMessage(this, WM_LIST_DONE, generation, 0);
-        },
-        true, console::TExecThread::kDefaultChildWaitMs, this);
-}
-
-void TfrmMainArch::storeListEntry(bool isFolder, const QString &path, qint64 size,
-                                  const QDateTime &date)
-{
-    if (isFolder) {
-        archive.FindOrAddFolder(ExcludeTrailingBackslashes(path.trimmed()), date);
-        return;
-    }
-    const qint32 folder = archive.FindOrAddFolder(ArchiveModel::directoryPart(path).trimmed(), {});
-    archive.AddArchiveFile(folder, ArchiveModel::lastComponent(path), date, size);
-}
-
-void TfrmMainArch::onListFile(WParam wParam, LParam lParam, bool isFolder)
-{
-    const ListEntryMessage entry = readListEntry(wParam, lParam);
-    storeListEntry(isFolder, entry.path, entry.size, entry.date);
-}
-
-void TfrmMainArch::onListDone(WParam generation, LParam failed)
-{
-    // The end of a listing given up for a newer one (a password retry) changes nothing.
-    if (generation != m_listingGeneration)
-        return;
-    if (failed == 1)
+    // The password the archive opened with serves the next operation on it.
+    fPassword = m_listJob->password();
+    if (outcome != engine::JobOutcome::Succeeded)
         fError = true;
     if (fError) {
         ed->setText(OldRoot);
@@ -189,33 +130,6 @@ void TfrmMainArch::onListDone(WParam generation, LParam failed)
     ShowModeMenus(fMode);
     updateCaption();
     activateWindow();
-}
-
-void TfrmMainArch::onNeedPassword(WParam operation)
-{
-    if (operation == kLibraryListing) {
-        if (List7zJediThread)
-            List7zJediThread->kill();
-    } else if (operation == kConsoleListing) {
-        if (execthread)
-            execthread->Kill();
-    } else {
-        return;
-    }
-    // The listing that asked is given up: its end, which may arrive while the dialog is
-    // open, must not show a half-read archive.
-    ++m_listingGeneration;
-    const std::optional<QString> password = userPrompts().askPassword(this, fArcname);
-    if (!password) {
-        fError = true;
-        onListDone(m_listingGeneration, 1);
-        return;
-    }
-    fPassword = *password;
-    if (operation == kLibraryListing)
-        ListArchiveLibrary(fArcname, std::nullopt, fPassword);
-    else
-        ListArchiveConsole(fArcname, fPassword);
 }
 
 void TfrmMainArch::TestArchExecute()
@@ -236,15 +150,6 @@ void TfrmMainArch::TestArchExecute()
         return;
     }
     forms().frmTest->TestingArch(ed->text(), name, QString());
-}
-
-void TfrmMainArch::onListNotArchive()
-{
-    RoundTimerVisible(false);
-    fError = true;
-    if (execthread)
-        execthread->Kill();
-    userPrompts().showError(this, strings().strlFileNoArchive);
 }
 
 } // namespace bc

@@ -18,11 +18,6 @@ bool IsArcExt(const QString &fileName)
     return HasExtension(fileName, QStringLiteral(".arc"));
 }
 
-bool isListedByConsole(const QString &fileName)
-{
-    return IsArcExt(fileName) || HasExtension(fileName, QStringLiteral(".gz"));
-}
-
 bool IsUpdatableArchiveExt(const QString &fileName, bool withSingleStream)
 {
     const QString ext = FileExtension(fileName);

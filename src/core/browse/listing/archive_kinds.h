@@ -10,8 +10,6 @@ const QStringList &archiveTypeList();
 
 // True when the name's extension, lower-cased, is ".arc".
 bool IsArcExt(const QString &fileName);
-// Archives the console archiver lists: ".arc" and ".gz".
-bool isListedByConsole(const QString &fileName);
 // Whether dropped files may go into an existing archive of this name (extension
 // compared exactly); withSingleStream adds ".bzip2", ".gzip" and ".xz".
 bool IsUpdatableArchiveExt(const QString &fileName, bool withSingleStream);

@@ -1,16 +1,17 @@
 #include "core/browse/listing/library_list_thread.h"
 
 #include "core/archive/sevenzip/worker_open.h"
-#include "core/browse/listing/list_entry_message.h"
+#include "core/engine/engine_table.h"
 #include "core/util/path_utils.h"
-#include "core/util/text_messages.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace bc {
 
-using namespace platform;
+namespace {
+constexpr int kBatchesInFlight = 2;
+} // namespace
 
 QString nameOfNamelessStream(const QString &archivePath)
 {
@@ -19,83 +20,93 @@ QString nameOfNamelessStream(const QString &archivePath)
     return dot > 0 ? name.left(dot) : name;
 }
 
-TListJediThread::TListJediThread(const QString &archive, MessageTarget *mainWindow,
-                                 const std::optional<QString> &password,
-                                 const QString &notArchiveText, WParam generation)
-    : m_archive(archive), m_main(mainWindow), m_password(password),
-      m_notArchiveText(notArchiveText), m_generation(generation)
+LibraryListThread::LibraryListThread(const QString &archive, const std::optional<QString> &password,
+                                     QObject *parent)
+    : QThread(parent), m_archive(archive), m_password(password), m_credits(kBatchesInFlight)
+{}
+
+LibraryListThread::~LibraryListThread()
 {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    kill();
+    wait();
 }
 
-void TListJediThread::run()
+void LibraryListThread::kill()
 {
-    sendMessage(m_main, WM_BUSY_INDICATOR, 0, 0);
-    const bool listed = listEntries();
-    postMessage(m_main, WM_LIST_DONE, m_generation, listed && !m_cancel ? 0 : 1);
-    postMessage(m_main, WM_BUSY_INDICATOR, 1, 1);
+    m_cancel = true;
+    // Wakes a thread waiting for room.
+    m_credits.release();
 }
 
-bool TListJediThread::listEntries()
+void LibraryListThread::run()
+{
+    const Result result = listEntries();
+    m_result = m_cancel ? Result::Cancelled : result;
+}
+
+bool LibraryListThread::waitForCredit()
+{
+    while (!m_cancel)
+        if (m_credits.tryAcquire(1, 50))
+            return !m_cancel;
+    return false;
+}
+
+LibraryListThread::Result LibraryListThread::listEntries()
 {
     using namespace sevenzip;
     const WorkerArchive opened = openForWorker(m_archive, m_password, &m_cancel);
     const InArchive *archive = opened.archive.get();
     if (!archive) {
-        if (m_cancel || opened.noFormat)
-            return false; // cancelled, or no format claims the file: back without a word
-        if (opened.needsPassword()) {
-            // The window asks and starts a new listing, or marks the failure.
-            sendMessage(m_main, WM_NEED_PASSWORD, 0, 0);
-            return true;
-        }
-        // A file that is no archive goes back to its folder rather than showing an
-        // empty archive.
-        SendTextRecordMessage(m_main, WM_SAY_TEXT, 0, 0,
-                              opened.status.error == Error::LibraryMissing ? opened.status.message
-                                                                           : m_notArchiveText);
-        return false;
+        if (m_cancel)
+            return Result::Cancelled;
+        if (opened.noFormat)
+            return Result::NoFormat;
+        if (opened.needsPassword())
+            return Result::NeedsPassword;
+        if (opened.status.error == Error::LibraryMissing)
+            m_message = opened.status.message;
+        return Result::NotArchive;
     }
-    const QString &ext = opened.signatureExt;
-    const bool singleStream = HasExtension(ext, QStringLiteral(".xz")) ||
-                              HasExtension(ext, QStringLiteral(".bz2")) ||
-                              HasExtension(ext, QStringLiteral(".gz"));
+    const bool nameless = engine::hasNamelessStream(opened.signatureExt);
     // Entries go over in batches, and at least every few tenths of a second so a large
     // archive fills the window as it is read.
-    constexpr size_t kBatchSize = 4096;
+    constexpr qsizetype kBatchSize = 4096;
     constexpr qint64 kBatchMs = 200;
     ListEntryBatch batch;
-    batch.items.reserve(kBatchSize);
+    batch.reserve(kBatchSize);
     QElapsedTimer sinceSent;
     sinceSent.start();
     auto flush = [&] {
-        if (batch.items.empty())
+        if (batch.isEmpty() || !waitForCredit())
             return;
-        sendMessage(m_main, WM_LIST_BATCH, 0, reinterpret_cast<LParam>(&batch));
-        batch.items.clear();
+        emit entriesFound(batch);
+        batch = ListEntryBatch();
+        batch.reserve(kBatchSize);
         sinceSent.restart();
     };
     for (std::uint32_t i = 0; i < archive->itemCount() && !m_cancel; ++i) {
         const ItemInfo item = archive->item(i);
-        ListEntryMessage entry;
+        console::ListEntry entry;
         if (!item.path.isEmpty() && item.has(ItemInfo::KnownPath))
             entry.path = item.path;
-        else if (singleStream)
+        else if (nameless)
             entry.path = nameOfNamelessStream(m_archive);
         else if (!item.extension().isEmpty())
             entry.path = QStringLiteral("(Extension)") + item.extension();
         else
             entry.path = QStringLiteral("(Auto)");
         entry.path = ExcludeOneTrailingBackslash(entry.path);
+        entry.isFolder = item.isDir;
         entry.size = item.isDir ? 0 : qint64(item.size);
         if (item.modified.isValid())
             entry.date = item.modified.toLocalTime();
-        batch.items.push_back({item.isDir, std::move(entry)});
-        if (batch.items.size() >= kBatchSize || sinceSent.elapsed() >= kBatchMs)
+        batch.append(std::move(entry));
+        if (batch.size() >= kBatchSize || sinceSent.elapsed() >= kBatchMs)
             flush();
     }
     flush();
-    return true;
+    return Result::Listed;
 }
 
 } // namespace bc

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/platform/messages.h"
+#include "core/browse/listing/list_entries.h"
 
+#include <QSemaphore>
 #include <QThread>
 #include <atomic>
 #include <optional>
@@ -9,37 +10,54 @@
 namespace bc {
 
 // Lists an archive through the 7-Zip library on its own thread. It never touches the
-// model: every entry is sent to the window, which stores it on its own thread. Ends
-// with WM_LIST_DONE (posted; LParam 1 when no format claims the file) and the busy end.
-// Deletes itself when it has finished.
-class TListJediThread : public QThread
+// model: entries go out as entriesFound batches (queued to the owner's thread), and
+// QThread::finished follows the last one; result() then says how it ended.
+class LibraryListThread : public QThread
 {
     Q_OBJECT
 public:
-    // notArchiveText is shown (WM_SAY_TEXT) when no format opens the file and nothing
-    // points to a password.
-    // generation comes back as WM_LIST_DONE's WParam, so the window can tell the end of
-    // a listing it has given up on from the end of the current one.
-    TListJediThread(const QString &archive, platform::MessageTarget *mainWindow,
-                    const std::optional<QString> &password, const QString &notArchiveText,
-                    platform::WParam generation);
+    enum class Result
+    {
+        Listed,
+        Cancelled,
+        NoFormat,      // no format claims the file: the window goes back without a word
+        NeedsPassword, // the headers are encrypted, or the password given is wrong
+        NotArchive,    // no format opens the file; message() says why
+    };
 
-    // Stops the listing at its next step. The thread still sends WM_LIST_DONE.
-    void kill() { m_cancel = true; }
+    LibraryListThread(const QString &archive, const std::optional<QString> &password,
+                      QObject *parent = nullptr);
+    // Stops the listing and waits for the thread.
+    ~LibraryListThread() override;
+
+    // Stops the listing at its next step; finished still follows.
+    void kill();
+    // The owner has stored a batch: the thread may hand over another one.
+    void batchTaken() { m_credits.release(); }
+
+    // Valid once the thread has finished.
+    Result result() const { return m_result; }
+    const QString &message() const { return m_message; }
+
+signals:
+    void entriesFound(const bc::ListEntryBatch &batch);
 
 protected:
     void run() override;
 
 private:
-    // False when the listing failed and the window should go back.
-    bool listEntries();
+    Result listEntries();
+    // Waits until the owner has room for one more batch; false when killed meanwhile.
+    bool waitForCredit();
 
     const QString m_archive;
-    platform::MessageTarget *const m_main;
     const std::optional<QString> m_password;
-    const QString m_notArchiveText;
-    const platform::WParam m_generation;
     std::atomic<bool> m_cancel{false};
+    // Batches not yet stored are bounded, so a huge archive is not held twice in memory
+    // while the window catches up.
+    QSemaphore m_credits;
+    Result m_result = Result::Cancelled;
+    QString m_message;
 };
 
 // The name of the entry of a nameless single stream: the archive's file name without
