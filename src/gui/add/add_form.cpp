@@ -94,12 +94,7 @@ TfrmAdd::TfrmAdd(QWidget *parent) : QDialog(parent)
     OldArchTimeItemText = cbArchType->currentText();
 }
 
-TfrmAdd::~TfrmAdd()
-{
-    stopMessages();
-    if (m_kill)
-        m_kill->store(true);
-}
+TfrmAdd::~TfrmAdd() = default;
 
 void TfrmAdd::buildLayout()
 {
@@ -268,11 +263,6 @@ void TfrmAdd::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormActivate();
-}
-
-qintptr TfrmAdd::handleMessage(quint32, platform::WParam, platform::LParam)
-{
-    return 0;
 }
 
 int TfrmAdd::fullArchTypeIndex() const

@@ -1,16 +1,11 @@
 #pragma once
 
 #include "core/archive/add/add_type_options.h"
-#include "core/archive/console/console_command.h"
 #include "core/archive/console/pack_info.h"
 #include "core/browse/listing_types.h"
-#include "core/platform/messages.h"
 
 #include <QDialog>
-#include <QPointer>
-#include <atomic>
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -21,29 +16,26 @@ class QPushButton;
 
 namespace bc {
 
-class TAddJediThread;
 class YesNoQuestion;
 struct AddProfile;
-namespace console {
-class TExecThread;
-}
+namespace engine {
+class AddJob;
+struct AddRequest;
+} // namespace engine
 
 // The add dialog: archive name and type, update mode, level, password and cipher, and a
-// saved default profile. OK runs the console archiver ("arc", "rar") or the library thread
-// (all other types) with the progress dialog.
+// saved default profile. OK runs an add job (engine::AddJob) under the progress dialog.
 //
 // The main window's Add command: set fNewArch, SelList (names relative to fDir) and fDir,
 // call ProposeArchName(), write the list file into fFilesForArch (left empty, the dialog
 // writes one itself), clear fInternalDir, set cbEncryption to "Standard", empty both
 // password boxes and exec(). Accepted means files may have changed.
-class TfrmAdd : public QDialog, public platform::MessageTarget
+class TfrmAdd : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfrmAdd(QWidget *parent = nullptr);
     ~TfrmAdd() override;
-
-    qintptr handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam) override;
 
     // Fields the callers set.
     OwningList<TFilesFlat> SelList;
@@ -61,7 +53,8 @@ public:
     QString OldArchTimeItemText;
     bool bStartTrigger = true;
     console::TPackInfo archInf;
-    bool isActive() const { return bActive.load(); }
+    // An add runs under the progress dialog.
+    bool isActive() const { return m_active; }
 
     // Refills the type list for SelList and puts the proposed archive name into the edit.
     void ProposeArchName();
@@ -71,10 +64,10 @@ public:
     void presetAddIntoArchive(const QString &archive, const QString &internalDir,
                               const QString &password);
 
-    // Adds one file of `fileFolder` to the ".arc" archive (into `innerFolder`) with the
-    // console archiver and the progress dialog, without showing this dialog. Returns the
-    // progress dialog's outcome: 1 added, 2 the archiver reported an error (shown), 3
-    // aborted. Anything but 1 means the file is not in the archive.
+    // Adds one file of `fileFolder` to the ".arc" archive (into `innerFolder`) under the
+    // progress dialog, without showing this dialog. Returns the progress dialog's outcome:
+    // 1 added, 2 the archiver reported an error (shown), 3 aborted. Anything but 1 means
+    // the file is not in the archive.
     int AddSingleFile(const QString &archive, const QString &file, const QString &password,
                       const QString &fileFolder, const QString &innerFolder);
 
@@ -148,23 +141,17 @@ private:
     // The add itself (add_run.cpp).
     bool checkInput();
     void startAdd();
-    void runConsoleAdd(bool rar);
-    void runLibraryAdd();
-    int runConsole(const console::ConsoleCommand &command, const QString &label);
-    bool moveBack(const QString &from, const QString &to);
-    void showConsoleSummary();
+    engine::AddRequest requestFromControls() const;
+    // Runs the job under the progress dialog; returns its outcome (1, 2 or 3).
+    int runAddJob(engine::AddJob &job, const QString &label);
+    void showConsoleSummary(const console::TPackInfo &summary);
 
     TArchListType m_listType = TArchListType::alFull;
     AddOptionValues m_options;
     AddOptionSwitch m_optionSwitch;
     bool m_presetLocked = false;
     YesNoQuestion *m_question = nullptr;
-
-    std::atomic<bool> bActive{false};
-    QString m_consoleError; // the last "ERROR:" line of the console run
-    QPointer<console::TExecThread> AddThread;
-    QPointer<TAddJediThread> Add7zJediThread;
-    std::shared_ptr<std::atomic<bool>> m_kill;
+    bool m_active = false;
 };
 
 } // namespace bc

@@ -1,41 +1,18 @@
 #pragma once
 
-// Runs the library add thread against recording message targets and reads the result back
-// with Debian's 7zz.
+// Runs the library add thread, records what it reports and reads the result back with
+// Debian's 7zz.
 
 #include "../../common/isolated_environment.h"
-#include "core/archive/addlib/add_jedi.h"
-#include "core/util/text_messages.h"
+#include "core/archive/addlib/library_add_thread.h"
 #include "sevenzip_test_support.h"
 
-#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QSignalSpy>
 #include <QtTest>
 #include <functional>
 
 namespace bc::test {
-
-class Recorder : public platform::MessageTarget
-{
-public:
-    qintptr handleMessage(quint32 msg, platform::WParam, platform::LParam lParam) override
-    {
-        messages << msg;
-        if (msg == platform::WM_SAY_TEXT)
-            texts << TextOfRecord(reinterpret_cast<const platform::TTextMessage *>(lParam));
-        return 0;
-    }
-    int count(quint32 msg) const { return int(messages.count(msg)); }
-    void clear()
-    {
-        messages.clear();
-        texts.clear();
-    }
-
-    QList<quint32> messages;
-    QStringList texts;
-};
 
 struct EntryRow
 {
@@ -58,10 +35,10 @@ inline OwningList<TFilesFlat> selectionOf(const QList<EntryRow> &rows)
 }
 
 // An add of `selection` (names inside `folder`) into the archive at `archivePath`.
-inline AddJediParams addParams(const QString &type, const QList<EntryRow> &selection,
-                               const QString &folder, const QString &archivePath)
+inline LibraryAddParams addParams(const QString &type, const QList<EntryRow> &selection,
+                                  const QString &folder, const QString &archivePath)
 {
-    AddJediParams p;
+    LibraryAddParams p;
     p.type = type;
     p.folder = folder;
     p.archive = archivePath;
@@ -71,40 +48,42 @@ inline AddJediParams addParams(const QString &type, const QList<EntryRow> &selec
 
 struct AddRun
 {
-    TAddJediThread::Outcome outcome = TAddJediThread::Outcome::Failed;
+    LibraryAddThread::Outcome outcome = LibraryAddThread::Outcome::Failed;
     QString message;
-    bool ended = false;
+    bool ended = false; // the thread ended in time
+    int endCount = 0;   // addEnded signals: exactly one, whatever happened
+    int progressCount = 0;
 };
 
 // Starts the thread, calls whileRunning on this thread with it (it may block until the
-// thread reaches a point; no event is handled meanwhile, so the thread object stays), waits
-// for the end and delivers the posted messages.
-inline AddRun runAdd(AddJediParams params, Recorder &progress, Recorder &main,
-                     std::shared_ptr<std::atomic<bool>> kill = {},
+// thread reaches a point), waits for the end and records what the thread reported.
+inline AddRun runAdd(LibraryAddParams params, std::shared_ptr<std::atomic<bool>> kill = {},
                      const std::function<void(const QThread *)> &whileRunning = {})
 {
-    progress.clear();
-    main.clear();
     if (!kill)
         kill = std::make_shared<std::atomic<bool>>(false);
     AddRun run;
-    auto *thread = new TAddJediThread(std::move(params), {&progress, &main}, kill);
+    std::atomic<int> progress{0};
+    LibraryAddThread thread(std::move(params), kill);
+    // Direct: recorded on the thread itself, read here once it has finished.
     QObject::connect(
-        thread, &TAddJediThread::addEnded, thread,
-        [&run](TAddJediThread::Outcome outcome, const QString &message) {
+        &thread, &LibraryAddThread::progressChanged, &thread,
+        [&progress](quint64, quint64) { ++progress; }, Qt::DirectConnection);
+    QObject::connect(
+        &thread, &LibraryAddThread::addEnded, &thread,
+        [&run](LibraryAddThread::Outcome outcome, const QString &message) {
             run.outcome = outcome;
             run.message = message;
-            run.ended = true;
+            ++run.endCount;
         },
         Qt::DirectConnection);
-    QSignalSpy finished(thread, &QThread::finished);
-    thread->start();
+    thread.start();
     if (whileRunning)
-        whileRunning(thread);
-    if (!finished.wait(120000))
-        run.ended = false;
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+        whileRunning(&thread);
+    run.ended = thread.wait(QDeadlineTimer(120000));
+    if (!run.ended)
+        kill->store(true);
+    run.progressCount = progress.load();
     return run;
 }
 

@@ -1,7 +1,7 @@
 #include "../../common/isolated_environment.h"
 #include "../extract/tree_fixture.h"
-#include "core/archive/addlib/add_jedi.h"
 #include "core/archive/addlib/add_plan.h"
+#include "core/archive/addlib/library_add_thread.h"
 
 #include <QtTest>
 
@@ -83,7 +83,7 @@ private slots:
         QFETCH(QString, archive);
         QFETCH(QString, type);
         QFETCH(QString, expected);
-        QCOMPARE(TAddJediThread::targetArchivePath(archive, type), expected);
+        QCOMPARE(LibraryAddThread::targetArchivePath(archive, type), expected);
     }
 
     void entryNamesAndPaths_data()

@@ -9,11 +9,10 @@
 #include <unistd.h>
 
 using namespace bc;
-using namespace bc::platform;
 using namespace bc::test;
 using bc::sevenzip::testing::readFile;
 using bc::sevenzip::testing::run7zz;
-using Outcome = TAddJediThread::Outcome;
+using Outcome = LibraryAddThread::Outcome;
 
 namespace {
 
@@ -22,16 +21,15 @@ const QString kOpenError =
 
 } // namespace
 
-class TestAddJediFailures : public QObject
+class TestLibraryAddFailures : public QObject
 {
     Q_OBJECT
 private:
-    Recorder progress, main;
     std::unique_ptr<IsolatedEnvironment> env;
     QString src, out;
 
-    AddJediParams params(const QString &type, const QList<EntryRow> &selection,
-                         const QString &archiveName)
+    LibraryAddParams params(const QString &type, const QList<EntryRow> &selection,
+                            const QString &archiveName)
     {
         return addParams(type, selection, src, out + '/' + archiveName);
     }
@@ -43,15 +41,13 @@ private:
                    .exitCode == 0;
     }
 
-    // The end every failure shares: the reason (if any) told once to the main window,
-    // the progress dialog released, the folder holding nothing but what it held before.
+    // The end every failure shares: one end signal (the job waits for it), the folder
+    // holding nothing but what it held before.
     void expectEnd(const AddRun &run, Outcome outcome, const QStringList &before)
     {
         QVERIFY(run.ended);
         QCOMPARE(run.outcome, outcome);
-        QCOMPARE(main.texts, run.message.isEmpty() ? QStringList{} : QStringList{run.message});
-        QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
-        QCOMPARE(progress.messages.last(), WM_PROGRESS_DONE);
+        QCOMPARE(run.endCount, 1);
         QCOMPARE(folderEntries(out), before);
     }
 
@@ -96,9 +92,9 @@ private slots:
         const QString archive = out + "/arch." + type;
         QVERIFY(make7zz(archive, options));
         const QByteArray bytes = readFile(archive);
-        AddJediParams p = params(type, {{"new.txt", false, {}}}, "arch." + type);
+        LibraryAddParams p = params(type, {{"new.txt", false, {}}}, "arch." + type);
         p.password = password;
-        const AddRun run = runAdd(std::move(p), progress, main);
+        const AddRun run = runAdd(std::move(p));
         expectEnd(run, Outcome::OpenFailed, {"arch." + type});
         QCOMPARE(run.message, kOpenError);
         QCOMPARE(readFile(archive), bytes);
@@ -107,8 +103,7 @@ private slots:
     void notAnArchiveAtThePath()
     {
         QVERIFY(writeTree(out, {{"arch.7z", "plain text, not an archive"}}));
-        const AddRun run =
-            runAdd(params("7z", {{"new.txt", false, {}}}, "arch.7z"), progress, main);
+        const AddRun run = runAdd(params("7z", {{"new.txt", false, {}}}, "arch.7z"));
         expectEnd(run, Outcome::OpenFailed, {"arch.7z"});
         QCOMPARE(run.message, kOpenError);
         QCOMPARE(readFile(out + "/arch.7z"), QByteArray("plain text, not an archive"));
@@ -124,7 +119,7 @@ private slots:
     void noWritableFormatForTheType()
     {
         QFETCH(QString, type);
-        const AddRun run = runAdd(params(type, {{"new.txt", false, {}}}, "arch"), progress, main);
+        const AddRun run = runAdd(params(type, {{"new.txt", false, {}}}, "arch"));
         expectEnd(run, Outcome::UnknownType, {});
         QCOMPARE(run.message, QStringLiteral("Archive format error"));
     }
@@ -138,9 +133,9 @@ private slots:
     void updateOfANewArchiveCreatesNothing()
     {
         QFETCH(int, mode);
-        AddJediParams p = params("7z", {{"new.txt", false, {}}}, "arch.7z");
+        LibraryAddParams p = params("7z", {{"new.txt", false, {}}}, "arch.7z");
         p.mode = AddUpdateMode(mode);
-        const AddRun run = runAdd(std::move(p), progress, main);
+        const AddRun run = runAdd(std::move(p));
         expectEnd(run, Outcome::NothingToUpdate, {});
         QVERIFY(run.message.contains("arch.7z"));
     }
@@ -163,8 +158,7 @@ private slots:
             QVERIFY(make7zz(archive, {}));
         const QByteArray bytes = readFile(archive);
         const AddRun run =
-            runAdd(params(type, {{"new.txt", false, {}}, {"gone.txt", false, {}}}, "arch." + type),
-                   progress, main);
+            runAdd(params(type, {{"new.txt", false, {}}, {"gone.txt", false, {}}}, "arch." + type));
         expectEnd(run, Outcome::Failed, existing ? QStringList{"arch." + type} : QStringList{});
         QVERIFY2(run.message.startsWith("The archive was not written: ") &&
                      run.message.contains(src + "/gone.txt"),
@@ -187,7 +181,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QList<EntryRow>, selection);
         QVERIFY(writeTree(src, {{"dir/inside.txt", "inside"}}));
-        const AddRun run = runAdd(params(type, selection, "arch"), progress, main);
+        const AddRun run = runAdd(params(type, selection, "arch"));
         expectEnd(run, Outcome::Failed, {});
         QCOMPARE(run.message,
                  "The archive was not written: the " + type + " format holds one file only.");
@@ -204,9 +198,9 @@ private slots:
     {
         // Writing the files unencrypted would pass for the protection the user asked for.
         QFETCH(QString, type);
-        AddJediParams p = params(type, {{"new.txt", false, {}}}, "arch");
+        LibraryAddParams p = params(type, {{"new.txt", false, {}}}, "arch");
         p.password = "secret";
-        const AddRun run = runAdd(std::move(p), progress, main);
+        const AddRun run = runAdd(std::move(p));
         expectEnd(run, Outcome::Failed, {});
         QVERIFY2(run.message.startsWith("The archive was not written: ") &&
                      run.message.contains("cannot encrypt"),
@@ -217,8 +211,8 @@ private slots:
     {
         // "blocker" is a file, so no archive can be created below it.
         QVERIFY(writeTree(out, {{"blocker", "x"}}));
-        AddJediParams p = params("7z", {{"new.txt", false, {}}}, "blocker/arch.7z");
-        const AddRun run = runAdd(std::move(p), progress, main);
+        LibraryAddParams p = params("7z", {{"new.txt", false, {}}}, "blocker/arch.7z");
+        const AddRun run = runAdd(std::move(p));
         expectEnd(run, Outcome::Failed, {"blocker"});
         QVERIFY2(run.message.startsWith("The archive was not written: ") &&
                      run.message.contains("blocker/arch.7z"),
@@ -244,8 +238,7 @@ private slots:
         QVERIFY(QFile::setPermissions(locked, readOnlyFolder
                                                   ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
                                                   : QFileDevice::Permissions()));
-        const AddRun run =
-            runAdd(params("7z", {{"new.txt", false, {}}}, "arch.7z"), progress, main);
+        const AddRun run = runAdd(params("7z", {{"new.txt", false, {}}}, "arch.7z"));
         QFile::setPermissions(locked, was);
         expectEnd(run, Outcome::Failed, {"arch.7z"});
         QVERIFY2(run.message.startsWith("The archive was not written: ") &&
@@ -267,7 +260,7 @@ private slots:
         if (existing)
             QVERIFY(make7zz(archive, {}));
         const QByteArray bytes = readFile(archive);
-        const AddRun run = runAdd(params("7z", {{"new.txt", false, {}}}, "arch.7z"), progress, main,
+        const AddRun run = runAdd(params("7z", {{"new.txt", false, {}}}, "arch.7z"),
                                   std::make_shared<std::atomic<bool>>(true));
         expectEnd(run, Outcome::Stopped, existing ? QStringList{"arch.7z"} : QStringList{});
         QCOMPARE(run.message, QString());
@@ -291,7 +284,7 @@ private slots:
         int writeError = 0;
         const AddRun run =
             runAdd(params(type, {{"new.txt", false, {}}, {"pipe", false, {}}}, "arch." + type),
-                   progress, main, kill, [&](const QThread *thread) {
+                   kill, [&](const QThread *thread) {
                        // Opening the writing end succeeds once the library holds the reading end.
                        QDeadlineTimer guard(60000);
                        int fd = -1;
@@ -318,5 +311,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAddJediFailures)
-#include "test_add_jedi_failures.moc"
+QTEST_GUILESS_MAIN(TestLibraryAddFailures)
+#include "test_library_add_failures.moc"

@@ -2,10 +2,9 @@
 #include "add_test_support.h"
 
 using namespace bc;
-using namespace bc::platform;
 using namespace bc::test;
 using bc::sevenzip::testing::run7zz;
-using Outcome = TAddJediThread::Outcome;
+using Outcome = LibraryAddThread::Outcome;
 
 namespace {
 
@@ -27,16 +26,15 @@ QDateTime at(int day, int hour)
 
 } // namespace
 
-class TestAddJedi : public QObject
+class TestLibraryAddThread : public QObject
 {
     Q_OBJECT
 private:
-    Recorder progress, main;
     std::unique_ptr<IsolatedEnvironment> env;
     QString src, out;
 
-    AddJediParams params(const QString &type, const QList<EntryRow> &selection,
-                         const QString &archiveName = QStringLiteral("arch.old"))
+    LibraryAddParams params(const QString &type, const QList<EntryRow> &selection,
+                            const QString &archiveName = QStringLiteral("arch.old"))
     {
         return addParams(type, selection, src, out + '/' + archiveName);
     }
@@ -61,8 +59,8 @@ private:
         QVERIFY(run.ended);
         QVERIFY2(run.outcome == outcome || run.message.isEmpty(), qPrintable(run.message));
         QCOMPARE(run.outcome, outcome);
-        QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
-        QCOMPARE(progress.messages.last(), WM_PROGRESS_DONE);
+        QCOMPARE(run.endCount, 1);
+        QVERIFY2(run.message.isEmpty(), qPrintable(run.message));
     }
 
 private slots:
@@ -104,11 +102,10 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QList<EntryRow>, selection);
         QFETCH(QStringList, names);
-        AddJediParams p = params(type, selection, "top.txt.old");
+        LibraryAddParams p = params(type, selection, "top.txt.old");
         p.compressionIndex = 2;
-        const AddRun run = runAdd(std::move(p), progress, main);
+        const AddRun run = runAdd(std::move(p));
         expectCleanEnd(run, Outcome::Written);
-        QVERIFY2(main.texts.isEmpty(), qPrintable(main.texts.join('\n')));
         const QString archive = out + "/top.txt." + type;
         QCOMPARE(folderEntries(out), QStringList{"top.txt." + type});
         QVERIFY(testedOk(archive));
@@ -132,11 +129,12 @@ private slots:
         QVERIFY(writeTree(src, {{"big.txt", text}}));
         QMap<int, qint64> packed;
         for (const int index : {0, 2, 4}) {
-            AddJediParams p =
+            LibraryAddParams p =
                 params("7z", {{"big.txt", false, {}}}, QStringLiteral("level%1.7z").arg(index));
             p.compressionIndex = index;
-            expectCleanEnd(runAdd(std::move(p), progress, main), Outcome::Written);
-            QVERIFY(progress.count(WM_PROGRESS_POS) > 0);
+            const AddRun run = runAdd(std::move(p));
+            expectCleanEnd(run, Outcome::Written);
+            QVERIFY(run.progressCount > 0);
             const auto item = listedItem(out + QStringLiteral("/level%1.7z").arg(index), "big.txt");
             QVERIFY2(!item.value("Method").contains("Copy"), qPrintable(item.value("Method")));
             packed[index] = item.value("Packed Size").toLongLong();
@@ -177,11 +175,10 @@ private slots:
         const QDateTime diskTime = diskIsNewer ? at(11, 12) : at(9, 12);
         QVERIFY(writeTree(src, {{"top.txt", "disk"}, {"extra.txt", "extra"}}));
         QVERIFY(setModified(src + "/top.txt", diskTime));
-        AddJediParams p =
+        LibraryAddParams p =
             params("7z", {{"top.txt", false, diskTime}, {"extra.txt", false, at(1, 1)}}, "arch.7z");
         p.mode = AddUpdateMode(mode);
-        expectCleanEnd(runAdd(std::move(p), progress, main), Outcome::Written);
-        QVERIFY(main.texts.isEmpty());
+        expectCleanEnd(runAdd(std::move(p)), Outcome::Written);
         QVERIFY(testedOk(archive));
         Tree expected{{"top.txt", top}};
         if (extraAdded)
@@ -215,9 +212,9 @@ private slots:
             {{"docs/a.txt", "disk a"}, {"docs/sub/b.txt", "disk b"}, {"docs/c.txt", "new c"}}));
         QVERIFY(setModified(src + "/docs/a.txt", at(9, 12)));
         QVERIFY(setModified(src + "/docs/sub/b.txt", at(11, 12)));
-        AddJediParams p = params("7z", {{"docs", true, at(1, 1)}}, "arch.7z");
+        LibraryAddParams p = params("7z", {{"docs", true, at(1, 1)}}, "arch.7z");
         p.mode = AddUpdateMode(mode);
-        expectCleanEnd(runAdd(std::move(p), progress, main), Outcome::Written);
+        expectCleanEnd(runAdd(std::move(p)), Outcome::Written);
         QCOMPARE(extracted(archive, env->filePath("check")), expected);
     }
 
@@ -249,9 +246,9 @@ private slots:
         QFETCH(QString, stored);
         const QString archive = out + "/arch." + type;
         QVERIFY(make7zz(archive, {{"inner/old.txt", {"old", at(10, 12)}}}));
-        AddJediParams p = params(type, {{"top.txt", false, {}}, {"docs", true, {}}}, "arch.7z");
+        LibraryAddParams p = params(type, {{"top.txt", false, {}}, {"docs", true, {}}}, "arch.7z");
         p.innerFolder = innerFolder;
-        expectCleanEnd(runAdd(std::move(p), progress, main), Outcome::Written);
+        expectCleanEnd(runAdd(std::move(p)), Outcome::Written);
         QVERIFY(testedOk(archive));
         QCOMPARE(extracted(archive, env->filePath("check")),
                  (Tree{{"inner/old.txt", "old"},
@@ -305,12 +302,11 @@ private slots:
         QFETCH(bool, encryptNames);
         QFETCH(QString, method);
         QFETCH(bool, namesHidden);
-        AddJediParams p = params(type, {{"top.txt", false, {}}, {"docs", true, {}}});
+        LibraryAddParams p = params(type, {{"top.txt", false, {}}, {"docs", true, {}}});
         p.password = password;
         p.encryptionIndex = encryption;
         p.encryptFileNames = encryptNames;
-        expectCleanEnd(runAdd(std::move(p), progress, main), Outcome::Written);
-        QVERIFY2(main.texts.isEmpty(), qPrintable(main.texts.join('\n')));
+        expectCleanEnd(runAdd(std::move(p)), Outcome::Written);
         const QString archive = out + "/arch." + type;
         QVERIFY(testedOk(archive, password));
         QVERIFY(!testedOk(archive, "wrong"));
@@ -325,10 +321,9 @@ private slots:
         const QString archive = out + "/arch.zip";
         QVERIFY(make7zz(archive, {{"old.txt", {"old", at(10, 12)}}},
                         {"-tzip", "-psecret", "-mem=ZipCrypto"}));
-        AddJediParams p = params("zip", {{"top.txt", false, {}}}, "arch.zip");
+        LibraryAddParams p = params("zip", {{"top.txt", false, {}}}, "arch.zip");
         p.password = "secret";
-        expectCleanEnd(runAdd(std::move(p), progress, main), Outcome::Written);
-        QVERIFY2(main.texts.isEmpty(), qPrintable(main.texts.join('\n')));
+        expectCleanEnd(runAdd(std::move(p)), Outcome::Written);
         QVERIFY(listedItem(archive, "old.txt", "secret").value("Method").contains("ZipCrypto"));
         QVERIFY(listedItem(archive, "top.txt", "secret").value("Method").contains("AES-256"));
         QCOMPARE(extracted(archive, env->filePath("check"), "secret"),
@@ -339,18 +334,17 @@ private slots:
     {
         const QString archive = out + "/arch.7z";
         QVERIFY(make7zz(archive, {{"old.txt", {"old", at(10, 12)}}}, {"-psecret", "-mhe=on"}));
-        AddJediParams p = params("7z", {{"top.txt", false, {}}}, "arch.7z");
+        LibraryAddParams p = params("7z", {{"top.txt", false, {}}}, "arch.7z");
         p.password = "secret";
         // Settings for new archives only.
         p.encryptFileNames = false;
         p.compressionIndex = 0;
-        expectCleanEnd(runAdd(std::move(p), progress, main), Outcome::Written);
-        QVERIFY(main.texts.isEmpty());
+        expectCleanEnd(runAdd(std::move(p)), Outcome::Written);
         QCOMPARE(listedNames(archive, "wrong"), QStringList{"<7zz l failed>"});
         QCOMPARE(extracted(archive, env->filePath("check"), "secret"),
                  (Tree{{"old.txt", "old"}, {"top.txt", kSource.value("top.txt")}}));
     }
 };
 
-QTEST_GUILESS_MAIN(TestAddJedi)
-#include "test_add_jedi.moc"
+QTEST_GUILESS_MAIN(TestLibraryAddThread)
+#include "test_library_add_thread.moc"

@@ -3,7 +3,7 @@
 // The decisions of a library add that need no running thread: which files go where in the
 // archive, by the update mode, and how the dialog's lists map to the library's options.
 
-#include "core/archive/addlib/add_jedi.h"
+#include "core/archive/addlib/library_add_thread.h"
 #include "core/archive/sevenzip/formats.h"
 #include "core/archive/sevenzip/item_info.h"
 #include "core/archive/sevenzip/update_plan.h"

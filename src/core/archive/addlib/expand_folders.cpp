@@ -1,5 +1,5 @@
-#include "core/archive/addlib/add_jedi.h"
 #include "core/archive/addlib/add_plan.h"
+#include "core/archive/addlib/library_add_thread.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,12 +1,10 @@
-#include "core/archive/addlib/add_jedi.h"
+#include "core/archive/addlib/library_add_thread.h"
 
 #include "core/archive/add/add_type_options.h"
 #include "core/archive/addlib/add_plan.h"
 #include "core/archive/sevenzip/archive_writer.h"
 #include "core/archive/sevenzip/library.h"
 #include "core/archive/sevenzip/worker_open.h"
-#include "core/dialogs/progress_scaling.h"
-#include "core/util/text_messages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +12,6 @@
 #include <exception>
 
 namespace bc {
-
-using namespace platform;
 
 namespace {
 
@@ -40,14 +36,17 @@ bool passwordFitsEncryptedItems(InArchive &archive, const Callbacks &callbacks)
 
 } // namespace
 
-TAddJediThread::TAddJediThread(AddJediParams params, const Targets &targets,
-                               std::shared_ptr<std::atomic<bool>> isKill)
-    : m_params(std::move(params)), m_targets(targets), m_kill(std::move(isKill))
+LibraryAddThread::LibraryAddThread(LibraryAddParams params, std::shared_ptr<std::atomic<bool>> kill)
+    : m_params(std::move(params)), m_kill(std::move(kill))
+{}
+
+LibraryAddThread::~LibraryAddThread()
 {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    m_kill->store(true);
+    wait();
 }
 
-QString TAddJediThread::targetArchivePath(const QString &archive, const QString &type)
+QString LibraryAddThread::targetArchivePath(const QString &archive, const QString &type)
 {
     const QString ext = type.trimmed();
     const qsizetype nameStart =
@@ -58,8 +57,8 @@ QString TAddJediThread::targetArchivePath(const QString &archive, const QString 
     return stem + QLatin1Char('.') + ext;
 }
 
-bool TAddJediThread::addMissingInnerFolders(sevenzip::UpdatePlan *plan,
-                                            const ArchivedItems &archived, QString *message)
+bool LibraryAddThread::addMissingInnerFolders(sevenzip::UpdatePlan *plan,
+                                              const ArchivedItems &archived, QString *message)
 {
     const QStringList missing = MissingInnerFolders(m_params.innerFolder, archived);
     if (missing.isEmpty())
@@ -67,7 +66,7 @@ bool TAddJediThread::addMissingInnerFolders(sevenzip::UpdatePlan *plan,
     // A folder item comes from a folder on disk; an empty one gives the bare item.
     m_emptyFolder = std::make_unique<QTemporaryDir>();
     if (!m_emptyFolder->isValid()) {
-        tell(tr("The archive was not written: %1").arg(m_emptyFolder->errorString()), message);
+        *message = tr("The archive was not written: %1").arg(m_emptyFolder->errorString());
         return false;
     }
     QFile::setPermissions(m_emptyFolder->path(),
@@ -79,31 +78,24 @@ bool TAddJediThread::addMissingInnerFolders(sevenzip::UpdatePlan *plan,
     return true;
 }
 
-void TAddJediThread::tell(const QString &text, QString *message) const
-{
-    *message = text;
-    SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0, text);
-}
-
-void TAddJediThread::run()
+void LibraryAddThread::run()
 {
     QString message;
     Outcome outcome = Outcome::Failed;
-    // Whatever goes wrong, the progress dialog must hear the end and the user the reason.
+    // Whatever goes wrong, the owner must hear the end and the user the reason.
     try {
         outcome = add(&message);
     } catch (const std::exception &e) {
         outcome = Outcome::Failed;
-        tell(tr("The archive was not written: %1").arg(QString::fromLocal8Bit(e.what())), &message);
+        message = tr("The archive was not written: %1").arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
         outcome = Outcome::Failed;
-        tell(tr("The archive was not written: unexpected error."), &message);
+        message = tr("The archive was not written: unexpected error.");
     }
     emit addEnded(outcome, message);
-    postMessage(m_targets.progress, WM_PROGRESS_DONE, 0, 0);
 }
 
-TAddJediThread::Outcome TAddJediThread::add(QString *message)
+LibraryAddThread::Outcome LibraryAddThread::add(QString *message)
 {
     const QString target = targetArchivePath(m_params.archive, m_params.type);
     const AddUpdateMode mode =
@@ -112,7 +104,7 @@ TAddJediThread::Outcome TAddJediThread::add(QString *message)
         return Outcome::Stopped;
     const Library &library = Library::instance();
     if (!library.isLoaded()) {
-        tell(library.errorMessage(), message);
+        *message = library.errorMessage();
         return Outcome::Failed;
     }
 
@@ -120,7 +112,7 @@ TAddJediThread::Outcome TAddJediThread::add(QString *message)
     callbacks.cancel = m_kill.get();
     callbacks.askPassword = [] { return std::optional<QString>(); };
     callbacks.progress = [this](std::uint64_t current, std::uint64_t total) {
-        PostLibraryProgress(m_targets.progress, current, total);
+        emit progressChanged(current, total);
     };
     const std::optional<QString> password =
         m_params.password.isEmpty() ? std::nullopt : std::optional<QString>(m_params.password);
@@ -137,7 +129,7 @@ TAddJediThread::Outcome TAddJediThread::add(QString *message)
         if (!opened.archive || !passwordFitsEncryptedItems(*opened.archive, callbacks)) {
             if (*m_kill)
                 return Outcome::Stopped;
-            tell(openError, message);
+            *message = openError;
             return Outcome::OpenFailed;
         }
         // The format the signature named, not the one the new type asks for; the archive's
@@ -146,14 +138,13 @@ TAddJediThread::Outcome TAddJediThread::add(QString *message)
         archived = ArchivedItems(opened.archive->items());
     } else {
         if (mode == AddUpdateMode::Update) {
-            tell(tr("Nothing to update: the archive %1 does not exist.")
-                     .arg(QFileInfo(target).fileName()),
-                 message);
+            *message = tr("Nothing to update: the archive %1 does not exist.")
+                           .arg(QFileInfo(target).fileName());
             return Outcome::NothingToUpdate;
         }
         format = library.findCompressFormat(target);
         if (!format) {
-            tell(tr("Archive format error"), message);
+            *message = tr("Archive format error");
             return Outcome::UnknownType;
         }
         // Options the format does not offer are left out rather than refused.
@@ -176,9 +167,8 @@ TAddJediThread::Outcome TAddJediThread::add(QString *message)
     if (isSingleStreamType(format->name.toLower())) {
         // The library would only answer "invalid argument".
         if (plan.add.size() > 1 || QFileInfo(plan.add.first().diskPath).isDir()) {
-            tell(tr("The archive was not written: the %1 format holds one file only.")
-                     .arg(format->name.toLower()),
-                 message);
+            *message = tr("The archive was not written: the %1 format holds one file only.")
+                           .arg(format->name.toLower());
             return Outcome::Failed;
         }
     } else if (!addMissingInnerFolders(&plan, archived, message)) {
@@ -195,10 +185,10 @@ TAddJediThread::Outcome TAddJediThread::add(QString *message)
     if (*m_kill || status.error == Error::Cancelled)
         return Outcome::Stopped;
     if (isPasswordError(status.error)) {
-        tell(openError, message);
+        *message = openError;
         return Outcome::OpenFailed;
     }
-    tell(tr("The archive was not written: %1").arg(status.message), message);
+    *message = tr("The archive was not written: %1").arg(status.message);
     return Outcome::Failed;
 }
 

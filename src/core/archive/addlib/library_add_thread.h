@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/browse/listing_types.h"
-#include "core/platform/messages.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -25,11 +24,11 @@ enum class AddUpdateMode
     Sync = 3, // treated as Update
 };
 
-// Everything one library add needs, copied from the add dialog when it starts.
-struct AddJediParams
+// Everything one library add needs, copied when it starts.
+struct LibraryAddParams
 {
     QString type;        // the type list's text: "7z", "zip", "bzip2", "gzip", "tar", "wim", "xz"
-    QString folder;      // the folder the selected entries are in (fDir)
+    QString folder;      // the folder the selected entries are in
     QString innerFolder; // the folder inside an existing archive that receives them; may be empty
     QString archive;     // the archive's full path; its extension is replaced by "." + type
     int compressionIndex = 4; // the compression list's index 0..5; -1 when the list is off
@@ -43,21 +42,14 @@ struct AddJediParams
 };
 
 // Adds files and folders to a new or an existing archive through the 7-Zip library on its
-// own thread. Progress goes to the progress dialog (WM_PROGRESS_POS); a failure is told to
-// the main window (WM_SAY_TEXT with the reason). It always ends by posting
-// WM_PROGRESS_DONE to the progress dialog, also after a failure or a stop, so the dialog
-// never waits for a cancel. isKill (the progress dialog's cancel) stops the write and
-// leaves an existing archive as it was. Deletes itself when finished.
-class TAddJediThread : public QThread
+// own thread. It reports by signals from that thread: the library's progress, and always
+// one addEnded as its last act, also after a failure, a stop or an exception. The kill
+// flag stops the write and leaves an existing archive as it was. Its owner waits for it
+// before destroying it.
+class LibraryAddThread : public QThread
 {
     Q_OBJECT
 public:
-    struct Targets
-    {
-        platform::MessageTarget *progress = nullptr;
-        platform::MessageTarget *main = nullptr;
-    };
-
     enum class Outcome
     {
         Written,     // the archive was written (or nothing needed adding)
@@ -70,32 +62,30 @@ public:
     };
     Q_ENUM(Outcome)
 
-    TAddJediThread(AddJediParams params, const Targets &targets,
-                   std::shared_ptr<std::atomic<bool>> isKill);
+    LibraryAddThread(LibraryAddParams params, std::shared_ptr<std::atomic<bool>> kill);
+    ~LibraryAddThread() override;
 
     // The archive path the thread writes: `archive` with its extension replaced by
     // "." + type.
     static QString targetArchivePath(const QString &archive, const QString &type);
 
 signals:
-    // Emitted from the thread just before it ends; `message` is what was told to the
-    // main window (empty after Written and Stopped).
-    void addEnded(bc::TAddJediThread::Outcome outcome, const QString &message);
+    // The library's own units (bytes as a rule); total 0 while unknown.
+    void progressChanged(quint64 done, quint64 total);
+    // `message` says why it failed, for the user; empty after Written and Stopped.
+    void addEnded(bc::LibraryAddThread::Outcome outcome, const QString &message);
 
 protected:
     void run() override;
 
 private:
     Outcome add(QString *message);
-    // Tells the main window (WM_SAY_TEXT) and keeps the text for addEnded.
-    void tell(const QString &text, QString *message) const;
-    // Items for the folders of the inner folder's path the archive lacks; false (and told)
-    // when that fails.
+    // Items for the folders of the inner folder's path the archive lacks; false (with the
+    // reason in `message`) when that fails.
     bool addMissingInnerFolders(sevenzip::UpdatePlan *plan, const ArchivedItems &archived,
                                 QString *message);
 
-    AddJediParams m_params;
-    const Targets m_targets;
+    LibraryAddParams m_params;
     const std::shared_ptr<std::atomic<bool>> m_kill;
     std::unique_ptr<QTemporaryDir> m_emptyFolder; // while a write needs it
 };
