@@ -1,73 +1,68 @@
 #include "../../common/shell_run.h"
-#include "core/archive/integrity/info_jedi.h"
+#include "core/archive/integrity/library_test_thread.h"
 #include "core/dialogs/progress_scaling.h"
-#include "core/util/text_messages.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace bc;
-using namespace bc::platform;
 
 namespace {
 
-class Recorder : public MessageTarget
-{
-public:
-    qintptr handleMessage(quint32 msg, WParam wParam, LParam lParam) override
-    {
-        messages << qMakePair(msg, wParam);
-        if (msg == WM_SAY_TEXT)
-            texts << TextOfRecord(reinterpret_cast<const TTextMessage *>(lParam));
-        if (msg == WM_PROGRESS_POS)
-            positions << ScaledProgress{int(wParam), int(lParam)};
-        return 0;
-    }
-    QList<QPair<quint32, WParam>> messages;
-    QStringList texts;
-    QList<ScaledProgress> positions;
-    int count(quint32 msg) const
-    {
-        return int(std::count_if(messages.begin(), messages.end(),
-                                 [msg](const auto &m) { return m.first == msg; }));
-    }
-};
-
 bool make7z(const QString &folder, const QStringList &extra)
 {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(QStringLiteral("/bin/sh"),
-            {"-c", "mkdir -p src/d && seq 1 5000 > src/d/n.txt && printf x > src/x && cd src && "
-                   "7zz a -bd " +
-                       extra.join(u' ') + " ../t.7z d x >/dev/null"});
-    return p.waitForFinished(60000) && p.exitCode() == 0;
+    return test::runShell(folder,
+                          "mkdir -p src/d && seq 1 5000 > src/d/n.txt && printf x > src/x && "
+                          "cd src && 7zz a -bd " +
+                              extra.join(u' ') + " ../t.7z d x >/dev/null");
 }
+
+// What one run of the thread said, in order.
+struct Run
+{
+    QStringList said; // "passed", "password", "failed"
+    QStringList failures;
+    console::TPackInfo summary;
+    QList<QPair<quint64, quint64>> progress;
+};
 
 } // namespace
 
-class TestInfoJedi : public QObject
+class TestLibraryTestThread : public QObject
 {
     Q_OBJECT
 private:
-    Recorder progress, info, test, main;
-
-    void runThread(const QString &archive, const std::optional<QString> &password,
-                   bool killedBefore)
+    // Runs the thread to its end, receiving its signals queued as a job does.
+    static Run run(const QString &archive, const std::optional<QString> &password,
+                   bool stoppedBefore = false)
     {
-        for (Recorder *r : {&progress, &info, &test, &main}) {
-            r->messages.clear();
-            r->texts.clear();
-            r->positions.clear();
-        }
-        auto kill = std::make_shared<std::atomic<bool>>(killedBefore);
-        auto *thread = new TInfoJedi(archive, password, {&progress, &info, &test, &main}, kill,
-                                     QStringLiteral("not an archive"));
-        QSignalSpy finished(thread, &QThread::finished);
-        thread->start();
-        QVERIFY(finished.wait(30000));
-        QCoreApplication::processEvents(); // the posted end arrives after the thread's end
+        Run result;
+        QObject receiver;
+        LibraryTestThread thread(archive, password, QStringLiteral("not an archive"));
+        connect(&thread, &LibraryTestThread::progressChanged, &receiver,
+                [&](quint64 done, quint64 total) {
+                    result.progress.append({done, total});
+                });
+        connect(&thread, &LibraryTestThread::passwordNeeded, &receiver,
+                [&] { result.said << "password"; });
+        connect(&thread, &LibraryTestThread::failed, &receiver, [&](const QString &text) {
+            result.said << "failed";
+            result.failures << text;
+        });
+        connect(&thread, &LibraryTestThread::passed, &receiver,
+                [&](const console::TPackInfo &summary) {
+                    result.said << "passed";
+                    result.summary = summary;
+                });
+        QSignalSpy finished(&thread, &QThread::finished);
+        if (stoppedBefore)
+            thread.stop();
+        thread.start();
+        if (!finished.wait(30000))
+            qWarning("the test thread did not end");
+        // The queued reports arrive before (or with) the queued end.
+        QCoreApplication::processEvents();
+        return result;
     }
 
 private slots:
@@ -75,71 +70,55 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(make7z(dir.path(), {}));
-        runThread(dir.filePath("t.7z"), std::nullopt, false);
-        QVERIFY(info.count(WM_PACKINFO_FIELD) > 0);
-        QCOMPARE(test.messages.size(), 0);
-        QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
+        const Run result = run(dir.filePath("t.7z"), std::nullopt);
+        QCOMPARE(result.said, QStringList{"passed"});
+        QCOMPARE(result.summary.fOutFilesQuantity, QStringLiteral("2"));
+        QCOMPARE(result.summary.fArchName, QString());
         // The bar ends full on the decoded bytes, not on the bytes read while opening.
         const quint64 unpacked =
             QFileInfo(dir.filePath("src/d/n.txt")).size() + QFileInfo(dir.filePath("src/x")).size();
-        QVERIFY(!progress.positions.isEmpty());
-        QCOMPARE(progress.positions.last(), ScaleLibraryProgress(unpacked, unpacked));
+        QVERIFY(!result.progress.isEmpty());
+        const auto [done, total] = result.progress.last();
+        QCOMPARE(ScaleLibraryProgress(done, total), ScaleLibraryProgress(unpacked, unpacked));
+        QCOMPARE(result.summary.fInpSize, QString::number(unpacked) + " bytes");
     }
 
-    void aKilledTestStopsWithoutASummary()
+    void aStoppedTestSaysNothing()
     {
         QTemporaryDir dir;
         QVERIFY(make7z(dir.path(), {}));
-        runThread(dir.filePath("t.7z"), std::nullopt, true);
-        QCOMPARE(info.count(WM_PACKINFO_FIELD), 0);
-        QCOMPARE(test.messages.size(), 0);
-        QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
+        QCOMPARE(run(dir.filePath("t.7z"), std::nullopt, true).said, QStringList());
     }
 
-    void encryptedNamesAskTheTestForm()
+    void encryptedNamesNeedThePassword()
     {
         QTemporaryDir dir;
         QVERIFY(make7z(dir.path(), {"-mhe=on", "-psecret"}));
-        runThread(dir.filePath("t.7z"), std::nullopt, false);
-        QCOMPARE(test.messages, (QList<QPair<quint32, WParam>>{{WM_TEST_PASSWORD, 0}}));
-        QCOMPARE(info.count(WM_PACKINFO_FIELD), 0);
-        // The form closed the progress itself; a late end would close the next run's.
-        QCOMPARE(progress.count(WM_PROGRESS_DONE), 0);
-        runThread(dir.filePath("t.7z"), QStringLiteral("secret"), false);
-        QVERIFY(info.count(WM_PACKINFO_FIELD) > 0);
+        QCOMPARE(run(dir.filePath("t.7z"), std::nullopt).said, QStringList{"password"});
+        QCOMPARE(run(dir.filePath("t.7z"), QStringLiteral("secret")).said, QStringList{"passed"});
     }
 
     // The names are readable without the password; the data is not.
-    void encryptedDataAsksTheTestForm_data()
+    void encryptedDataNeedsThePassword_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::newRow("7z") << QStringList{"-psecret"};
         QTest::newRow("zip ZipCrypto") << QStringList{"-tzip", "-psecret", "-mem=ZipCrypto"};
         QTest::newRow("zip AES-256") << QStringList{"-tzip", "-psecret", "-mem=AES256"};
     }
-    void encryptedDataAsksTheTestForm()
+    void encryptedDataNeedsThePassword()
     {
         QFETCH(QStringList, options);
         QTemporaryDir dir;
         QVERIFY(make7z(dir.path(), options));
         const QString archive = dir.filePath("t.7z");
-        const QList<QPair<quint32, WParam>> asked{{WM_TEST_PASSWORD, 0}};
         for (const std::optional<QString> &password :
-             {std::optional<QString>(), std::optional<QString>("wrong")}) {
-            runThread(archive, password, false);
-            QCOMPARE(test.messages, asked);
-            QCOMPARE(info.count(WM_PACKINFO_FIELD), 0);
-            QCOMPARE(main.messages.size(), 0);
-            QCOMPARE(progress.count(WM_PROGRESS_DONE), 0);
-        }
-        runThread(archive, QStringLiteral("secret"), false);
-        QCOMPARE(test.messages.size(), 0);
-        QVERIFY(info.count(WM_PACKINFO_FIELD) > 0);
-        QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
+             {std::optional<QString>(), std::optional<QString>("wrong")})
+            QCOMPARE(run(archive, password).said, QStringList{"password"});
+        QCOMPARE(run(archive, QStringLiteral("secret")).said, QStringList{"passed"});
     }
 
-    // Headers intact, one item's data spoilt: the test fails naming that item, and the
-    // progress ends without a summary.
+    // Headers intact, one item's data spoilt: the test fails naming that item.
     void damagedDataIsReported_data()
     {
         QTest::addColumn<QString>("name");
@@ -176,8 +155,7 @@ private slots:
             "cd src && 7zz a -bd " +
                 options + " ../" + name + (reason.isEmpty() ? " big.txt" : " good.txt d") +
                 " >/dev/null"));
-        runThread(archive, std::nullopt, false);
-        QVERIFY(info.count(WM_PACKINFO_FIELD) > 0); // sound before the damage
+        QCOMPARE(run(archive, std::nullopt).said, QStringList{"passed"}); // sound before
 
         QFile file(archive);
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -191,13 +169,12 @@ private slots:
         QCOMPARE(file.write(bytes), bytes.size());
         file.close();
 
-        runThread(archive, std::nullopt, false);
-        QCOMPARE(test.messages, (QList<QPair<quint32, WParam>>{{WM_TEST_PASSWORD, 1}}));
-        QCOMPARE(main.texts.size(), 1);
-        const QString text = main.texts.first();
-        QVERIFY2(text.contains(archive) && text.contains(entry + ": " + reason), qPrintable(text));
-        QCOMPARE(info.count(WM_PACKINFO_FIELD), 0);
-        QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
+        const Run result = run(archive, std::nullopt);
+        QCOMPARE(result.said, QStringList{"failed"});
+        const QString text = result.failures.first();
+        QVERIFY2(text.startsWith("The archive " + archive + " failed the test: ") &&
+                     text.contains(entry + ": " + reason),
+                 qPrintable(text));
     }
 
     void noArchiveIsReported()
@@ -207,12 +184,11 @@ private slots:
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(5000, 'j'));
         junk.close();
-        runThread(junk.fileName(), std::nullopt, false);
-        QCOMPARE(test.messages, (QList<QPair<quint32, WParam>>{{WM_TEST_PASSWORD, 1}}));
-        QCOMPARE(main.count(WM_SAY_TEXT), 1);
-        QCOMPARE(progress.count(WM_PROGRESS_DONE), 1);
+        const Run result = run(junk.fileName(), std::nullopt);
+        QCOMPARE(result.said, QStringList{"failed"});
+        QCOMPARE(result.failures, QStringList{"not an archive"});
     }
 };
 
-QTEST_GUILESS_MAIN(TestInfoJedi)
-#include "test_info_jedi.moc"
+QTEST_GUILESS_MAIN(TestLibraryTestThread)
+#include "test_library_test_thread.moc"

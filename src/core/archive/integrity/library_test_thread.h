@@ -1,50 +1,49 @@
 #pragma once
 
-#include "core/platform/messages.h"
+#include "core/archive/console/pack_info.h"
 
+#include <QString>
 #include <QThread>
 #include <atomic>
-#include <memory>
 #include <optional>
 
 namespace bc {
 
 // Tests an archive through the 7-Zip library on its own thread: opens it, decodes every
-// item in the library's test mode (nothing is written) and sends the summary to the
-// information dialog. Asks the test form for a password (WM_TEST_PASSWORD 0) when the
-// names or an item need one or the one given is wrong. Reports a file that is no archive,
-// or the first item that fails with the library's reason (WM_TEST_PASSWORD 1 and
-// WM_SAY_TEXT to the main window), without a summary. Ends by posting WM_PROGRESS_DONE to
-// the progress dialog, except after a password question. Deletes itself when finished.
-class TInfoJedi : public QThread
+// item in the library's test mode (nothing is written) and reports the summary. Exactly
+// one of passed, passwordNeeded or failed comes before QThread::finished, unless stop()
+// ended the test first (then none does). Every signal leaves the worker thread, so an
+// owner on another thread receives them queued, in order, before finished.
+class LibraryTestThread : public QThread
 {
     Q_OBJECT
 public:
-    struct Targets
-    {
-        platform::MessageTarget *progress = nullptr;
-        platform::MessageTarget *info = nullptr;
-        platform::MessageTarget *test = nullptr;
-        platform::MessageTarget *main = nullptr;
-    };
+    // `notArchiveText` is what a file no format opens is reported as.
+    LibraryTestThread(const QString &archive, const std::optional<QString> &password,
+                      const QString &notArchiveText, QObject *parent = nullptr);
+    ~LibraryTestThread() override;
 
-    // isKill stops the test at its next step (the progress dialog's cancel sets it).
-    TInfoJedi(const QString &archive, const std::optional<QString> &password,
-              const Targets &targets, std::shared_ptr<std::atomic<bool>> isKill,
-              const QString &notArchiveText);
+    // Makes the test end at its next step; any thread.
+    void stop() { m_stop = true; }
+
+signals:
+    // Bytes read while opening, then bytes decoded, of the total the library gives.
+    void progressChanged(quint64 done, quint64 total);
+    // The names or an item need a password, or the one given is wrong.
+    void passwordNeeded();
+    // No archive, no library, or the first item that fails with the library's reason.
+    void failed(const QString &text);
+    // Every item decoded: the summary for the information window (no archive name).
+    void passed(const bc::console::TPackInfo &summary);
 
 protected:
     void run() override;
 
 private:
-    // False when the test form was asked for a password (it ends the progress itself).
-    bool test();
-
     const QString m_archive;
     const std::optional<QString> m_password;
-    const Targets m_targets;
-    const std::shared_ptr<std::atomic<bool>> m_kill;
     const QString m_notArchiveText;
+    std::atomic<bool> m_stop{false};
 };
 
 } // namespace bc
