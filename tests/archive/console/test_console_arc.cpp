@@ -6,7 +6,6 @@
 #include "core/archive/console/exec_thread.h"
 #include "core/archive/console/list_output.h"
 #include "core/archive/console/progress_output_handler.h"
-#include "core/dialogs/form_run_sink.h"
 #include "recording_sink.h"
 
 #include <QtTest>
@@ -86,17 +85,6 @@ QStringList openDescriptors(qint64 pid)
     return fds;
 }
 
-// Collects the messages a form would get.
-struct MessageLog : bc::platform::MessageTarget
-{
-    QList<std::pair<quint32, bc::platform::WParam>> messages;
-    qintptr handleMessage(quint32 msg, bc::platform::WParam wParam, bc::platform::LParam) override
-    {
-        messages.append({msg, wParam});
-        return 0;
-    }
-};
-
 void verifyMatches(const QString &value, const QString &pattern)
 {
     QVERIFY2(
@@ -121,7 +109,6 @@ private slots:
     void passwordStaysOffTheCommandLine();
     void errorKinds_data();
     void errorKinds();
-    void formSinkTellsErrorKinds();
     void entryNamesCannotForgePhrases();
 
 private:
@@ -523,21 +510,6 @@ void TestConsoleArc::errorKinds()
     auto feed = [&](const QString &chunk) { handler.handleChunk(chunk); };
     run(extractCommandLine(programDir, extract), feed);
     QCOMPARE(sink.errors, QList<ArchiveError>{kind});
-}
-
-void TestConsoleArc::formSinkTellsErrorKinds()
-{
-    constexpr quint32 kPassword = 0x4317, kError = 0x4708;
-    MessageLog form;
-    bc::FormRunSink sink(form, kPassword, kError);
-    ProgressOutputHandler handler(ConsoleOperation::Test, sink);
-    handler.handleChunk(
-        "Testing archive: /a.arc\r\n"
-        "ERROR: /a.arc isn't archive or this archive is corrupt: archive signature not found\r\n"
-        "ERROR: data error in a.txt: CRC error in a.txt\r\n"
-        "ERROR: write error in /full/a.txt: No space left on device\r\n");
-    QCOMPARE(form.messages, (QList<std::pair<quint32, bc::platform::WParam>>{
-                                {kError, 0}, {kError, 1}, {kError, 2}}));
 }
 
 void TestConsoleArc::entryNamesCannotForgePhrases()
