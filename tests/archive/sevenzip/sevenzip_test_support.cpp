@@ -228,16 +228,26 @@ void put32(QByteArray &b, quint32 v)
 
 QByteArray makeStoredZip(const QList<QPair<QString, QByteArray>> &entries)
 {
+    QList<RawZipEntry> raw;
+    for (const auto &[name, data] : entries)
+        raw.append({name.toUtf8(), data, true});
+    return makeRawNameZip(raw);
+}
+
+QByteArray makeRawNameZip(const QList<RawZipEntry> &entries)
+{
     QByteArray out;
     QByteArray central;
-    for (const auto &[name, data] : entries) {
-        const QByteArray n = name.toUtf8();
+    for (const RawZipEntry &entry : entries) {
+        const QByteArray &n = entry.name;
+        const QByteArray &data = entry.data;
+        const quint16 flags = entry.utf8Flag ? 0x0800 : 0;
         const quint32 offset = quint32(out.size());
         const quint32 crc = crc32(data);
         out += QByteArray("PK\x03\x04", 4);
         put16(out, 20);
-        put16(out, 0x0800); // UTF-8 names
-        put16(out, 0);      // stored
+        put16(out, flags);
+        put16(out, 0); // stored
         put16(out, 0);
         put16(out, 0x21);
         put32(out, crc);
@@ -249,9 +259,9 @@ QByteArray makeStoredZip(const QList<QPair<QString, QByteArray>> &entries)
         out += data;
 
         central += QByteArray("PK\x01\x02", 4);
+        put16(central, 20); // made by: MS-DOS, as Windows' own zip tool says
         put16(central, 20);
-        put16(central, 20);
-        put16(central, 0x0800);
+        put16(central, flags);
         put16(central, 0);
         put16(central, 0);
         put16(central, 0x21);
@@ -263,7 +273,7 @@ QByteArray makeStoredZip(const QList<QPair<QString, QByteArray>> &entries)
         put16(central, 0);
         put16(central, 0);
         put16(central, 0);
-        put32(central, 0);
+        put32(central, n.endsWith('/') ? 0x10 : 0);
         put32(central, offset);
         central += n;
     }

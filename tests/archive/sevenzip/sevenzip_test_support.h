@@ -51,6 +51,16 @@ private:
 // A zip archive with stored entries built by hand, names unchecked.
 QByteArray makeStoredZip(const QList<QPair<QString, QByteArray>> &entries);
 
+// The same with names as stored bytes, each with or without the UTF-8 flag, as a zip
+// made on a system of another code page holds them. Names ending in "/" are folders.
+struct RawZipEntry
+{
+    QByteArray name;
+    QByteArray data;
+    bool utf8Flag = false;
+};
+QByteArray makeRawNameZip(const QList<RawZipEntry> &entries);
+
 bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);
 

@@ -82,6 +82,13 @@ Status applyOptions(const Library &library, IOutArchive *archive, const FormatIn
         if (!setVariantString(library, &values.back(), methodName(method)))
             return Status::failure(Error::Io, tr("Out of memory."));
     }
+    // Zip names in UTF-8 with the flag set: any reader shows them right, whatever its
+    // code page. The other formats store Unicode names anyway.
+    if (format.name.compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0) {
+        names.push_back(L"cu");
+        values.emplace_back();
+        setVariantBool(&values.back(), true);
+    }
     if (names.empty())
         return Status::success();
     Status status;

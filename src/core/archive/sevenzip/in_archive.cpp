@@ -5,6 +5,10 @@
 #include "core/archive/sevenzip/library.h"
 #include "core/archive/sevenzip/prop_variant.h"
 #include "core/archive/sevenzip/test_callback.h"
+#include "core/archive/sevenzip/zip_raw_names.h"
+#include "core/charset/code_pages.h"
+#include "core/charset/detector.h"
+#include "core/charset/name_decoding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -166,6 +170,7 @@ std::unique_ptr<InArchive> InArchive::open(const Library &library, const QString
             result->m_password = std::move(passwordState);
             if (result->m_archive->GetNumberOfItems(&result->m_count) != S_OK)
                 result->m_count = 0;
+            result->loadRawNames();
             return result;
         }
         case OpenOutcome::NeedPassword:
@@ -201,6 +206,52 @@ std::unique_ptr<InArchive> InArchive::open(const Library &library, const QString
     return nullptr;
 }
 
+void InArchive::loadRawNames()
+{
+    if (m_format->name.compare(QLatin1String("zip"), Qt::CaseInsensitive) != 0 || m_count == 0)
+        return;
+    const std::optional<QList<ZipRawName>> raw = readZipRawNames(m_path);
+    if (!raw || raw->size() != qsizetype(m_count))
+        return;
+    // The library's items follow the central directory; each must agree with the entry
+    // read here, or the stored bytes are not used at all.
+    PropVariant v(m_library);
+    bool anyLegacy = false;
+    for (std::uint32_t i = 0; i < m_count; ++i) {
+        const ZipRawName &entry = raw->at(i);
+        const auto matches = [&](PROPID id, std::uint64_t expected) {
+            v.clear();
+            if (m_archive->GetProperty(i, id, v.get()) != S_OK || v.isEmpty())
+                return true; // not reported: nothing to compare
+            return v.toUInt64() == expected;
+        };
+        if (!matches(kpidSize, entry.size) || !matches(kpidPackSize, entry.packedSize) ||
+            !matches(kpidCRC, entry.crc))
+            return;
+        anyLegacy = anyLegacy || charset::isLegacyName(entry.name, entry.utf8);
+    }
+    if (!anyLegacy)
+        return;
+    // Once some names are not UTF-8, the archive was written in a code page, and its
+    // other unflagged names are too: a short CP866 or GBK name can happen to be valid
+    // UTF-8 ("Ёлка" is F0 AB AA A0).
+    QList<QByteArray> legacy(m_count);
+    QList<QByteArray> found;
+    for (std::uint32_t i = 0; i < m_count; ++i) {
+        const ZipRawName &entry = raw->at(i);
+        if (!entry.utf8 && charset::hasNonAscii(entry.name)) {
+            legacy[i] = entry.name;
+            found.append(entry.name);
+        }
+    }
+    if (found.isEmpty())
+        return;
+    m_legacyNames = std::move(legacy);
+    m_legacyCount = found.size();
+    m_detectedCodePage =
+        charset::detectCodePage(found, charset::systemPreferredCodePages()).codePage;
+}
+
 QString InArchive::defaultItemName() const
 {
     // A single-stream archive (gz, xz, ...) without a stored name: the
@@ -231,13 +282,26 @@ ItemInfo InArchive::item(std::uint32_t index) const
         v.clear();
         return m_archive->GetProperty(index, id, v.get()) == S_OK && !v.isEmpty();
     };
-    if (get(kpidPath)) {
+    const bool legacy = index < m_legacyNames.size() && !m_legacyNames.at(index).isEmpty();
+    if (legacy) {
+        const QByteArray &raw = m_legacyNames.at(index);
+        const int page = nameCodePage();
+        info.path = page == charset::kUtf8CodePage || page == 0 ? charset::escapedName(raw)
+                                                                : charset::decodeName(raw, page);
+        // Windows tools write "\" between folders; decoded first, so a CJK trail byte
+        // 0x5C stays part of its character.
+        info.path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        while (info.path.endsWith(QLatin1Char('/')))
+            info.path.chop(1);
+        info.known |= ItemInfo::KnownPath;
+    } else if (get(kpidPath)) {
         if (auto s = v.toString()) {
             info.path = *s;
             info.known |= ItemInfo::KnownPath;
         }
     }
-    if (info.path.isEmpty()) {
+    // A legacy name that decodes to nothing stays empty: path safety refuses it.
+    if (info.path.isEmpty() && !legacy) {
         info.path = defaultItemName();
         if (m_count > 1)
             info.path += QLatin1Char('~') + QString::number(index);

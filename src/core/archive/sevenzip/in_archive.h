@@ -47,6 +47,18 @@ public:
     std::uint32_t itemCount() const { return m_count; }
     ItemInfo item(std::uint32_t index) const;
     QList<ItemInfo> items() const;
+    // Names a zip stores in its creator's code page (no UTF-8 flag, not valid UTF-8) are
+    // decoded with one code page for the whole archive: the one detected at open, or the
+    // user's choice. item() and everything after (extraction too) use it.
+    bool hasLegacyNames() const { return m_legacyCount > 0; }
+    // The page detection chose (its Windows number); 0 without legacy names.
+    int detectedNameCodePage() const { return m_detectedCodePage; }
+    // The page item() decodes legacy names with now.
+    int nameCodePage() const { return m_override.value_or(m_detectedCodePage); }
+    // nullopt goes back to the detected page; charset::kUtf8CodePage keeps the bytes as
+    // UTF-8 where they are, escaped where not.
+    void setNameCodePage(std::optional<int> codePage) { m_override = codePage; }
+
     // Indices of the items with these paths and, for folders, of every item
     // below them; sorted, without repeats.
     std::vector<std::uint32_t> indicesOf(const QStringList &paths) const;
@@ -67,6 +79,7 @@ private:
                        IArchiveExtractCallback *callback);
     Status afterExtract(Status result);
     QString defaultItemName() const;
+    void loadRawNames();
 
     const Library &m_library;
     QString m_path;
@@ -75,6 +88,11 @@ private:
     ComPtr<InFileStream> m_stream;
     std::unique_ptr<PasswordState> m_password;
     std::uint32_t m_count = 0;
+    // Per item, the stored bytes of a legacy name (empty for all others).
+    QList<QByteArray> m_legacyNames;
+    qsizetype m_legacyCount = 0;
+    int m_detectedCodePage = 0;
+    std::optional<int> m_override;
 };
 
 } // namespace bc::sevenzip
