@@ -269,13 +269,14 @@ QByteArray makeRawNameZip(const QList<RawZipEntry> &entries)
         put32(central, quint32(data.size()));
         put32(central, quint32(data.size()));
         put16(central, quint16(n.size()));
-        put16(central, 0);
+        put16(central, quint16(entry.centralExtra.size()));
         put16(central, 0);
         put16(central, 0);
         put16(central, 0);
         put32(central, n.endsWith('/') ? 0x10 : 0);
         put32(central, offset);
         central += n;
+        central += entry.centralExtra;
     }
     const quint32 centralOffset = quint32(out.size());
     out += central;

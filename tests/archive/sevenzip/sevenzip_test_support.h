@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace bc::sevenzip::testing {
 
@@ -55,9 +56,15 @@ QByteArray makeStoredZip(const QList<QPair<QString, QByteArray>> &entries);
 // made on a system of another code page holds them. Names ending in "/" are folders.
 struct RawZipEntry
 {
+    RawZipEntry(QByteArray name, QByteArray data, bool utf8Flag = false,
+                QByteArray centralExtra = {})
+        : name(std::move(name)), data(std::move(data)), utf8Flag(utf8Flag),
+          centralExtra(std::move(centralExtra))
+    {}
     QByteArray name;
     QByteArray data;
-    bool utf8Flag = false;
+    bool utf8Flag;
+    QByteArray centralExtra; // extra fields of the central directory entry
 };
 QByteArray makeRawNameZip(const QList<RawZipEntry> &entries);
 

@@ -137,22 +137,27 @@ std::optional<QList<ZipRawName>> readZipRawNames(const QString &path)
     const std::optional<Directory> dir = findDirectory(file);
     if (!dir)
         return std::nullopt;
+    // Entries follow one another: one seek, then reads through the file's buffer.
+    if (!file.seek(dir->offset))
+        return std::nullopt;
     QList<ZipRawName> result;
-    qint64 at = dir->offset;
-    const qint64 end = dir->offset + dir->size;
-    QByteArray header, name, extra;
+    qint64 left = dir->size;
+    const auto take = [&file, &left](qint64 size, QByteArray *out) {
+        if (size > left)
+            return false;
+        *out = file.read(size);
+        left -= size;
+        return out->size() == size;
+    };
+    QByteArray header, name, extra, comment;
     for (std::uint64_t n = 0; n < dir->entries; ++n) {
-        if (end - at < kEntryHeaderSize || !readAt(file, at, kEntryHeaderSize, &header))
+        if (!take(kEntryHeaderSize, &header))
             return std::nullopt;
         const char *h = header.constData();
         if (get32(h) != 0x02014b50)
             return std::nullopt;
-        const qint64 nameSize = get16(h + 28);
-        const qint64 extraSize = get16(h + 30);
-        const qint64 commentSize = get16(h + 32);
-        const qint64 next = at + kEntryHeaderSize + nameSize + extraSize + commentSize;
-        if (next > end || !readAt(file, at + kEntryHeaderSize, nameSize, &name) ||
-            !readAt(file, at + kEntryHeaderSize + nameSize, extraSize, &extra))
+        if (!take(get16(h + 28), &name) || !take(get16(h + 30), &extra) ||
+            !take(get16(h + 32), &comment))
             return std::nullopt;
         ZipRawName entry;
         entry.name = name;
@@ -162,7 +167,6 @@ std::optional<QList<ZipRawName>> readZipRawNames(const QString &path)
         entry.size = get32(h + 24);
         applyExtras(extra, name, &entry, entry.size == 0xFFFFFFFF, entry.packedSize == 0xFFFFFFFF);
         result.append(entry);
-        at = next;
     }
     return result;
 }
