@@ -8,6 +8,8 @@
 #include "gui/dialogs/pack_info_dialog.h"
 #include "gui/dialogs/progress_dialog.h"
 
+#include <QScopedValueRollback>
+
 namespace bc {
 
 TfrmTest::TfrmTest(QWidget *parent) : QDialog(parent)
@@ -17,6 +19,9 @@ TfrmTest::TfrmTest(QWidget *parent) : QDialog(parent)
 
 void TfrmTest::TestingArch(const QString &folder, const QString &name, const QString &password)
 {
+    if (m_testing)
+        return;
+    const QScopedValueRollback testing(m_testing, true);
     DialogQuestions questions(this, [](const QString &text) {
         if (TfrmMainArch *main = forms().frmMainArch)
             main->SayErrorInCenter(text);

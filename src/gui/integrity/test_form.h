@@ -13,8 +13,13 @@ class TfrmTest : public QDialog
 public:
     explicit TfrmTest(QWidget *parent = nullptr);
 
-    // Tests folder/name with the password (empty for none).
+    // Tests folder/name with the password (empty for none). Does nothing while a test
+    // runs: the console test leaves the main window usable, and two tests cannot share
+    // the one progress window.
     void TestingArch(const QString &folder, const QString &name, const QString &password);
+
+private:
+    bool m_testing = false;
 };
 
 } // namespace bc

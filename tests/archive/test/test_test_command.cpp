@@ -39,6 +39,7 @@ private:
     QString m_dir;
     std::unique_ptr<test::RecordingPrompts> m_prompts;
     std::optional<console::TPackInfo> m_summary;
+    QStringList m_shown; // archives whose summary was shown, in order
     QStringList m_answers;
 
     // Runs the Test command on one archive of the folder; a summary shown meanwhile is
@@ -46,11 +47,13 @@ private:
     void test(const QString &name)
     {
         m_summary.reset();
+        m_shown.clear();
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [this] {
             TfrmPackInfo *info = forms().frmPackInfo;
             if (info->isVisible()) {
                 m_summary = info->PackInfo;
+                m_shown << info->PackInfo.fArchName;
                 info->accept();
             }
         });
@@ -234,6 +237,30 @@ private slots:
         const QString message = centreMessage();
         QVERIFY2(message.contains(path) && message.contains(QLatin1String("sub/c.txt: CRC error")),
                  qPrintable(message));
+    }
+
+    // The console test leaves the main window usable; a second Test meanwhile does
+    // nothing, so two tests never share the one progress window.
+    void secondTestWhileOneRunsDoesNothing()
+    {
+        const QString arc = qEnvironmentVariable("BC_ARC");
+        QVERIFY(test::runShell(m_dir, arc + " a locked.arc a.bin -dp" + m_dir +
+                                          "/src -hpsecret -y >/dev/null && " + arc +
+                                          " a other.arc a.bin -dp" + m_dir + "/src -y >/dev/null"));
+        bool secondReturned = false;
+        UserPrompts prompts = userPrompts();
+        prompts.askPassword = [&](QWidget *, const QString &archive) -> std::optional<QString> {
+            m_prompts->passwordAsked << QFileInfo(archive).fileName();
+            forms().frmTest->TestingArch(m_dir, QStringLiteral("other.arc"), QString());
+            secondReturned = true;
+            return QStringLiteral("secret");
+        };
+        setUserPrompts(prompts);
+        test(QStringLiteral("locked.arc"));
+        QVERIFY(secondReturned);
+        QCOMPARE(m_prompts->passwordAsked, QStringList{"locked.arc"});
+        QCOMPARE(m_shown, QStringList{m_dir + "/locked.arc"});
+        QVERIFY(m_prompts->errors.isEmpty());
     }
 
     void libraryTestOfEncryptedNamesAsks()
