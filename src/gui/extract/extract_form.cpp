@@ -1,10 +1,8 @@
 // The extract dialog itself: destination, path and overwrite choices, and OK's checks.
 #include "gui/extract/extract_form.h"
 
-#include "core/archive/console/exec_thread.h"
 #include "core/archive/extract/extract_destination.h"
-#include "gui/app/app_forms.h"
-#include "gui/app/main_window.h"
+#include "core/engine/extract_job.h"
 #include "gui/app/user_prompts.h"
 
 #include <QComboBox>
@@ -30,14 +28,7 @@ TfrmExtract::TfrmExtract(QWidget *parent) : QDialog(parent)
     retranslateUi();
 }
 
-TfrmExtract::~TfrmExtract()
-{
-    stopMessages();
-    if (m_kill)
-        m_kill->store(true);
-    if (ExtractThread)
-        ExtractThread->Kill();
-}
+TfrmExtract::~TfrmExtract() = default;
 
 void TfrmExtract::buildLayout()
 {
@@ -121,8 +112,6 @@ void TfrmExtract::changeEvent(QEvent *event)
 
 void TfrmExtract::showEvent(QShowEvent *event)
 {
-    fExtractDir.clear();
-    bUseTmpDir = true;
     edArchName->setText(DefaultExtractDestination(fDir, fArchName));
     updateCaption();
     edArchName->setFocus();
@@ -147,19 +136,15 @@ void TfrmExtract::btnOKClick()
         edArchName->setFocus();
         return;
     }
-    StagingFolder staging;
-    if (!PrepareStagingFolder(destination, &staging)) {
-        userPrompts().showError(nullptr, tr("Folder is read-only or no right"));
+    DialogQuestions questions = jobQuestions();
+    engine::ExtractJob job(requestFor(TExtractType::xtExtractGeneral, destination), questions);
+    if (!job.prepareDestination()) {
+        userPrompts().showError(nullptr, engine::ExtractJob::destinationRefusedText());
         edArchName->setFocus();
         return;
     }
-    m_staging = staging;
-    m_destination = staging.destination;
-    fExtractDir = staging.path;
-    bUseTmpDir = true;
     hide();
-    AllTypeExtract(TExtractType::xtExtractGeneral);
-    m_staging = StagingFolder();
+    runAndFinish(TExtractType::xtExtractGeneral, job);
     accept();
 }
 

@@ -1,18 +1,12 @@
 #pragma once
 
-#include "core/archive/console/error_line_catcher.h"
 #include "core/archive/console/pack_info.h"
-#include "core/archive/extract/extract_jedi.h"
 #include "core/archive/extract/extract_kinds.h"
-#include "core/archive/extract/staging_merge.h"
 #include "core/browse/listing_types.h"
-#include "core/platform/messages.h"
+#include "gui/app/dialog_questions.h"
 
 #include <QDialog>
-#include <QPointer>
-#include <atomic>
 #include <functional>
-#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -22,14 +16,15 @@ class QToolButton;
 
 namespace bc {
 
-namespace console {
-class TExecThread;
-}
+namespace engine {
+class ExtractJob;
+struct ExtractRequest;
+} // namespace engine
 
-// The extract dialog, and the one routine every kind of extraction runs through: the
-// engine (console archiver for ".arc" and ".xz", the library for the rest) writes into a
-// staging folder, then the kind decides how the extraction ends.
-class TfrmExtract : public QDialog, public platform::MessageTarget
+// The extract dialog, and the one routine every kind of extraction runs through: an
+// extract job (console archiver or library, as the engine table says) runs under the
+// progress window, then the kind decides what the window does with the files.
+class TfrmExtract : public QDialog
 {
     Q_OBJECT
 public:
@@ -44,10 +39,6 @@ public:
     // Paths inside the archive for the library; a folder ends with "/*". Empty: everything.
     OwningList<TFilesFlat> SelList;
 
-    // Where the engine writes and whether it is a staging folder to merge afterwards.
-    QString fExtractDir;
-    bool bUseTmpDir = true;
-
     // One file into `folder` (the view folder when empty) for viewing, renaming, ...
     bool ExtractSingleFile(const QString &archive, const QString &name, const QString &folder,
                            TExtractType kind, const QString &password);
@@ -56,10 +47,10 @@ public:
                       TExtractType kind, OwningList<TFilesFlat> selection,
                       const QString &namesArgument);
 
-    // Runs the extraction of the current fields; true when it ended with the files in place.
+    // Runs the extraction of the current fields into the folder of the last
+    // ExtractSingleFile/ExtractFiles (the dialog's destination for the general kind);
+    // true when it ended with the files in place.
     bool AllTypeExtract(TExtractType kind);
-
-    qintptr handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam) override;
 
     QLineEdit *edArchName = nullptr;
     QToolButton *btnBrowse = nullptr;
@@ -81,45 +72,25 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    enum class RunState
-    {
-        Running,
-        PasswordGiven,
-        Cancelled,
-        Failed,
-        Done,
-    };
-
     void buildLayout();
     void retranslateUi();
     void updateCaption();
-    void runConsole();
-    void runLibrary(TExtractType kind);
-    bool finishByKind(TExtractType kind);
-    void discardAfterStop(TExtractType kind);
+    // Runs the job under the progress window, then does what the kind asks of the
+    // window; true when the files are in place.
+    bool runAndFinish(TExtractType kind, engine::ExtractJob &job);
+    // The progress window asks; notices go to the middle of the main window.
+    static DialogQuestions jobQuestions();
+    engine::ExtractRequest requestFor(TExtractType kind, const QString &destination) const;
     QString innerFolderToLift() const;
     QString extractedFilePath() const;
-    void showSummary(bool console);
-    void onNeedPassword();
-    // WM_EXTRACT_ERROR's wParam: what the console archiver's error line said.
-    static constexpr int kConsoleErrorNotArchive = 0;
-    static constexpr int kConsoleErrorDamaged = 1;
-    static constexpr int kConsoleErrorOther = 2;
-    void onConsoleError(int kind);
+    void showSummary(const console::TPackInfo &summary, const QString &destination);
 
     QLabel *lblDest = nullptr;
     QLabel *lblPath = nullptr;
     QLabel *lblOverwrite = nullptr;
 
-    StagingFolder m_staging;
-    QString m_destination;
-    QPointer<console::TExecThread> ExtractThread;
-    QPointer<TExtractJedi> FilesExtractJediThread;
-    std::shared_ptr<std::atomic<bool>> m_kill;
-    console::TPackInfo archInf;
-    console::ErrorLineCatcher m_consoleErrors;
-    RunState m_state = RunState::Done;
-    bool m_usedConsole = false;
+    // Where the kinds other than the general one write (set by the entry functions).
+    QString m_folder;
 };
 
 } // namespace bc

@@ -7,6 +7,7 @@
 #include "../../common/shell_run.h"
 #include "../../platform/recording_shell_launcher.h"
 #include "core/app/working_paths.h"
+#include "core/archive/extract/staging_merge.h"
 #include "core/browse/selection.h"
 #include "core/util/conflict_resolver.h"
 #include "gui/app/app_forms.h"

@@ -1,8 +1,24 @@
 #include "core/archive/extract/extract_kinds.h"
+#include "core/engine/extract_job.h"
+#include "core/engine/questions.h"
 
 #include <QtTest>
 
 using namespace bc;
+
+namespace {
+
+class NoQuestions : public engine::Questions
+{
+public:
+    std::optional<QString> askPassword(const QString &) override { return std::nullopt; }
+    ConflictAnswer askConflict(const QString &, const QString &) override { return {}; }
+    bool askYesNo(const QString &, const QString &) override { return false; }
+    void showError(const QString &) override {}
+    void showNotice(const QString &) override {}
+};
+
+} // namespace
 
 class TestExtractKinds : public QObject
 {
@@ -11,30 +27,33 @@ private slots:
     void engineAndSelection_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("shown");
         QTest::addColumn<bool>("selection");
         QTest::addColumn<bool>("console");
         QTest::addColumn<bool>("selected");
-        QTest::newRow("arc") << "a.ARC" << true << true << true << true;
-        QTest::newRow("xz") << "a.tar.xz" << false << false << true << false;
-        QTest::newRow("7z shown with selection") << "a.7z" << true << true << false << true;
-        QTest::newRow("7z from the file system") << "a.7z" << false << true << false << false;
-        QTest::newRow("7z without selection") << "a.7z" << true << false << false << false;
-        QTest::newRow("gz is one stream") << "a.tar.gz" << true << true << false << false;
-        QTest::newRow("bz2 is one stream") << "a.BZ2" << true << true << false << false;
-        QTest::newRow("xz inside the name only") << "a.xz.zip" << true << true << false << true;
+        QTest::newRow("arc") << "a.ARC" << true << true << true;
+        QTest::newRow("xz") << "a.tar.xz" << false << true << false;
+        QTest::newRow("7z with selection") << "a.7z" << true << false << true;
+        QTest::newRow("7z without selection") << "a.7z" << false << false << false;
+        QTest::newRow("gz is one stream") << "a.tar.gz" << true << false << false;
+        QTest::newRow("bz2 is one stream") << "a.BZ2" << true << false << false;
+        QTest::newRow("xz inside the name only") << "a.xz.zip" << true << false << true;
     }
 
     void engineAndSelection()
     {
         QFETCH(QString, name);
-        QFETCH(bool, shown);
         QFETCH(bool, selection);
         QFETCH(bool, console);
         QFETCH(bool, selected);
         QCOMPARE(ExtractedByConsole(name), console);
-        QCOMPARE(LibraryExtractType(name, shown, selection) == TExtractTypeJedi::etSelectedJedi,
-                 selected);
+        engine::ExtractRequest request;
+        request.archive = QStringLiteral("/d/") + name;
+        if (selection)
+            request.selection = {QStringLiteral("docs\\a.txt")};
+        NoQuestions questions;
+        const engine::ExtractJob job(request, questions);
+        QCOMPARE(job.backend() == engine::Backend::Console, console);
+        QCOMPARE(job.extractsSelection(), selected);
     }
 };
 

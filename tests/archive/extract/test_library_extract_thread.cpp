@@ -1,4 +1,4 @@
-#include "core/archive/extract/extract_jedi.h"
+#include "core/archive/extract/library_extract_thread.h"
 #include "core/archive/extract/staging_merge.h"
 #include "sevenzip_test_support.h"
 #include "tree_fixture.h"
@@ -9,31 +9,11 @@
 #include <functional>
 
 using namespace bc;
-using namespace bc::platform;
 using bc::test::readTree;
 using bc::test::Tree;
 using bc::test::writeTree;
 
 namespace {
-
-class Recorder : public MessageTarget
-{
-public:
-    qintptr handleMessage(quint32 msg, WParam wParam, LParam) override
-    {
-        messages << qMakePair(msg, wParam);
-        if (onMessage)
-            onMessage(msg);
-        return 0;
-    }
-    int count(quint32 msg) const
-    {
-        return int(std::count_if(messages.begin(), messages.end(),
-                                 [msg](const auto &m) { return m.first == msg; }));
-    }
-    QList<QPair<quint32, WParam>> messages;
-    std::function<void(quint32)> onMessage;
-};
 
 // "documents" sits next to "docs" so that a folder selection must not match by prefix.
 const Tree kSource{{"top.txt", "top\n"},
@@ -63,42 +43,67 @@ Tree subset(const QStringList &keys)
 
 } // namespace
 
-class TestExtractJedi : public QObject
+// What one run reported, in order, on the test's thread.
+struct Report
+{
+    QStringList events; // "progress" left out: it comes any number of times
+    int progress = 0;
+    QStringList sizes;
+    QStringList failures;
+    QStringList skips;
+    bool ended = false;
+};
+
+class TestLibraryExtractThread : public QObject
 {
     Q_OBJECT
 private:
-    Recorder progress, info, main, extract;
-    TExtractJedi::Outcome outcome = TExtractJedi::Outcome::Failed;
+    Report report;
 
+    // Runs the thread to its end. `stopAtSize` stops it on the worker thread as soon as
+    // the selection's size is known, where a cancel would come while it works.
     void runThread(const QString &archive, const std::optional<QString> &password,
-                   TExtractTypeJedi type, const QStringList &selection, const QString &folder,
-                   bool killedBefore = false)
+                   const QStringList &selection, const QString &folder, bool stoppedBefore = false,
+                   bool stopAtSize = false)
     {
-        for (Recorder *r : {&progress, &info, &main, &extract})
-            r->messages.clear();
-        auto kill = std::make_shared<std::atomic<bool>>(killedBefore);
-        killFlag = kill;
-        auto *thread = new TExtractJedi(
-            archive, password, type, selection, folder, {&progress, &info, &main, &extract}, kill,
+        report = Report();
+        LibraryExtractThread thread(
+            archive, password, selection, folder,
             {QStringLiteral("no archive"), QStringLiteral("failed"), QStringLiteral("skipped")});
-        connect(
-            thread, &TExtractJedi::extractionEnded, this,
-            [this](TExtractJedi::Outcome o) { outcome = o; }, Qt::DirectConnection);
-        QSignalSpy finished(thread, &QThread::finished);
-        thread->start();
-        QVERIFY(finished.wait(60000));
-        QCoreApplication::processEvents(); // posted messages
-        QCoreApplication::processEvents();
+        connect(&thread, &LibraryExtractThread::progressChanged, this,
+                [this] { ++report.progress; });
+        connect(&thread, &LibraryExtractThread::selectionSized, this, [this](const QString &text) {
+            report.events << QStringLiteral("size");
+            report.sizes << text;
+        });
+        connect(&thread, &LibraryExtractThread::passwordNeeded, this,
+                [this] { report.events << QStringLiteral("password"); });
+        connect(&thread, &LibraryExtractThread::failed, this, [this](const QString &text) {
+            report.events << QStringLiteral("failed");
+            report.failures << text;
+        });
+        connect(&thread, &LibraryExtractThread::skipped, this, [this](const QString &text) {
+            report.events << QStringLiteral("skipped");
+            report.skips << text;
+        });
+        connect(&thread, &LibraryExtractThread::extracted, this,
+                [this](const console::TPackInfo &summary) {
+                    report.events << QStringLiteral("extracted");
+                    QVERIFY(!summary.fOutFilesQuantity.isEmpty());
+                });
+        connect(&thread, &QThread::finished, this, [this] { report.ended = true; });
+        if (stopAtSize)
+            connect(
+                &thread, &LibraryExtractThread::selectionSized, &thread,
+                [&thread] { thread.stop(); }, Qt::DirectConnection);
+        if (stoppedBefore)
+            thread.stop();
+        thread.start();
+        // Every signal before finished arrives queued, in order.
+        QTRY_VERIFY_WITH_TIMEOUT(report.ended, 60000);
     }
-    std::shared_ptr<std::atomic<bool>> killFlag;
 
 private slots:
-    void cleanup()
-    {
-        progress.onMessage = nullptr;
-        extract.onMessage = nullptr;
-    }
-
     void wholeArchiveByteForByte_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -118,15 +123,10 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(make7z(dir.path(), options));
         const QString out = dir.filePath("out");
-        runThread(dir.filePath("t.7z"), password, TExtractTypeJedi::etAllJedi, {}, out);
-        QCOMPARE(outcome, TExtractJedi::Outcome::Extracted);
+        runThread(dir.filePath("t.7z"), password, {}, out);
+        QCOMPARE(report.events, QStringList{"extracted"});
         QCOMPARE(readTree(out), kSource);
-        QVERIFY(info.count(WM_PACKINFO_FIELD) > 0);
-        QCOMPARE(extract.messages.size(), 0);
-        QCOMPARE(main.messages.size(), 0);
-        QTRY_COMPARE(progress.count(WM_PROGRESS_DONE), 1);
-        QVERIFY(progress.count(WM_PROGRESS_POS) > 0);
-        QCOMPARE(progress.messages.last().first, WM_PROGRESS_DONE);
+        QVERIFY(report.progress > 0);
     }
 
     void selectedEntries_data()
@@ -149,12 +149,10 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(make7z(dir.path(), {}));
         const QString out = dir.filePath("out");
-        runThread(dir.filePath("t.7z"), std::nullopt, TExtractTypeJedi::etSelectedJedi, selection,
-                  out);
-        QCOMPARE(outcome, TExtractJedi::Outcome::Extracted);
+        runThread(dir.filePath("t.7z"), std::nullopt, selection, out);
+        // The selection's size comes before the files.
+        QCOMPARE(report.events, (QStringList{"size", "extracted"}));
         QCOMPARE(readTree(out), expected);
-        QCOMPARE(progress.count(WM_PROGRESS_TEXT), 1); // the selection's size
-        QTRY_COMPARE(progress.count(WM_PROGRESS_DONE), 1);
     }
 
     void entriesFromAnInnerFolderLandInTheDestination()
@@ -167,9 +165,9 @@ private slots:
         QVERIFY(writeTree(dest, {{"a.txt", "mine"}}));
         StagingFolder staging;
         QVERIFY(PrepareStagingFolder(dest, &staging));
-        runThread(dir.filePath("t.7z"), std::nullopt, TExtractTypeJedi::etSelectedJedi,
-                  {"docs\\a.txt", "docs\\sub\\*"}, staging.path);
-        QCOMPARE(outcome, TExtractJedi::Outcome::Extracted);
+        runThread(dir.filePath("t.7z"), std::nullopt, {"docs\\a.txt", "docs\\sub\\*"},
+                  staging.path);
+        QCOMPARE(report.events.last(), QStringLiteral("extracted"));
         FinishOptions options;
         options.overwrite = OverwriteMode::Rename;
         options.innerFolder = QStringLiteral("docs");
@@ -184,112 +182,70 @@ private slots:
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<std::optional<QString>>("password");
-        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("selection");
+        const QStringList selection{"docs\\*", "top.txt"};
         QTest::newRow("missing, whole archive")
-            << QStringList{"-psecret"} << std::optional<QString>()
-            << int(TExtractTypeJedi::etAllJedi);
-        QTest::newRow("missing, selection") << QStringList{"-psecret"} << std::optional<QString>()
-                                            << int(TExtractTypeJedi::etSelectedJedi);
+            << QStringList{"-psecret"} << std::optional<QString>() << QStringList();
+        QTest::newRow("missing, selection")
+            << QStringList{"-psecret"} << std::optional<QString>() << selection;
         QTest::newRow("wrong") << QStringList{"-psecret"}
-                               << std::optional<QString>(QStringLiteral("nope"))
-                               << int(TExtractTypeJedi::etAllJedi);
+                               << std::optional<QString>(QStringLiteral("nope")) << QStringList();
         QTest::newRow("wrong, selection")
             << QStringList{"-psecret"} << std::optional<QString>(QStringLiteral("nope"))
-            << int(TExtractTypeJedi::etSelectedJedi);
+            << selection;
         QTest::newRow("encrypted names, missing")
-            << QStringList{"-psecret", "-mhe=on"} << std::optional<QString>()
-            << int(TExtractTypeJedi::etAllJedi);
+            << QStringList{"-psecret", "-mhe=on"} << std::optional<QString>() << QStringList();
         QTest::newRow("encrypted names, wrong")
             << QStringList{"-psecret", "-mhe=on"} << std::optional<QString>(QStringLiteral("x"))
-            << int(TExtractTypeJedi::etAllJedi);
+            << QStringList();
     }
 
     void passwordIsAskedForAndNothingIsKept()
     {
         QFETCH(QStringList, options);
         QFETCH(std::optional<QString>, password);
-        QFETCH(int, type);
+        QFETCH(QStringList, selection);
         QTemporaryDir dir;
         QVERIFY(make7z(dir.path(), options));
         const QString out = dir.filePath("out");
-        runThread(dir.filePath("t.7z"), password, TExtractTypeJedi(type), {"docs\\*", "top.txt"},
-                  out);
-        QCOMPARE(extract.messages, (QList<QPair<quint32, WParam>>{{WM_NEED_PASSWORD, 1}}));
-        QCOMPARE(outcome, TExtractJedi::Outcome::NeedPassword);
-        QCOMPARE(info.count(WM_PACKINFO_FIELD), 0);
-        QCOMPARE(main.messages.size(), 0);
+        runThread(dir.filePath("t.7z"), password, selection, out);
+        // Only the question; no failure, no summary.
+        QCOMPARE(report.events.last(), QStringLiteral("password"));
+        QCOMPARE(report.events.count(QStringLiteral("password")), 1);
+        QVERIFY(!report.events.contains(QStringLiteral("extracted")));
+        QVERIFY(report.failures.isEmpty());
         QVERIFY(!readTree(out).contains(QStringLiteral("top.txt")));
-        // The extract form answers the progress dialog after the question.
-        QTest::qWait(50);
-        QCOMPARE(progress.count(WM_PROGRESS_DONE), 0);
     }
 
-    void thePasswordHandlerStopsTheThread_data()
-    {
-        QTest::addColumn<QStringList>("options");
-        QTest::newRow("encrypted data") << QStringList{"-psecret"};
-        QTest::newRow("encrypted names") << QStringList{"-psecret", "-mhe=on"};
-    }
-
-    void thePasswordHandlerStopsTheThread()
-    {
-        // The extract form kills the thread before it asks; the progress dialog then
-        // serves the restart and must not get a late WM_PROGRESS_DONE.
-        QFETCH(QStringList, options);
-        QTemporaryDir dir;
-        QVERIFY(make7z(dir.path(), options));
-        extract.onMessage = [this](quint32 msg) {
-            if (msg == WM_NEED_PASSWORD)
-                killFlag->store(true);
-        };
-        runThread(dir.filePath("t.7z"), std::nullopt, TExtractTypeJedi::etSelectedJedi, {"top.txt"},
-                  dir.filePath("out"));
-        QCOMPARE(outcome, TExtractJedi::Outcome::Stopped);
-        QCOMPARE(extract.count(WM_NEED_PASSWORD), 1);
-        QTest::qWait(50);
-        QCOMPARE(progress.count(WM_PROGRESS_DONE), 0);
-    }
-
-    void cancelStopsTheExtraction()
+    void stopStopsTheExtraction()
     {
         QTemporaryDir dir;
         QVERIFY(make7z(dir.path(), {}));
-        // Cancel arrives while the thread works: right after it told the selection's size.
-        progress.onMessage = [this](quint32 msg) {
-            if (msg == WM_PROGRESS_TEXT)
-                killFlag->store(true);
-        };
+        // The stop comes while the thread works: right after it told the selection's size.
         const QString out = dir.filePath("out");
-        runThread(dir.filePath("t.7z"), std::nullopt, TExtractTypeJedi::etSelectedJedi, {"docs\\*"},
-                  out);
-        QCOMPARE(outcome, TExtractJedi::Outcome::Stopped);
-        QCOMPARE(info.count(WM_PACKINFO_FIELD), 0);
-        QTest::qWait(50);
-        QCOMPARE(progress.count(WM_PROGRESS_DONE), 0);
+        runThread(dir.filePath("t.7z"), std::nullopt, {"docs\\*"}, out, false, true);
+        // Nothing after a stop.
+        QCOMPARE(report.events, QStringList{"size"});
         QVERIFY(!readTree(out).contains(QStringLiteral("docs/sub/b.bin")));
     }
 
-    void killedBeforeTheStartDoesNothing()
+    void stoppedBeforeTheStartDoesNothing()
     {
         QTemporaryDir dir;
         QVERIFY(make7z(dir.path(), {}));
         const QString out = dir.filePath("out");
-        runThread(dir.filePath("t.7z"), std::nullopt, TExtractTypeJedi::etAllJedi, {}, out, true);
-        QCOMPARE(outcome, TExtractJedi::Outcome::Stopped);
+        runThread(dir.filePath("t.7z"), std::nullopt, {}, out, true);
+        QCOMPARE(report.events, QStringList());
         QCOMPARE(readTree(out), Tree{});
-        QCOMPARE(info.messages.size() + main.messages.size() + extract.messages.size(), 0);
     }
 
-    void noArchiveIsToldToTheMainWindow()
+    void noArchiveIsAFailure()
     {
         QTemporaryDir dir;
         QVERIFY(writeTree(dir.path(), {{"junk.7z", QByteArray(5000, 'j')}}));
-        runThread(dir.filePath("junk.7z"), std::nullopt, TExtractTypeJedi::etAllJedi, {},
-                  dir.filePath("out"));
-        QCOMPARE(outcome, TExtractJedi::Outcome::NotArchive);
-        QCOMPARE(main.count(WM_SAY_TEXT), 1);
-        QCOMPARE(extract.messages.size(), 0);
-        QTRY_COMPARE(progress.count(WM_PROGRESS_DONE), 1);
+        runThread(dir.filePath("junk.7z"), std::nullopt, {}, dir.filePath("out"));
+        QCOMPARE(report.events, QStringList{"failed"});
+        QCOMPARE(report.failures, QStringList{"no archive"});
     }
 
     void damagedDataIsAFailureNotAPasswordQuestion()
@@ -301,12 +257,11 @@ private slots:
         QVERIFY(file.seek(100)); // inside the packed data, past the signature header
         QVERIFY(file.write("\xff\x00\xff\x00\xff\x00\xff\x00", 8) == 8);
         file.close();
-        runThread(dir.filePath("t.7z"), std::nullopt, TExtractTypeJedi::etAllJedi, {},
-                  dir.filePath("out"));
-        QCOMPARE(outcome, TExtractJedi::Outcome::Failed);
-        QCOMPARE(main.count(WM_SAY_TEXT), 1);
-        QCOMPARE(extract.messages.size(), 0);
-        QCOMPARE(info.count(WM_PACKINFO_FIELD), 0);
+        runThread(dir.filePath("t.7z"), std::nullopt, {}, dir.filePath("out"));
+        QCOMPARE(report.events, QStringList{"failed"});
+        // The library's reason follows the text.
+        QVERIFY2(report.failures.first().startsWith(QLatin1String("failed ")),
+                 qPrintable(report.failures.first()));
     }
 
     void refusedEntriesAreToldButTheRestIsKept()
@@ -317,11 +272,11 @@ private slots:
         tar.addFile(QStringLiteral("../evil.txt"), "evil");
         QVERIFY(writeTree(dir.path(), {{"t.tar", tar.finish()}}));
         const QString out = dir.filePath("stage/out");
-        runThread(dir.filePath("t.tar"), std::nullopt, TExtractTypeJedi::etAllJedi, {}, out);
-        QCOMPARE(outcome, TExtractJedi::Outcome::Extracted);
+        runThread(dir.filePath("t.tar"), std::nullopt, {}, out);
+        QCOMPARE(report.events, (QStringList{"skipped", "extracted"}));
         QCOMPARE(readTree(dir.filePath("stage")), (Tree{{"out/good.txt", "good"}}));
-        QCOMPARE(main.count(WM_SAY_TEXT), 1);
-        QVERIFY(info.count(WM_PACKINFO_FIELD) > 0);
+        QVERIFY2(report.skips.first().startsWith(QLatin1String("skipped ")),
+                 qPrintable(report.skips.first()));
     }
 
     void aSelectionMatchingNothingExtractsNothing()
@@ -329,13 +284,12 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(make7z(dir.path(), {}));
         const QString out = dir.filePath("out");
-        runThread(dir.filePath("t.7z"), std::nullopt, TExtractTypeJedi::etSelectedJedi,
-                  {"missing\\*"}, out);
-        QCOMPARE(outcome, TExtractJedi::Outcome::Failed);
+        runThread(dir.filePath("t.7z"), std::nullopt, {"missing\\*"}, out);
+        QCOMPARE(report.events, QStringList{"failed"});
+        QCOMPARE(report.failures, QStringList{"failed"});
         QCOMPARE(readTree(out), Tree{});
-        QCOMPARE(main.count(WM_SAY_TEXT), 1);
     }
 };
 
-QTEST_GUILESS_MAIN(TestExtractJedi)
-#include "test_extract_jedi.moc"
+QTEST_GUILESS_MAIN(TestLibraryExtractThread)
+#include "test_library_extract_thread.moc"

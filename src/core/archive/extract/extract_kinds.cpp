@@ -1,42 +1,34 @@
 #include "core/archive/extract/extract_kinds.h"
 
-#include "core/util/path_utils.h"
+#include "core/dialogs/progress_cases.h"
+#include "core/engine/engine_table.h"
 
 namespace bc {
 
 bool ExtractedByConsole(const QString &archiveName)
 {
-    return HasExtension(archiveName, QStringLiteral(".arc")) ||
-           HasExtension(archiveName, QStringLiteral(".xz"));
+    return engine::backendFor(engine::ArchiveOperation::Extract, archiveName) ==
+           engine::Backend::Console;
 }
 
-TExtractTypeJedi LibraryExtractType(const QString &archiveName, bool archiveShown,
-                                    bool hasSelection)
+int LibraryProgressCase(TExtractType kind, bool selectedOnly)
 {
-    const bool singleStream = HasExtension(archiveName, QStringLiteral(".bz2")) ||
-                              HasExtension(archiveName, QStringLiteral(".gz"));
-    return archiveShown && hasSelection && !singleStream ? TExtractTypeJedi::etSelectedJedi
-                                                         : TExtractTypeJedi::etAllJedi;
-}
-
-int LibraryProgressCase(TExtractType kind, TExtractTypeJedi type)
-{
-    const bool selected = type == TExtractTypeJedi::etSelectedJedi;
     switch (kind) {
     case TExtractType::xtExtractGeneral:
-        return selected ? 6 : 5;
+        return selectedOnly ? ProgressCase::LibraryExtractSelected
+                            : ProgressCase::LibraryExtractAll;
     case TExtractType::xtExtractDragDrop:
-        return selected ? 8 : 7;
+        return selectedOnly ? ProgressCase::LibraryDragSelected : ProgressCase::LibraryDragAll;
     case TExtractType::xtExtractCtrlV:
-        return 2;
+        return ProgressCase::ConsoleExtract;
     case TExtractType::xtExtractForView:
     case TExtractType::xtExtractForViewAsText:
     case TExtractType::xtExtractForOpenAs:
     case TExtractType::xtExtractForRenaming:
     case TExtractType::xtExtractForScanning:
-        return 11;
+        return ProgressCase::LibraryExtractOther;
     }
-    return 2;
+    return ProgressCase::ConsoleExtract;
 }
 
 } // namespace bc

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/archive/extract/extract_jedi.h"
-
 #include <QString>
 
 namespace bc {
@@ -19,16 +17,11 @@ enum class TExtractType
     xtExtractForScanning,
 };
 
-// ".arc" and ".xz" archives go through the console archiver, all others through the
-// library.
+// Whether the console archiver extracts this archive (the engine table decides).
 bool ExtractedByConsole(const QString &archiveName);
 
-// Only the selection when the window shows this archive with entries selected; ".bz2"
-// and ".gz" hold a single stream and are always extracted whole.
-TExtractTypeJedi LibraryExtractType(const QString &archiveName, bool archiveShown,
-                                    bool hasSelection);
-
-// The progress dialog's case for a library extraction of this kind.
-int LibraryProgressCase(TExtractType kind, TExtractTypeJedi type);
+// The progress dialog's case for a library extraction of this kind, of the selected
+// entries only or of the whole archive.
+int LibraryProgressCase(TExtractType kind, bool selectedOnly);
 
 } // namespace bc

@@ -1,18 +1,12 @@
-#include "core/archive/extract/extract_jedi.h"
+#include "core/archive/extract/library_extract_thread.h"
 
-#include "core/archive/sevenzip/library.h"
 #include "core/archive/sevenzip/worker_open.h"
 #include "core/dialogs/library_summary.h"
 #include "core/dialogs/pack_info_fields.h"
-#include "core/dialogs/progress_scaling.h"
-#include "core/util/archive_types.h"
-#include "core/util/text_messages.h"
 
 #include <QElapsedTimer>
 
 namespace bc {
-
-using namespace platform;
 
 namespace {
 
@@ -28,17 +22,22 @@ QString unpackedTotalText(const LibrarySummary &summary)
 
 } // namespace
 
-TExtractJedi::TExtractJedi(const QString &archive, const std::optional<QString> &password,
-                           TExtractTypeJedi type, const QStringList &selection,
-                           const QString &folder, const Targets &targets,
-                           std::shared_ptr<std::atomic<bool>> isKill, const Texts &texts)
-    : m_archive(archive), m_password(password), m_type(type), m_selection(selection),
-      m_folder(folder), m_targets(targets), m_kill(std::move(isKill)), m_texts(texts)
+LibraryExtractThread::LibraryExtractThread(const QString &archive,
+                                           const std::optional<QString> &password,
+                                           const QStringList &selection, const QString &folder,
+                                           const Texts &texts, QObject *parent)
+    : QThread(parent), m_archive(archive), m_password(password), m_selection(selection),
+      m_folder(folder), m_texts(texts)
+{}
+
+LibraryExtractThread::~LibraryExtractThread()
 {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    // Destroying a running QThread aborts the process.
+    stop();
+    wait();
 }
 
-QStringList TExtractJedi::selectionPaths(const QStringList &selection)
+QStringList LibraryExtractThread::selectionPaths(const QStringList &selection)
 {
     QStringList paths;
     for (QString path : selection) {
@@ -53,50 +52,37 @@ QStringList TExtractJedi::selectionPaths(const QStringList &selection)
     return paths;
 }
 
-void TExtractJedi::run()
-{
-    const Outcome outcome = extract();
-    emit extractionEnded(outcome);
-    // After a password question the extract form ends the progress dialog (retry or
-    // abort); a late WM_PROGRESS_DONE would close the restarted run's dialog.
-    if (outcome != Outcome::Stopped && outcome != Outcome::NeedPassword)
-        postMessage(m_targets.progress, WM_PROGRESS_DONE, 0, 0);
-}
-
-TExtractJedi::Outcome TExtractJedi::extract()
+void LibraryExtractThread::run()
 {
     using namespace sevenzip;
     QElapsedTimer timer;
     timer.start();
-    WorkerArchive opened = openForWorker(
-        m_archive, m_password, m_kill.get(), [this](std::uint64_t current, std::uint64_t total) {
-            PostLibraryProgress(m_targets.progress, current, total);
-        });
+    const WorkerArchive opened = openForWorker(m_archive, m_password, &m_stop,
+                                               [this](std::uint64_t current, std::uint64_t total) {
+                                                   emit progressChanged(current, total);
+                                               });
     if (opened.status.error == Error::LibraryMissing) {
-        SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0, opened.status.message);
-        return Outcome::Failed;
+        emit failed(opened.status.message);
+        return;
     }
-    if (*m_kill)
-        return Outcome::Stopped;
+    if (m_stop)
+        return;
     InArchive *archive = opened.archive.get();
     if (!archive) {
-        if (opened.needsPassword()) {
-            sendMessage(m_targets.extract, WM_NEED_PASSWORD, 1, 0);
-            return *m_kill ? Outcome::Stopped : Outcome::NeedPassword;
-        }
-        SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0, m_texts.notArchive);
-        return Outcome::NotArchive;
+        if (opened.needsPassword())
+            emit passwordNeeded();
+        else
+            emit failed(m_texts.notArchive);
+        return;
     }
-    const Callbacks &callbacks = *opened.callbacks;
-    Status status;
 
     std::vector<std::uint32_t> indices;
-    if (m_type == TExtractTypeJedi::etSelectedJedi) {
+    if (!m_selection.isEmpty()) {
         indices = archive->indicesOf(selectionPaths(m_selection));
         // An empty list would mean the whole archive.
         if (indices.empty()) {
-            SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0, m_texts.failed);
-            return Outcome::Failed;
+            emit failed(m_texts.failed);
+            return;
         }
     } else {
         for (std::uint32_t i = 0; i < archive->itemCount(); ++i)
@@ -109,35 +95,30 @@ TExtractJedi::Outcome TExtractJedi::extract()
         summary.addItem(item.isDir, item.size, item.packedSize);
         encrypted = encrypted || (!item.isDir && item.encrypted);
     }
-    if (m_type == TExtractTypeJedi::etSelectedJedi)
-        SendTextRecordMessage(m_targets.progress, WM_PROGRESS_TEXT, 1, 0,
-                              unpackedTotalText(summary));
+    if (!m_selection.isEmpty())
+        emit selectionSized(unpackedTotalText(summary));
+    // Asked before anything is written.
     if (encrypted && !m_password) {
-        sendMessage(m_targets.extract, WM_NEED_PASSWORD, 1, 0);
-        return *m_kill ? Outcome::Stopped : Outcome::NeedPassword;
+        emit passwordNeeded();
+        return;
     }
 
-    status = archive->extract(m_folder, indices, callbacks);
-    if (*m_kill)
-        return Outcome::Stopped;
+    const Status status = archive->extract(m_folder, indices, *opened.callbacks);
+    if (m_stop)
+        return;
     // A wrong key often shows as broken data.
     if (isPasswordError(status.error) || (encrypted && status.error == Error::Damaged)) {
-        sendMessage(m_targets.extract, WM_NEED_PASSWORD, 1, 0);
-        return *m_kill ? Outcome::Stopped : Outcome::NeedPassword;
+        emit passwordNeeded();
+        return;
     }
     if (!status.ok()) {
-        SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0,
-                              m_texts.failed + QLatin1Char(' ') + status.message);
-        return Outcome::Failed;
+        emit failed(m_texts.failed + QLatin1Char(' ') + status.message);
+        return;
     }
     // The rest is kept, but the user learns that it is not the whole selection.
     if (!status.warnings.isEmpty())
-        SendTextRecordMessage(m_targets.main, WM_SAY_TEXT, 0, 0,
-                              m_texts.skipped + QLatin1Char(' ') +
-                                  status.warnings.join(QLatin1Char(' ')));
-    SendPackInfoFields(m_targets.info,
-                       SummaryFields(summary, SummaryOperation::Extract, timer.elapsed()));
-    return Outcome::Extracted;
+        emit skipped(m_texts.skipped + QLatin1Char(' ') + status.warnings.join(QLatin1Char(' ')));
+    emit extracted(SummaryPackInfo(summary, SummaryOperation::Extract, timer.elapsed()));
 }
 
 } // namespace bc
