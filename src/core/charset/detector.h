@@ -20,7 +20,7 @@ struct Detection
 };
 
 // How many names the detector reads at most: enough to decide, bounded for huge archives.
-constexpr qsizetype kMaxDetectedNames = 4096;
+constexpr qsizetype kMaxDetectedNames = 1024;
 
 // `preferred` lists the user's likely pages, most likely first (preferredCodePages()).
 Detection detectCodePage(const QList<QByteArray> &legacyNames, const QList<int> &preferred);

@@ -67,6 +67,20 @@ QList<DecodedUnit> decodeUnits(const QByteArray &raw, int codePage)
     const CodePage *page = codePageByNumber(codePage);
     QStringDecoder decoder(page ? page->icuName : "", QStringConverter::Flag::Stateless);
     const int maxLength = page && page->multiByte ? 2 : 1;
+    if (page && !page->multiByte && decoder.isValid()) {
+        // One byte, one character: the whole name at once, then byte by byte.
+        const QString text = decoder.decode(raw);
+        if (text.size() == raw.size()) {
+            units.reserve(raw.size());
+            for (qsizetype k = 0; k < raw.size(); ++k) {
+                const QChar c = text.at(k);
+                const bool bad = isControl(c.unicode()) || c == QChar::ReplacementCharacter;
+                units.append({raw.mid(k, 1), bad ? QString() : QString(c)});
+            }
+            return units;
+        }
+        decoder.resetState();
+    }
     qsizetype i = 0;
     while (i < raw.size()) {
         const auto byte = static_cast<unsigned char>(raw.at(i));
