@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/favorites/favorites_list.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class QTimer;
+
+namespace bc {
+
+class FavoritesModel;
+class TfrmFavoritesAdd;
+class YesNoQuestion;
+
+// The favorites manager: adds, renames, moves and deletes favorites of the list it is
+// given (the main window's), and writes the favorites file when it closes.
+class TfrmFavorites : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmFavorites(favorites::FavoritesList &list, QString favoritesFile,
+                  TfrmFavoritesAdd *addDialog, QWidget *parent = nullptr);
+    ~TfrmFavorites() override;
+
+    // The main window's address text and view: Add starts there and works only in the
+    // file-system view.
+    void setCurrentFolder(const QString &addressText, bool fileSystemView);
+    // Confirmations go through this (tests answer); null: a message box.
+    void setQuestion(YesNoQuestion *question);
+    // The folder browser (tests may replace it); by default chooseFavoriteFolder.
+    std::function<QString(QWidget *owner, const QString &start)> chooseFolder;
+
+    // FavoritesManagerExecute's part: the grid shows the list anew.
+    void reload();
+    void SayInCenter(const QString &text, int milliseconds);
+    // Writes the favorites file (also when the dialog closes).
+    bool actSaveToXmlExecute();
+
+    QTableView *gridFav = nullptr;
+    QPushButton *btnAdd = nullptr;
+    QPushButton *btnDelete = nullptr;
+    QPushButton *btnClear = nullptr;
+    QPushButton *btnUp = nullptr;
+    QPushButton *btnDown = nullptr;
+    QPushButton *btnOK = nullptr;
+    QStatusBar *sBar = nullptr;
+    QLabel *pnlMsg = nullptr;
+    QTimer *tmrMsg = nullptr;
+    QMenu *pmGrid = nullptr;
+    QAction *actAdd = nullptr;
+    QAction *actDelete = nullptr;
+    QAction *actUp = nullptr;
+    QAction *actDown = nullptr;
+    QAction *actExit = nullptr;
+
+    void done(int result) override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void UpdateStrings();
+    void actAddExecute();
+    void actDeleteExecute();
+    void actDeleteAllExecute();
+    void actUpExecute();
+    void actDownExecute();
+    void gridFavDblClick(const QModelIndex &index);
+    void showSelectedPath();
+    bool confirm(const QString &text);
+    void selectOnly(int row);
+    QList<int> selectedRows() const;
+
+    favorites::FavoritesList &m_list;
+    QString m_file;
+    TfrmFavoritesAdd *m_addDialog;
+    FavoritesModel *m_model = nullptr;
+    YesNoQuestion *m_question = nullptr;
+    QString m_addressText;
+    bool m_fileSystemView = true;
+};
+
+} // namespace bc
