@@ -216,6 +216,9 @@ void ExtractJob::startLibrary()
                                             tr("Some entries were not extracted:")};
     const std::optional<QString> known =
         password().isEmpty() ? std::nullopt : std::optional<QString>(password());
+    // A retry starts from the ended thread's own finished signal: that thread object is
+    // kept until the next start rather than destroyed under its own signal.
+    m_endedThread = std::move(m_thread);
     m_thread = std::make_unique<LibraryExtractThread>(
         m_request.archive, known, extractsSelection() ? m_request.selection : QStringList(),
         engineFolder(), texts);

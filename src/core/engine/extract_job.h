@@ -117,6 +117,7 @@ private:
     std::unique_ptr<console::ProgressOutputHandler> m_handler;
     std::unique_ptr<ConsoleRun> m_run;
     std::unique_ptr<LibraryExtractThread> m_thread;
+    std::unique_ptr<LibraryExtractThread> m_endedThread;
 };
 
 } // namespace bc::engine
