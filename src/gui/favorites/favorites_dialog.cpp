@@ -226,7 +226,7 @@ bool TfrmFavorites::confirm(const QString &text)
 {
     MessageBoxQuestion box;
     YesNoQuestion &question = m_question ? *m_question : box;
-    return question.ask(this, tr("Delete"), text);
+    return question.ask(this, tr("Delete", "caption of the delete confirmations"), text);
 }
 
 QList<int> TfrmFavorites::selectedRows() const
