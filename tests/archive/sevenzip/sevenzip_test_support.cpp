@@ -146,9 +146,19 @@ QStringList compareTrees(const QString &expected, const QString &actual)
 
 void TarBuilder::addHeader(const QString &name, char type, qint64 size, const QString &link)
 {
+    addRawHeader(name.toUtf8(), type, size, link.toUtf8());
+}
+
+void TarBuilder::addRawFile(const QByteArray &name, const QByteArray &data, char type)
+{
+    addRawHeader(name, type, data.size(), {});
+    m_data += data;
+    m_data += QByteArray((512 - data.size() % 512) % 512, '\0');
+}
+
+void TarBuilder::addRawHeader(const QByteArray &n, char type, qint64 size, const QByteArray &l)
+{
     QByteArray h(512, '\0');
-    const QByteArray n = name.toUtf8();
-    const QByteArray l = link.toUtf8();
     std::memcpy(h.data(), n.constData(), std::min<qsizetype>(n.size(), 100));
     std::memcpy(h.data() + 100, "0000644", 7);
     std::memcpy(h.data() + 108, "0000000", 7);

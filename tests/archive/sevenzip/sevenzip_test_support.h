@@ -42,10 +42,13 @@ public:
     void addDir(const QString &name);
     void addSymlink(const QString &name, const QString &target);
     void addHardlink(const QString &name, const QString &target);
+    // A name as stored bytes; type 'L' makes a GNU long name for the next entry.
+    void addRawFile(const QByteArray &name, const QByteArray &data, char type = '0');
     QByteArray finish() const;
 
 private:
     void addHeader(const QString &name, char type, qint64 size, const QString &link);
+    void addRawHeader(const QByteArray &name, char type, qint64 size, const QByteArray &link);
     QByteArray m_data;
 };
 

@@ -146,6 +146,39 @@ private slots:
         QCOMPARE(archive->item(1).path, QStringLiteral("Привет.txt"));
     }
 
+    // Tar headers carry names as bytes too: ustar names, GNU long names, and pax paths
+    // (UTF-8 by definition).
+    void tarNames()
+    {
+        QTemporaryDir dir;
+        const QString tar = dir.filePath("legacy.tar");
+        const QString longName = QStringLiteral("Очень длинное название папки с документами/"
+                                                "Квартальный отчёт бухгалтерии.txt");
+        TarBuilder builder;
+        builder.addRawFile(encoded("Привет.txt", 866), "a");
+        builder.addRawFile("././@LongLink", encoded(longName, 866) + '\0', 'L');
+        builder.addRawFile("placeholder", "b");
+        builder.addRawFile("PaxHeader/other",
+                           QByteArray("25 path=") + QStringLiteral("Юникод.txt").toUtf8() + "\n",
+                           'x');
+        builder.addRawFile("other", "c");
+        QVERIFY(writeFile(tar, builder.finish()));
+
+        Callbacks callbacks;
+        Status status;
+        auto archive = InArchive::open(Library::instance(), tar, callbacks, &status);
+        QVERIFY2(archive, qPrintable(status.message));
+        QCOMPARE(archive->detectedNameCodePage(), 866);
+        QStringList listed;
+        for (const ItemInfo &item : archive->items())
+            listed.append(item.path);
+        QCOMPARE(listed, QStringList({"Привет.txt", longName, "Юникод.txt"}));
+        const QString out = dir.filePath("out");
+        QVERIFY(archive->extract(out, {}, callbacks).ok());
+        QCOMPARE(readFile(out + '/' + longName), QByteArray("b"));
+        QCOMPARE(readFile(out + QStringLiteral("/Привет.txt")), QByteArray("a"));
+    }
+
     void asciiAndUtf8Unchanged()
     {
         QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include "core/archive/sevenzip/file_streams.h"
 #include "core/archive/sevenzip/library.h"
 #include "core/archive/sevenzip/prop_variant.h"
+#include "core/archive/sevenzip/tar_raw_names.h"
 #include "core/archive/sevenzip/test_callback.h"
 #include "core/archive/sevenzip/zip_raw_names.h"
 #include "core/charset/code_pages.h"
@@ -208,13 +209,18 @@ std::unique_ptr<InArchive> InArchive::open(const Library &library, const QString
 
 void InArchive::loadRawNames()
 {
-    if (m_format->name.compare(QLatin1String("zip"), Qt::CaseInsensitive) != 0 || m_count == 0)
+    if (m_count == 0)
         return;
-    const std::optional<QList<ZipRawName>> raw = readZipRawNames(m_path);
+    const bool zip = m_format->name.compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0;
+    const bool tar = m_format->name.compare(QLatin1String("tar"), Qt::CaseInsensitive) == 0;
+    if (!zip && !tar)
+        return;
+    const std::optional<QList<ZipRawName>> raw =
+        zip ? readZipRawNames(m_path) : readTarRawNames(m_path);
     if (!raw || raw->size() != qsizetype(m_count))
         return;
-    // The library's items follow the central directory; each must agree with the entry
-    // read here, or the stored bytes are not used at all.
+    // The library's items follow the directory (the headers of a tar); each must agree
+    // with the entry read here, or the stored bytes are not used at all.
     PropVariant v(m_library);
     bool anyLegacy = false;
     for (std::uint32_t i = 0; i < m_count; ++i) {
@@ -225,8 +231,8 @@ void InArchive::loadRawNames()
                 return true; // not reported: nothing to compare
             return v.toUInt64() == expected;
         };
-        if (!matches(kpidSize, entry.size) || !matches(kpidPackSize, entry.packedSize) ||
-            !matches(kpidCRC, entry.crc))
+        if ((entry.sizeKnown && !matches(kpidSize, entry.size)) ||
+            (zip && (!matches(kpidPackSize, entry.packedSize) || !matches(kpidCRC, entry.crc))))
             return;
         anyLegacy = anyLegacy || charset::isLegacyName(entry.name, entry.utf8);
     }

@@ -19,6 +19,7 @@ struct ZipRawName
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
     std::uint64_t packedSize = 0;
+    bool sizeKnown = true; // false for tar entries without data (links, folders)
 };
 
 // Every central directory entry in order, or nullopt when the directory is missing,
