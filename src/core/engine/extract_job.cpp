@@ -2,6 +2,7 @@
 
 #include "core/app/strings.h"
 #include "core/archive/console/archiver_exit.h"
+#include "core/archive/console/command_line_split.h"
 #include "core/archive/console/command_lines.h"
 #include "core/archive/console/progress_output_handler.h"
 #include "core/archive/extract/library_extract_thread.h"
@@ -18,12 +19,13 @@ namespace bc::engine {
 
 namespace {
 
-// A single name with blanks must reach the archiver as one argument.
+// A single name must reach the archiver as one argument, whatever blanks or quotes it
+// holds (a list-file argument and a name the caller quoted go in as they are).
 QString consoleNamesArgument(const QString &names)
 {
     if (names.isEmpty() || names.startsWith(u'@') || names.startsWith(u'"'))
         return names;
-    return u'"' + names + u'"';
+    return console::quoteArgument(names);
 }
 
 } // namespace

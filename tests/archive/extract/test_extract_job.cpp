@@ -174,6 +174,30 @@ private slots:
         }
     }
 
+    void oneNameForTheArchiver_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("blanks") << "two words.txt";
+        // A quote inside must not end the argument and split the name in two.
+        QTest::newRow("quotes") << "say \"hi\" -o-.txt";
+    }
+    void oneNameForTheArchiver()
+    {
+        // Viewing one entry of an ".arc": the archiver gets the name itself, no list file.
+        QFETCH(QString, name);
+        QVERIFY(writeTree(m_dir + QStringLiteral("/src"), {{name, "one"}, {"other.txt", "no"}}));
+        QStringList arguments{"a", "n.arc", name, "other.txt", "-dp" + m_dir + "/src", "-y"};
+        QVERIFY(test::runProgram(m_dir, qEnvironmentVariable("BC_ARC"), arguments));
+        ScriptedQuestions questions;
+        ExtractRequest r = request(QStringLiteral("n.arc"));
+        r.consoleNames = name;
+        r.merge = false;
+        ExtractJob job(r, questions);
+        QCOMPARE(job.exec(), JobOutcome::Succeeded);
+        QCOMPARE(readTree(dest()), Tree({{name, "one"}}));
+        QVERIFY(questions.errors.isEmpty());
+    }
+
     void singleStreamsAreExtractedWhole()
     {
         // The window shows a ".gz" with its one entry selected.
