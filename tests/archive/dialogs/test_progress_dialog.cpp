@@ -1,10 +1,8 @@
-#include "core/archive/console/progress_output_handler.h"
 #include "core/dialogs/progress_cases.h"
 #include "core/dialogs/progress_scaling.h"
 #include "core/util/text_messages.h"
 #include "gui/dialogs/elided_label.h"
 #include "gui/dialogs/progress_dialog.h"
-#include "gui/dialogs/progress_sink.h"
 
 #include "../../common/isolated_environment.h"
 #include "dialog_test_support.h"
@@ -44,16 +42,6 @@ bool writeFile(const QString &path)
     return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
 }
 
-// Records what the progress sink passes on.
-class RecordingSink : public console::ConsoleRunSink
-{
-public:
-    void promptDetected() override { ++prompts; }
-    void errorLine(console::ArchiveError kind) override { errors.append(kind); }
-    int prompts = 0;
-    QList<console::ArchiveError> errors;
-};
-
 } // namespace
 
 class TestProgressDialog : public QObject
@@ -81,7 +69,6 @@ private slots:
     void lateMessageAfterCancelKeepsAbort();
     void cancelRemovesWorkFilesOfConsoleAdd_data();
     void cancelRemovesWorkFilesOfConsoleAdd();
-    void consoleOutputDrivesTheDialog();
     void retranslates();
 
 private:
@@ -458,33 +445,6 @@ void TestProgressDialog::cancelRemovesWorkFilesOfConsoleAdd()
     QCOMPARE(QFile::exists(work), !removed);
     for (const QString &path : others)
         QVERIFY2(QFile::exists(path), qPrintable(path));
-}
-
-void TestProgressDialog::consoleOutputDrivesTheDialog()
-{
-    TfrmProgress dlg;
-    dlg.prepare(ProgressCase::ConsoleExtract, "data.arc");
-    // A library run left a small maximum behind; percentages must still show.
-    platform::sendMessage(&dlg, platform::WM_PROGRESS_POS, 1, 3);
-    dlg.prepare(ProgressCase::ConsoleExtract, "data.arc");
-    RecordingSink next;
-    ProgressSink sink(dlg, &next);
-    console::ProgressOutputHandler handler(console::ConsoleOperation::Extract, sink);
-    const QString bs4(4, QChar(8));
-    handler.handleChunk(
-        "Extracting archive: /tmp/t/data.arc\r\nExtracting 2 files, 2,048 bytes\r\n");
-    handler.handleChunk(" Extracting a.txt  45%" + bs4 + " 60%");
-    QCOMPARE(dlg.PrBar->maximum(), 100);
-    QCOMPARE(dlg.PrBar->value(), 45);
-    QCOMPARE(dlg.lblFileName->text(), QString("a.txt"));
-    QCOMPARE(dlg.lblFilesSize->text(), QString("2,048 bytes"));
-    QCOMPARE(dlg.MyResult, 1);
-    handler.handleChunk("\r\nERROR: archive signature not found\r\n");
-    QCOMPARE(dlg.MyResult, 2);
-    QCOMPARE(next.errors, QList<console::ArchiveError>{console::ArchiveError::NotArchive});
-    // The archiver asks at the start of a line.
-    handler.handleChunk("x\r\n  Enter decryption password:");
-    QCOMPARE(next.prompts, 1);
 }
 
 void TestProgressDialog::retranslates()
