@@ -159,6 +159,32 @@ private slots:
         QCOMPARE(result.value_or(QString()), safe);
     }
 
+    // An unflagged name that is valid UTF-8, in an archive written in a code page: a
+    // later tool's UTF-8, or a short name of the page that only looks like UTF-8.
+    void utf8OrPage_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("utf-8 russian") << QStringLiteral("Привет.txt").toUtf8() << 866 << true;
+        QTest::newRow("utf-8 german") << QStringLiteral("Größe.txt").toUtf8() << 437 << true;
+        QTest::newRow("utf-8 japanese") << QStringLiteral("資料.txt").toUtf8() << 932 << true;
+        QTest::newRow("utf-8 in 1251 archive")
+            << QStringLiteral("Договор.doc").toUtf8() << 1251 << true;
+        QTest::newRow("cp866 yolka") << encoded("Ёлка.jpg", 866) << 866 << false;
+        QTest::newRow("gbk notice") << encoded("通知.txt", 936) << 936 << false;
+        QTest::newRow("gbk picture") << encoded("图片", 936) << 936 << false;
+    }
+
+    void utf8OrPage()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(int, codePage);
+        QFETCH(bool, utf8);
+        QVERIFY(isValidUtf8(raw));
+        QCOMPARE(readsBetterAsUtf8(raw, codePage), utf8);
+    }
+
     void preferredPages_data()
     {
         QTest::addColumn<QStringList>("languages");

@@ -50,6 +50,8 @@ bool isNameSymbol(char32_t c)
 // of GB 2312 holds the characters in everyday use.
 double ideographScore(const QByteArray &bytes, int codePage)
 {
+    if (codePage == kUtf8CodePage)
+        return 2; // UTF-8 does not tell common from rare
     if (bytes.size() != 2)
         return -1;
     const auto lead = static_cast<unsigned char>(bytes.at(0));
@@ -174,6 +176,11 @@ double scoreNames(const QList<QByteArray> &names, int codePage)
 {
     const Score s = scoreAll(names, codePage);
     return s.weight == 0 ? 0 : s.total / double(s.weight);
+}
+
+bool readsBetterAsUtf8(const QByteArray &raw, int codePage)
+{
+    return scoreName(raw, kUtf8CodePage).total >= scoreName(raw, codePage).total;
 }
 
 Detection detectCodePage(const QList<QByteArray> &legacyNames, const QList<int> &preferred)

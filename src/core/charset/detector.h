@@ -25,6 +25,11 @@ constexpr qsizetype kMaxDetectedNames = 1024;
 // `preferred` lists the user's likely pages, most likely first (preferredCodePages()).
 Detection detectCodePage(const QList<QByteArray> &legacyNames, const QList<int> &preferred);
 
+// True when an unflagged name that is valid UTF-8 reads at least as well as UTF-8 as in
+// the archive's page: a later tool added it in UTF-8 without the flag. False for a short
+// name in the page that happens to be valid UTF-8 ("Ёлка" in CP866 is F0 AB AA A0).
+bool readsBetterAsUtf8(const QByteArray &raw, int codePage);
+
 // The score of the names decoded with one page, for the benchmark and tests.
 double scoreNames(const QList<QByteArray> &names, int codePage);
 

@@ -64,6 +64,23 @@ bool isLegacyName(const QByteArray &raw, bool flaggedUtf8)
 QList<DecodedUnit> decodeUnits(const QByteArray &raw, int codePage)
 {
     QList<DecodedUnit> units;
+    if (codePage == kUtf8CodePage) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        qsizetype i = 0;
+        while (i < raw.size()) {
+            DecodedUnit unit{raw.mid(i, 1), {}};
+            for (int length = 1; length <= 4 && i + length <= raw.size(); ++length) {
+                const QString text = decodeOne(utf8, raw.mid(i, length));
+                if (!text.isEmpty()) {
+                    unit = {raw.mid(i, length), text};
+                    break;
+                }
+            }
+            units.append(unit);
+            i += unit.bytes.size();
+        }
+        return units;
+    }
     const CodePage *page = codePageByNumber(codePage);
     QStringDecoder decoder(page ? page->icuName : "", QStringConverter::Flag::Stateless);
     const int maxLength = page && page->multiByte ? 2 : 1;

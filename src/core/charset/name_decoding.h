@@ -24,7 +24,7 @@ QString decodeName(const QByteArray &raw, int codePage);
 QString escapedName(const QByteArray &raw);
 
 // One character of a decoded name with the bytes it came from (one, or two for a
-// CJK character); an undecodable byte has an empty `text`.
+// CJK character, up to four for kUtf8CodePage); an undecodable byte has an empty `text`.
 struct DecodedUnit
 {
     QByteArray bytes;

@@ -119,6 +119,8 @@ private slots:
                                    {encoded("Привет.txt", 866), "b", false},
                                    {encoded("Отчёт за май.doc", 866), "c", false},
                                    {"readme.txt", "d", false},
+                                   // Added later by a tool that writes UTF-8 unflagged.
+                                   {QStringLiteral("Документы.txt").toUtf8(), "e", false},
                                })));
         Callbacks callbacks;
         Status status;
@@ -129,6 +131,7 @@ private slots:
         QCOMPARE(archive->item(1).path, QStringLiteral("Привет.txt"));
         QCOMPARE(archive->item(2).path, QStringLiteral("Отчёт за май.doc"));
         QCOMPARE(archive->item(3).path, QStringLiteral("readme.txt"));
+        QCOMPARE(archive->item(4).path, QStringLiteral("Документы.txt"));
 
         // The user's choice wins over detection and applies to extraction too.
         archive->setNameCodePage(1251);

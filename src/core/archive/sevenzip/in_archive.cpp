@@ -238,24 +238,31 @@ void InArchive::loadRawNames()
     }
     if (!anyLegacy)
         return;
-    // Once some names are not UTF-8, the archive was written in a code page, and its
-    // other unflagged names are too: a short CP866 or GBK name can happen to be valid
-    // UTF-8 ("Ёлка" is F0 AB AA A0).
+    // The page comes from the names that cannot be UTF-8. The archive's other unflagged
+    // non-ASCII names are in that page too, unless they read better as UTF-8 (a later
+    // tool added them without the flag): a short name in the page can happen to be
+    // valid UTF-8 ("Ёлка" in CP866 is F0 AB AA A0).
+    QList<QByteArray> strict;
+    for (const ZipRawName &entry : *raw) {
+        if (charset::isLegacyName(entry.name, entry.utf8))
+            strict.append(entry.name);
+    }
+    const int page = charset::detectCodePage(strict, charset::systemPreferredCodePages()).codePage;
     QList<QByteArray> legacy(m_count);
-    QList<QByteArray> found;
+    qsizetype found = 0;
     for (std::uint32_t i = 0; i < m_count; ++i) {
         const ZipRawName &entry = raw->at(i);
-        if (!entry.utf8 && charset::hasNonAscii(entry.name)) {
+        if (entry.utf8 || !charset::hasNonAscii(entry.name))
+            continue;
+        if (charset::isLegacyName(entry.name, false) ||
+            !charset::readsBetterAsUtf8(entry.name, page)) {
             legacy[i] = entry.name;
-            found.append(entry.name);
+            ++found;
         }
     }
-    if (found.isEmpty())
-        return;
     m_legacyNames = std::move(legacy);
-    m_legacyCount = found.size();
-    m_detectedCodePage =
-        charset::detectCodePage(found, charset::systemPreferredCodePages()).codePage;
+    m_legacyCount = found;
+    m_detectedCodePage = page;
 }
 
 QString InArchive::defaultItemName() const
