@@ -47,12 +47,12 @@ public:
     bool fOpenFromExplorer = false;
 
     // Working state.
-    QString fArchName;       // the path the engine writes
+    QString fArchName;       // the archive of the last add (a "rar" job writes a work name first)
     QString fArchNameByUser; // the path the user asked for
     int OldArchTypeItemIndex = -1;
     QString OldArchTimeItemText;
     bool bStartTrigger = true;
-    console::TPackInfo archInf;
+    console::TPackInfo archInf; // the console archiver's summary of the last add
     // An add runs under the progress dialog.
     bool isActive() const { return m_active; }
 
