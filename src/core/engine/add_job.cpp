@@ -65,8 +65,9 @@ AddJob::~AddJob()
         m_thread.reset(); // waits for the thread
     }
     if (m_run && m_run->isRunning()) {
-        m_handler.reset();
+        // The parser stays until the reader, which may still hand it output, has gone.
         m_run.reset(); // kills the archiver and waits for its reader
+        m_handler.reset();
         // Nobody is left to tell: a work name that stays is the archive all the same.
         tidyConsoleRun(false);
     }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -243,13 +244,18 @@ private slots:
     void aKillLeavesTheArchiveAsItWas_data()
     {
         QTest::addColumn<QString>("type");
-        QTest::newRow("arc") << "arc";
-        QTest::newRow("rar, the user's file under the work name") << "rar";
-        QTest::newRow("7z") << "7z";
+        QTest::addColumn<bool>("destroyed"); // the job goes away instead of being killed
+        for (const bool destroyed : {false, true}) {
+            const char *how = destroyed ? ", destroyed" : ", killed";
+            QTest::addRow("arc%s", how) << "arc" << destroyed;
+            QTest::addRow("rar, the user's file under the work name%s", how) << "rar" << destroyed;
+            QTest::addRow("7z%s", how) << "7z" << destroyed;
+        }
     }
     void aKillLeavesTheArchiveAsItWas()
     {
         QFETCH(QString, type);
+        QFETCH(bool, destroyed);
         const QString archive = m_out + "/keep." + type;
         // "rar" is a zip under the user's name.
         const ToolRun made = type == "arc" ? arc({"a", archive, "a.txt", "-dp" + m_src, "-y"})
@@ -263,21 +269,43 @@ private slots:
         ScriptedQuestions questions;
         AddRequest r = request(type, archive, {"big.bin"});
         r.compressionIndex = 5;
-        AddJob job(std::move(r), questions);
-        // Killed once the write is surely under way: the archiver's work file is there,
+        auto *job = new AddJob(std::move(r), questions);
+        QPointer<AddJob> alive(job);
+        bool underWay = false;
+        const auto stop = [&] {
+            if (underWay)
+                return;
+            underWay = true;
+            if (destroyed)
+                job->deleteLater();
+            else
+                job->kill();
+        };
+        // Stopped once the write is surely under way: the archiver's work file is there,
         // or the library has reported progress.
         QTimer poll;
-        connect(&poll, &QTimer::timeout, &job, [&] {
+        connect(&poll, &QTimer::timeout, job, [&] {
             if (!QDir(m_out).entryList({"arcwork*.tmp"}, QDir::Files | QDir::Hidden).isEmpty())
-                job.kill();
+                stop();
         });
-        connect(&job, &ArchiveJob::progressChanged, &job, [&](qint64 done, qint64) {
-            if (job.backend() == Backend::Library && done > 0)
-                job.kill();
+        connect(job, &ArchiveJob::progressChanged, job, [&](qint64 done, qint64) {
+            if (job->backend() == Backend::Library && done > 0)
+                stop();
         });
         poll.start(5);
-        QCOMPARE(job.exec(), JobOutcome::Cancelled);
-        QVERIFY(job.wasKilled());
+        QEventLoop loop;
+        connect(job, &ArchiveJob::finished, &loop, &QEventLoop::quit);
+        connect(job, &QObject::destroyed, &loop, &QEventLoop::quit);
+        job->start();
+        loop.exec();
+        QVERIFY(underWay);
+        if (destroyed) {
+            QVERIFY(!alive);
+        } else {
+            QCOMPARE(job->outcome(), JobOutcome::Cancelled);
+            QVERIFY(job->wasKilled());
+            delete job;
+        }
         QVERIFY2(questions.errors.isEmpty(), qPrintable(questions.errors.join('\n')));
         QVERIFY(questions.notices.isEmpty());
         QCOMPARE(readFile(archive), before);
