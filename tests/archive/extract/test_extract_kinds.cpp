@@ -1,24 +1,10 @@
+#include "../../common/scripted_questions.h"
 #include "core/archive/extract/extract_kinds.h"
 #include "core/engine/extract_job.h"
-#include "core/engine/questions.h"
 
 #include <QtTest>
 
 using namespace bc;
-
-namespace {
-
-class NoQuestions : public engine::Questions
-{
-public:
-    std::optional<QString> askPassword(const QString &) override { return std::nullopt; }
-    ConflictAnswer askConflict(const QString &, const QString &) override { return {}; }
-    bool askYesNo(const QString &, const QString &) override { return false; }
-    void showError(const QString &) override {}
-    void showNotice(const QString &) override {}
-};
-
-} // namespace
 
 class TestExtractKinds : public QObject
 {
@@ -45,12 +31,11 @@ private slots:
         QFETCH(bool, selection);
         QFETCH(bool, console);
         QFETCH(bool, selected);
-        QCOMPARE(ExtractedByConsole(name), console);
         engine::ExtractRequest request;
         request.archive = QStringLiteral("/d/") + name;
         if (selection)
             request.selection = {QStringLiteral("docs\\a.txt")};
-        NoQuestions questions;
+        ScriptedQuestions questions;
         const engine::ExtractJob job(request, questions);
         QCOMPARE(job.backend() == engine::Backend::Console, console);
         QCOMPARE(job.extractsSelection(), selected);

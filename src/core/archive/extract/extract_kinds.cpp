@@ -1,15 +1,8 @@
 #include "core/archive/extract/extract_kinds.h"
 
 #include "core/dialogs/progress_cases.h"
-#include "core/engine/engine_table.h"
 
 namespace bc {
-
-bool ExtractedByConsole(const QString &archiveName)
-{
-    return engine::backendFor(engine::ArchiveOperation::Extract, archiveName) ==
-           engine::Backend::Console;
-}
 
 int LibraryProgressCase(TExtractType kind, bool selectedOnly)
 {

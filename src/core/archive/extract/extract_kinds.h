@@ -17,9 +17,6 @@ enum class TExtractType
     xtExtractForScanning,
 };
 
-// Whether the console archiver extracts this archive (the engine table decides).
-bool ExtractedByConsole(const QString &archiveName);
-
 // The progress dialog's case for a library extraction of this kind, of the selected
 // entries only or of the whole archive.
 int LibraryProgressCase(TExtractType kind, bool selectedOnly);
