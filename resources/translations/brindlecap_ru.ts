@@ -12,24 +12,12 @@
         <translation>Менеджер расширений файлов</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>О программе</translation>
-    </message>
-    <message>
         <source>Message</source>
         <translation>Сообщение</translation>
     </message>
     <message>
         <source>Comment</source>
         <translation>Комментарий</translation>
-    </message>
-    <message>
-        <source>Favorites</source>
-        <translation>Избранное</translation>
-    </message>
-    <message>
-        <source>Add to favorites</source>
-        <translation>Добавить в избранное</translation>
     </message>
 </context>
 <context>
@@ -85,6 +73,17 @@ New:
     </message>
 </context>
 <context>
+    <name>bc::FavoritesModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Папка</translation>
+    </message>
+</context>
+<context>
     <name>bc::GridModel</name>
     <message>
         <source>Name</source>
@@ -104,7 +103,7 @@ New:
     </message>
 </context>
 <context>
-    <name>bc::TAddJediThread</name>
+    <name>bc::LibraryAddThread</name>
     <message>
         <source>The archive was not written: %1</source>
         <translation>Архив не записан: %1</translation>
@@ -131,10 +130,23 @@ New:
     </message>
 </context>
 <context>
-    <name>bc::TInfoJedi</name>
+    <name>bc::LibraryTestThread</name>
     <message>
         <source>The archive %1 failed the test: %2</source>
         <translation>Архив %1 не прошёл проверку: %2</translation>
+    </message>
+</context>
+<context>
+    <name>bc::TfrmAbout</name>
+    <message>
+        <source>%1 multifunction archiver</source>
+        <translation>Программа &quot;%1&quot;
+
+Многофункциональный архиватор</translation>
+    </message>
+    <message>
+        <source>version</source>
+        <translation>Версия</translation>
     </message>
 </context>
 <context>
@@ -302,14 +314,6 @@ settings</source>
         <translation>Задайте, пожалуйста, корректный пароль</translation>
     </message>
     <message>
-        <source>Cannot open file %1</source>
-        <translation>Не удается открыть файл %1</translation>
-    </message>
-    <message>
-        <source>The archive could not be renamed to %1; it was kept as %2</source>
-        <translation>Не удалось переименовать архив в %1; он сохранён как %2</translation>
-    </message>
-    <message>
         <source>Zip archives are encrypted with AES-256.</source>
         <translation>Zip-архивы шифруются алгоритмом AES-256.</translation>
     </message>
@@ -369,28 +373,111 @@ settings</source>
         <translation>Задайте, пожалуйста, корректную букву диска</translation>
     </message>
     <message>
-        <source>Folder is read-only or no right</source>
-        <translation>У Вас нет прав на извлечение в заданную папку</translation>
-    </message>
-    <message>
-        <source>Extraction failed:</source>
-        <translation>Ошибка извлечения:</translation>
-    </message>
-    <message>
-        <source>Some entries were not extracted:</source>
-        <translation>Некоторые файлы не извлечены:</translation>
-    </message>
-    <message>
         <source>No files...</source>
         <translation>К сожалению, отображать нечего...</translation>
     </message>
+</context>
+<context>
+    <name>bc::TfrmFavorites</name>
     <message>
-        <source>Archive %s damaged</source>
-        <translation>Архив %s поврежден. Вы можете попытаться восстановить его.</translation>
+        <source>Select folder:</source>
+        <translation>Выберите папку:</translation>
     </message>
     <message>
-        <source>File %s not archive or damaged</source>
-        <translation>Файл %s, возможно, не является архивом или поврежден</translation>
+        <source>The favorites could not be saved to %1.</source>
+        <translation>Не удалось сохранить избранное в %1.</translation>
+    </message>
+    <message>
+        <source>The favorites file could not be read. It was kept as %1 and a new one was written.</source>
+        <translation>Файл избранного не удалось прочитать. Он сохранён как %1, записан новый файл.</translation>
+    </message>
+    <message>
+        <source>This folder&apos;s name holds characters the favorites file cannot keep.</source>
+        <translation>Имя этой папки содержит символы, которые нельзя сохранить в файле избранного.</translation>
+    </message>
+    <message>
+        <source>Favorites</source>
+        <translation>Избранное</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Clean</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <comment>caption of the delete confirmations</comment>
+        <translation>Удаление</translation>
+    </message>
+    <message>
+        <source>Select item</source>
+        <translation>Вы не выбрали пункт избранного</translation>
+    </message>
+    <message>
+        <source>selected items(%1)</source>
+        <translation>выбранные пункты(%1)</translation>
+    </message>
+    <message>
+        <source>Delete %1 from favorites?</source>
+        <translation>Удалить %1 из избранного?</translation>
+    </message>
+    <message>
+        <source>Delete all records?</source>
+        <translation>Удалить ВСЕ записи из избранного?</translation>
+    </message>
+    <message>
+        <source>Select only one item</source>
+        <translation>Надо выбрать только один пункт избранного</translation>
+    </message>
+</context>
+<context>
+    <name>bc::TfrmFavoritesAdd</name>
+    <message>
+        <source>Change name</source>
+        <translation>Изменить название</translation>
+    </message>
+    <message>
+        <source>Add to favorites</source>
+        <translation>Добавить в избранное</translation>
+    </message>
+    <message>
+        <source>Folder:</source>
+        <translation>Папка:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Название:</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -893,14 +980,79 @@ settings</source>
     </message>
 </context>
 <context>
-    <name>bc::TfrmTest</name>
+    <name>bc::charset</name>
+    <message>
+        <source>DOS Cyrillic</source>
+        <translation>DOS, кириллица</translation>
+    </message>
+    <message>
+        <source>Windows Cyrillic</source>
+        <translation>Windows, кириллица</translation>
+    </message>
+    <message>
+        <source>DOS Latin US</source>
+        <translation>DOS, латиница (США)</translation>
+    </message>
+    <message>
+        <source>DOS Western European</source>
+        <translation>DOS, западноевропейская</translation>
+    </message>
+    <message>
+        <source>Windows Western European</source>
+        <translation>Windows, западноевропейская</translation>
+    </message>
+    <message>
+        <source>Japanese, Shift-JIS</source>
+        <translation>японская, Shift-JIS</translation>
+    </message>
+    <message>
+        <source>Simplified Chinese, GBK</source>
+        <translation>китайская упрощённая, GBK</translation>
+    </message>
+</context>
+<context>
+    <name>bc::engine::AddJob</name>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Не удается открыть файл %1</translation>
+    </message>
+    <message>
+        <source>The archive could not be renamed to %1; it was kept as %2</source>
+        <translation>Не удалось переименовать архив в %1; он сохранён как %2</translation>
+    </message>
+</context>
+<context>
+    <name>bc::engine::ExtractJob</name>
+    <message>
+        <source>Folder is read-only or no right</source>
+        <translation>У Вас нет прав на извлечение в заданную папку</translation>
+    </message>
+    <message>
+        <source>Extraction failed:</source>
+        <translation>Ошибка извлечения:</translation>
+    </message>
     <message>
         <source>Archive %s damaged</source>
-        <translation>Архив %s поврежден.</translation>
+        <translation>Архив %s поврежден. Вы можете попытаться восстановить его.</translation>
     </message>
+    <message>
+        <source>File %s not archive or damaged</source>
+        <translation>Файл %s, возможно, не является архивом или поврежден</translation>
+    </message>
+    <message>
+        <source>Some entries were not extracted:</source>
+        <translation>Некоторые файлы не извлечены:</translation>
+    </message>
+</context>
+<context>
+    <name>bc::engine::TestJob</name>
     <message>
         <source>File %s damaget or not archive</source>
         <translation>Файл %s не является архивом или поврежден</translation>
+    </message>
+    <message>
+        <source>Archive %s damaged</source>
+        <translation>Архив %s поврежден. Вы можете попытаться восстановить его.</translation>
     </message>
     <message>
         <source>Testing %s failed</source>

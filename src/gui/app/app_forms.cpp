@@ -1,5 +1,9 @@
 #include "gui/app/app_forms.h"
 
+#include "gui/about/about_dialog.h"
+#include "gui/favorites/favorites_add_dialog.h"
+#include "gui/favorites/favorites_dialog.h"
+
 #include "gui/add/add_form.h"
 #include "gui/app/main_window.h"
 #include "gui/browse/file_icons.h"
@@ -74,14 +78,19 @@ void createForms()
         f.frmSettings = new TfrmSettings(f.frmMainArch, owner);
     if (!f.frmAdd)
         f.frmAdd = new TfrmAdd(owner);
-    make(f.frmAbout, "frmAbout", QT_TRANSLATE_NOOP("PendingForm", "About"));
+    if (!f.frmAbout)
+        f.frmAbout = new TfrmAbout(owner);
     if (!f.frmPassword)
         f.frmPassword = new TfrmPassword(owner);
     make(f.frmMsgBox, "frmMsgBox", QT_TRANSLATE_NOOP("PendingForm", "Message"));
     make(f.frmComment, "frmComment", QT_TRANSLATE_NOOP("PendingForm", "Comment"));
-    make(f.frmFavorites, "frmFavorites", QT_TRANSLATE_NOOP("PendingForm", "Favorites"));
-    make(f.frmFavoritesAdd, "frmFavoritesAdd",
-         QT_TRANSLATE_NOOP("PendingForm", "Add to favorites"));
+    // The manager uses the add dialog for its names, so that one is made first.
+    if (!f.frmFavoritesAdd)
+        f.frmFavoritesAdd = new TfrmFavoritesAdd(owner);
+    if (!f.frmFavorites)
+        f.frmFavorites =
+            new TfrmFavorites(f.frmMainArch->favoritesList(), f.frmMainArch->fXmlFavoritesWithPath,
+                              qobject_cast<TfrmFavoritesAdd *>(f.frmFavoritesAdd), owner);
 }
 
 void destroyForms()

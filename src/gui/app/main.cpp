@@ -1,4 +1,5 @@
 #include "core/platform/logging.h"
+#include "gui/about/update_prompts.h"
 #include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
 #include "gui/platform/desktop_shell_launcher.h"
@@ -36,6 +37,9 @@ int main(int argc, char **argv)
     qCDebug(lcBrindlecap).noquote() << "Arc command line = " + args.join(u' ');
 
     bc::platform::installDesktopShellLauncher();
+    bc::installDesktopWebPageOpener();
+    // Off the window thread; what it finds is shown once the window is up.
+    bc::StartUpdateCheck(false, args.mid(1));
     bc::createForms();
     bc::TfrmMainArch *window = bc::forms().frmMainArch;
     bc::ConflictDialogResolver conflicts(window);

@@ -41,7 +41,6 @@ TfrmMainArch::TfrmMainArch(QWidget *parent) : QMainWindow(parent)
 
 TfrmMainArch::~TfrmMainArch()
 {
-    stopMessages();
     // Stops a listing that still runs and waits for its workers.
     m_listJob.reset();
     // The grid's model reads rows this object owns; the widgets outlive those members.
@@ -79,9 +78,7 @@ void TfrmMainArch::FormCreate()
     fMode = true;
     ShowModeMenus(true);
 
-    // Favorites live with the user's data, not in a temporary folder that is emptied.
-    QDir().mkpath(platform::favoritesFolder());
-    fXmlFavoritesWithPath = platform::favoritesFolder() + QStringLiteral("/favorites.xml");
+    loadFavorites();
 
     ed->setText(fDirectory);
     btnBackStep->setEnabled(false);
@@ -189,21 +186,6 @@ void TfrmMainArch::RoundTimerVisible(bool)
 {
     // Keeps the window painting and answering while a worker feeds it.
     QCoreApplication::processEvents();
-}
-
-qintptr TfrmMainArch::handleMessage(quint32 msg, platform::WParam, platform::LParam lParam)
-{
-    switch (msg) {
-    case platform::WM_SAY_TEXT: {
-        const auto *record = reinterpret_cast<const platform::TTextMessage *>(lParam);
-        // Workers say this only when something failed: it stays until the user has read it.
-        if (record && record->text)
-            SayErrorInCenter(QString::fromUtf16(record->text));
-        return 0;
-    }
-    default:
-        return 0;
-    }
 }
 
 } // namespace bc

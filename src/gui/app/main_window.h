@@ -7,7 +7,7 @@
 #include "core/browse/folder_view.h"
 #include "core/browse/listing/list_entries.h"
 #include "core/browse/listing_types.h"
-#include "core/platform/messages.h"
+#include "core/favorites/favorites_list.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -40,7 +40,7 @@ struct MenuItemText;
 
 // The main window: one location at a time, a folder of the file system or a folder
 // inside an open archive.
-class TfrmMainArch : public QMainWindow, public platform::MessageTarget
+class TfrmMainArch : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -55,8 +55,6 @@ public:
     void SayErrorInCenter(const QString &s);
     void RoundTimerVisible(bool vsbl);
     void ShowModeMenus(bool fsMode);
-
-    qintptr handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam) override;
 
     // Navigation.
     void AddRestoreLevel(const QString &fDr, bool fMd);
@@ -100,6 +98,8 @@ public:
     bool folderTreeVisible() const;
     void setFolderTreeVisible(bool visible);
     bool stopBeforeRun() const { return fStopBeforRun; }
+    // The favorites the menu, the tree and the manager show.
+    favorites::FavoritesList &favoritesList() { return m_favorites; }
 
     // State other parts of the program read and write.
     bool fMode = true;
@@ -134,6 +134,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Favorites, the update check, help, support and about (main_window_favorites.cpp).
+    void loadFavorites();
+    void connectFavoritesAndHelp();
+    void refreshFavorites();
+    void openFavorite(int index);
     void startListJob(const QString &archive);
     void onListAttemptStarted();
     void onListEntries(const ListEntryBatch &batch);
@@ -219,6 +224,7 @@ private:
     QAction *N_Rus = nullptr;
     QAction *N_Eng = nullptr;
     bool m_activatedOnce = false;
+    favorites::FavoritesList m_favorites;
 };
 
 } // namespace bc

@@ -91,6 +91,7 @@ void TfrmMainArch::setupGrid()
         if (forms().frmSettings)
             forms().frmSettings->exec();
     });
+    connectFavoritesAndHelp();
 
     connect(vt, &QAbstractItemView::clicked, this, &TfrmMainArch::vtClick);
     connect(vt, &QTreeView::expanded, this, &TfrmMainArch::vtExpanded);

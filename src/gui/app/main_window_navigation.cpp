@@ -38,8 +38,8 @@ void TfrmMainArch::InitFolderTree()
 {
     const FolderFillOptions options{fDirComboBoxRarStyle, fWindowsDir};
     vtModel->rebuild([&](FolderNode &root) {
-        bc::InitFolderTree(root, treeTexts(), {}, platform::logicalDrives(),
-                           platform::desktopFolder(), options);
+        bc::InitFolderTree(root, treeTexts(), favorites::treeFolders(m_favorites),
+                           platform::logicalDrives(), platform::desktopFolder(), options);
     });
 }
 
