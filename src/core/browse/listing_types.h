@@ -91,6 +91,17 @@ enum class TStartTask
 
 template <typename T> using OwningList = std::vector<std::unique_ptr<T>>;
 
+// A deep copy: a job keeps its own rows while the window's change under it.
+template <typename T> OwningList<T> copyOwningList(const OwningList<T> &list)
+{
+    OwningList<T> copy;
+    copy.reserve(list.size());
+    for (const auto &entry : list)
+        if (entry)
+            copy.push_back(std::make_unique<T>(*entry));
+    return copy;
+}
+
 inline constexpr QChar kArchiveSeparator = u'/';
 inline const QString kParentRowName = QStringLiteral("..");
 

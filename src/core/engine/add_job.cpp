@@ -20,16 +20,6 @@ namespace bc::engine {
 
 namespace {
 
-OwningList<TFilesFlat> copyOf(const OwningList<TFilesFlat> &list)
-{
-    OwningList<TFilesFlat> copy;
-    copy.reserve(list.size());
-    for (const auto &entry : list)
-        if (entry)
-            copy.push_back(std::make_unique<TFilesFlat>(*entry));
-    return copy;
-}
-
 AddRequest withOneFileSelected(AddRequest request)
 {
     // The library route knows no one-file command: it adds a selection of that file.
@@ -249,7 +239,7 @@ void AddJob::startLibrary()
     // "tar" gets files only; the comparison is exact, as the list shows it.
     params.selection = m_request.type == QLatin1String("tar")
                            ? ExpandFoldersToFiles(m_request.selection, m_request.folder)
-                           : copyOf(m_request.selection);
+                           : copyOwningList(m_request.selection);
 
     m_kill = std::make_shared<std::atomic<bool>>(false);
     m_thread = std::make_unique<LibraryAddThread>(std::move(params), m_kill);

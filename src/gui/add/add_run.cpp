@@ -22,16 +22,6 @@ namespace bc {
 
 namespace {
 
-OwningList<TFilesFlat> copyList(const OwningList<TFilesFlat> &list)
-{
-    OwningList<TFilesFlat> copy;
-    copy.reserve(list.size());
-    for (const auto &entry : list)
-        if (entry)
-            copy.push_back(std::make_unique<TFilesFlat>(*entry));
-    return copy;
-}
-
 // A library add's failure is said in the middle of the main window.
 void sayInMainWindow(const QString &text)
 {
@@ -74,7 +64,7 @@ engine::AddRequest TfrmAdd::requestFromControls() const
     request.type = cbArchType->currentText();
     request.folder = fDir;
     request.innerFolder = fInternalDir;
-    request.selection = copyList(SelList);
+    request.selection = copyOwningList(SelList);
     request.listFileArgument = fFilesForArch;
     if (const TfrmMainArch *main = forms().frmMainArch)
         request.workFolder = main->fUserTmpDir;
