@@ -2,7 +2,6 @@
 #include "core/app/settings.h"
 #include "core/app/strings.h"
 #include "core/browse/grid_text.h"
-#include "core/platform/messages.h"
 #include "core/platform/registry.h"
 #include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
@@ -23,7 +22,6 @@
 #include <QTreeView>
 
 #include <QtTest>
-#include <thread>
 
 using namespace bc;
 using platform::Hive;
@@ -201,7 +199,7 @@ private slots:
                                      "frmFavorites", "frmFavoritesAdd"}));
     }
 
-    // What a worker says is why something failed: it stays until the user has seen it.
+    // An error said in the window (why a job failed) stays until the user has seen it.
     void workerErrorStaysUntilDismissed_data()
     {
         QTest::addColumn<QString>("dismissal");
@@ -217,16 +215,7 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
-        const std::u16string text = u"Привет";
-        bool returned = false;
-        std::thread worker([&] {
-            platform::TTextMessage record{0, qint32(text.size() * 4 + 4), text.c_str()};
-            platform::sendMessage(w, platform::WM_SAY_TEXT, 0,
-                                  reinterpret_cast<platform::LParam>(&record));
-            returned = true;
-        });
-        QTRY_VERIFY(returned);
-        worker.join();
+        w->SayErrorInCenter(QStringLiteral("Привет"));
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->text(), QStringLiteral("Привет"));
         QCOMPARE(panel->width(), 252); // a short text gets the minimum width

@@ -2,7 +2,6 @@
 
 #include "core/dialogs/pack_info_fields.h"
 #include "core/util/size_units.h"
-#include "core/util/text_messages.h"
 
 #include <limits>
 
@@ -116,18 +115,6 @@ console::TPackInfo SummaryPackInfo(const LibrarySummary &summary, SummaryOperati
         }
     }
     return info;
-}
-
-void SendPackInfoFields(platform::MessageTarget *info, const QList<PackInfoField> &fields)
-{
-    for (const PackInfoField &field : fields) {
-        if (PackInfoFieldIsText(field.selector))
-            SendTextRecordMessage(info, platform::WM_PACKINFO_FIELD,
-                                  platform::WParam(field.selector), 0, field.text);
-        else
-            platform::sendMessage(info, platform::WM_PACKINFO_FIELD,
-                                  platform::WParam(field.selector), platform::LParam(field.number));
-    }
 }
 
 } // namespace bc

@@ -2,8 +2,6 @@
 
 #include "core/archive/console/pack_info.h"
 
-#include "core/platform/messages.h"
-
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -18,7 +16,7 @@ enum class SummaryOperation
     Extract, // source: packed total, result: unpacked total
 };
 
-// One WM_PACKINFO_FIELD message: selectors 0, 1 and 5 carry `number`, the others `text`.
+// One field of the summary: selectors 0, 1 and 5 carry `number`, the others `text`.
 struct PackInfoField
 {
     int selector = 0;
@@ -47,16 +45,13 @@ private:
     quint64 m_packed = 0;
 };
 
-// The messages the information dialog gets when the operation has finished, in the order
-// they are sent. `elapsedMs` runs from the thread's start to the end of its work.
+// The summary's fields in the information window's order. `elapsedMs` runs from the
+// thread's start to the end of its work.
 QList<PackInfoField> SummaryFields(const LibrarySummary &summary, SummaryOperation operation,
                                    qint64 elapsedMs, const QLocale &locale = QLocale());
 
 // The summary as the information window shows it: the fields above, applied in order.
 console::TPackInfo SummaryPackInfo(const LibrarySummary &summary, SummaryOperation operation,
                                    qint64 elapsedMs, const QLocale &locale = QLocale());
-
-// Sends the fields to the information dialog (blocking, one message each).
-void SendPackInfoFields(platform::MessageTarget *info, const QList<PackInfoField> &fields);
 
 } // namespace bc

@@ -1,7 +1,5 @@
 #include "core/dialogs/pack_info_fields.h"
 
-#include "core/util/text_messages.h"
-
 #include <QtGlobal>
 
 namespace bc {
@@ -11,43 +9,6 @@ bool PackInfoFieldIsText(int selector)
     using namespace PackInfoSelector;
     return selector == InpSize || selector == OutSize || selector == Ratio || selector == Speed ||
            selector == TimeCPU;
-}
-
-bool ApplyPackInfoField(console::TPackInfo &info, platform::WParam selector,
-                        platform::LParam lParam)
-{
-    using namespace PackInfoSelector;
-    const auto text = [lParam] {
-        return TextOfRecord(reinterpret_cast<const platform::TTextMessage *>(lParam));
-    };
-    switch (selector) {
-    case InpFilesQuantity:
-        info.fInpFilesQuantity = QString::number(lParam);
-        return true;
-    case OutFilesQuantity:
-        info.fOutFilesQuantity = QString::number(lParam);
-        return true;
-    case InpSize:
-        info.fInpSize = text();
-        return true;
-    case OutSize:
-        info.fOutSize = text();
-        return true;
-    case Ratio:
-        info.fRatio = text();
-        return true;
-    case TimeReal:
-        info.fTimeReal = QString::number(lParam) + QStringLiteral(" ms");
-        return true;
-    case Speed:
-        info.fSpeed = text();
-        return true;
-    case TimeCPU:
-        info.fTimeCPU = text();
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool ProcessorTimeShown(const QString &timeCPU)

@@ -1,29 +1,25 @@
 #pragma once
 
 #include "core/archive/console/pack_info.h"
-#include "core/platform/messages.h"
+
+#include <QString>
 
 namespace bc {
 
-// wParam of WM_PACKINFO_FIELD: which TPackInfo field the message sets.
+// Which TPackInfo field a summary field sets.
 namespace PackInfoSelector {
-constexpr int InpFilesQuantity = 0; // lParam: integer
-constexpr int OutFilesQuantity = 1; // lParam: integer
-constexpr int InpSize = 2;          // lParam: TTextMessage
-constexpr int OutSize = 3;          // lParam: TTextMessage
-constexpr int Ratio = 4;            // lParam: TTextMessage
-constexpr int TimeReal = 5;         // lParam: milliseconds
-constexpr int Speed = 6;            // lParam: TTextMessage
-constexpr int TimeCPU = 7;          // lParam: TTextMessage
+constexpr int InpFilesQuantity = 0; // a count
+constexpr int OutFilesQuantity = 1; // a count
+constexpr int InpSize = 2;          // text
+constexpr int OutSize = 3;          // text
+constexpr int Ratio = 4;            // text
+constexpr int TimeReal = 5;         // milliseconds
+constexpr int Speed = 6;            // text
+constexpr int TimeCPU = 7;          // text
 } // namespace PackInfoSelector
 
-// True for the selectors whose lParam points to a TTextMessage.
+// True for the selectors whose value is a text rather than a number.
 bool PackInfoFieldIsText(int selector);
-
-// Sets the field one WM_PACKINFO_FIELD message selects; false (nothing changed) for an
-// unknown selector.
-bool ApplyPackInfoField(console::TPackInfo &info, platform::WParam selector,
-                        platform::LParam lParam);
 
 // The processor-time row is shown unless the time, trimmed, is the "c" of the library
 // engines.

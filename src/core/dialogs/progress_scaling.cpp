@@ -14,11 +14,4 @@ ScaledProgress ScaleLibraryProgress(quint64 current, quint64 maximum)
     return {int(current), int(maximum)};
 }
 
-void PostLibraryProgress(platform::MessageTarget *progress, quint64 current, quint64 maximum)
-{
-    const ScaledProgress scaled = ScaleLibraryProgress(current, maximum);
-    platform::postMessage(progress, platform::WM_PROGRESS_POS, platform::WParam(scaled.position),
-                          platform::LParam(scaled.maximum));
-}
-
 } // namespace bc

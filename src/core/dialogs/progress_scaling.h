@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/platform/messages.h"
-
 #include <QtGlobal>
 
 namespace bc {
@@ -18,8 +16,5 @@ struct ScaledProgress
 // Shifts both values right by 8 bits together until the maximum is below 256. A current
 // value past the maximum is shown as full instead of being dropped by the bar.
 ScaledProgress ScaleLibraryProgress(quint64 current, quint64 maximum);
-
-// Posts the scaled progress to the progress dialog as WM_PROGRESS_POS.
-void PostLibraryProgress(platform::MessageTarget *progress, quint64 current, quint64 maximum);
 
 } // namespace bc

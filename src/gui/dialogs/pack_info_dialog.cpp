@@ -39,11 +39,6 @@ TfrmPackInfo::TfrmPackInfo(QWidget *parent) : QDialog(parent)
     applyCase();
 }
 
-TfrmPackInfo::~TfrmPackInfo()
-{
-    stopMessages();
-}
-
 void TfrmPackInfo::buildLayout()
 {
     setFixedSize(kWidth, kButtonsTop + kButtonHeight + 10);
@@ -136,13 +131,6 @@ void TfrmPackInfo::applyCase()
     btnOK->setGeometry(extraction ? kOkLeftWithBox : kOkLeftAlone, kButtonsTop, kButtonWidth,
                        kButtonHeight);
     retranslateUi();
-}
-
-qintptr TfrmPackInfo::handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam)
-{
-    if (msg != platform::WM_PACKINFO_FIELD)
-        return 0;
-    return ApplyPackInfoField(PackInfo, wParam, lParam) ? 1 : 0;
 }
 
 void TfrmPackInfo::accept()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/archive/console/pack_info.h"
-#include "core/platform/messages.h"
 
 #include <QDialog>
 
@@ -13,21 +12,18 @@ namespace bc {
 
 class ElidedLabel;
 
-// Shows the summary of the last add, test or extraction. Callers fill PackInfo (directly,
-// or a library worker through WM_PACKINFO_FIELD), set fCase (PackInfoCase) and, for an
-// extraction, fDestDir, then show it modally.
-class TfrmPackInfo : public QDialog, public platform::MessageTarget
+// Shows the summary of the last add, test or extraction. Callers fill PackInfo (a job's
+// summary()), set fCase (PackInfoCase) and, for an extraction, fDestDir, then show it
+// modally.
+class TfrmPackInfo : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfrmPackInfo(QWidget *parent = nullptr);
-    ~TfrmPackInfo() override;
 
     console::TPackInfo PackInfo;
     int fCase = 0;
     QString fDestDir;
-
-    qintptr handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam) override;
 
     // Value labels, top to bottom, and their captions.
     ElidedLabel *lblArchName = nullptr;

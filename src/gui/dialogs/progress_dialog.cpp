@@ -6,7 +6,6 @@
 
 #include "core/dialogs/progress_cases.h"
 #include "core/dialogs/work_file_cleanup.h"
-#include "core/util/text_messages.h"
 #include "gui/dialogs/yes_no_question.h"
 
 #include <QCoreApplication>
@@ -38,11 +37,6 @@ constexpr int kValueWidth = kClientWidth - kValueLeft - 8;
 // Lets a killed archiver finish dying before its work files are removed.
 constexpr unsigned long kSettleMs = 100;
 
-int toInt(qint64 value)
-{
-    return int(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
-}
-
 MessageBoxQuestion &messageBoxQuestion()
 {
     static MessageBoxQuestion question;
@@ -57,11 +51,6 @@ TfrmProgress::TfrmProgress(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::F
     buildLayout();
     retranslateUi();
     applyCaseLayout();
-}
-
-TfrmProgress::~TfrmProgress()
-{
-    stopMessages();
 }
 
 void TfrmProgress::buildLayout()
@@ -160,11 +149,6 @@ void TfrmProgress::prepare(int operationCase, const QString &archiveLabel, Cance
     applyCaseLayout();
 }
 
-void TfrmProgress::setCancelHook(CancelHook cancelHook)
-{
-    m_cancelHook = std::move(cancelHook);
-}
-
 int TfrmProgress::showProgress()
 {
     if (m_ended)
@@ -251,69 +235,16 @@ void TfrmProgress::setQuestion(YesNoQuestion *question)
     m_question = question;
 }
 
-void TfrmProgress::setConsolePosition(int percent)
-{
-    PrBar->setValue(percent);
-    PrBar->repaint();
-}
-
-void TfrmProgress::setFileText(const QString &text)
-{
-    lblFileName->setText(text);
-}
-
-void TfrmProgress::setSizeText(const QString &text)
-{
-    lblFilesSize->setText(text);
-}
-
-void TfrmProgress::closeKeepingResult()
-{
-    finish(MyResult);
-}
-
 void TfrmProgress::finish(int result)
 {
-    // The first close after prepare() decides; a late message of a stopped worker does
-    // not turn an aborted run into a finished one.
+    // The first close after prepare() decides; a late signal of a stopped job does not
+    // turn an aborted run into a finished one.
     if (m_ended)
         return;
     m_ended = true;
     MyResult = result;
     if (isVisible())
         done(result);
-}
-
-qintptr TfrmProgress::handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam)
-{
-    switch (msg) {
-    case platform::WM_PROGRESS_DONE:
-        finish(kFinished);
-        return 1;
-    case platform::WM_PROGRESS_RETRY:
-        finish(kRetry);
-        return 1;
-    case platform::WM_PROGRESS_ABORT:
-        finish(kAborted);
-        return 1;
-    case platform::WM_PROGRESS_POS:
-        PrBar->setMaximum(toInt(lParam));
-        PrBar->setValue(
-            toInt(qint64(std::min<quint64>(wParam, quint64(std::numeric_limits<int>::max())))));
-        return 1;
-    case platform::WM_PROGRESS_TEXT: {
-        if (!progressCaseInfo(fCase).takesLibraryTexts)
-            return 0;
-        const QString text = TextOfRecord(reinterpret_cast<const platform::TTextMessage *>(lParam));
-        if (wParam == 0)
-            lblFileName->setText(text);
-        else if (wParam == 1)
-            lblFilesSize->setText(text);
-        return 1;
-    }
-    default:
-        return 0;
-    }
 }
 
 void TfrmProgress::reject()

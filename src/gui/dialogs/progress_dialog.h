@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/dialogs/cancel_hooks.h"
-#include "core/platform/messages.h"
-
 #include <QDialog>
+
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -18,12 +17,14 @@ class ArchiveJob;
 
 class YesNoQuestion;
 
-// Shows a running archive operation, takes the workers' progress and completion messages
-// and cancels the operation. One instance serves every operation:
-//   frmProgress->prepare(ProgressCase::LibraryTest, archivePath, SetKillFlag(flag));
-//   ... start the worker ...
-//   const int outcome = frmProgress->showProgress(); // 1 finished, 2 retry/failed, 3 aborted
-class TfrmProgress : public QDialog, public platform::MessageTarget
+// What the progress dialog calls when the user agrees to stop the running operation.
+using CancelHook = std::function<void()>;
+
+// Shows a running archive operation, follows its job's signals and cancels the job. One
+// instance serves every operation:
+//   const int outcome = frmProgress->runJob(job, ProgressCase::LibraryTest, archiveName);
+//   // 1 finished, 2 retry/failed, 3 aborted
+class TfrmProgress : public QDialog
 {
     Q_OBJECT
 public:
@@ -32,7 +33,6 @@ public:
     static constexpr int kAborted = 3;
 
     explicit TfrmProgress(QWidget *parent = nullptr);
-    ~TfrmProgress() override;
 
     // Which operation runs (see ProgressCase) and its outcome so far.
     int fCase = 0;
@@ -41,7 +41,6 @@ public:
     // Sets the case, the archive label, an empty bar of 0..100 and the outcome 1, and
     // installs what a confirmed cancel calls (replacing the previous operation's hook).
     void prepare(int operationCase, const QString &archiveLabel, CancelHook cancelHook = {});
-    void setCancelHook(CancelHook cancelHook);
 
     // Shows the dialog modally (or waits for it when it is already shown) until the
     // operation closes it; returns MyResult. Returns at once when the operation ended
@@ -62,15 +61,6 @@ public:
 
     // The question CancelOperation asks through; nullptr restores the message box.
     void setQuestion(YesNoQuestion *question);
-
-    // Console runs set the bar (a percentage) and the labels directly.
-    void setConsolePosition(int percent);
-    void setFileText(const QString &text);
-    void setSizeText(const QString &text);
-    // Closes with whatever MyResult holds (a console error line has set it to 2).
-    Q_INVOKABLE void closeKeepingResult();
-
-    qintptr handleMessage(quint32 msg, platform::WParam wParam, platform::LParam lParam) override;
 
     QLabel *lblArchCaption = nullptr;
     ElidedLabel *lblArchName = nullptr;

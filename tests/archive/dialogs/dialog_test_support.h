@@ -11,13 +11,7 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <thread>
 
 namespace bc::test {
 
@@ -71,26 +65,6 @@ inline void closeLater(QDialog *dialog, int ms = 10000)
         if (guarded && guarded->isVisible())
             guarded->done(99);
     });
-}
-
-// Runs `work` on a worker thread (as the real workers do) while this thread keeps
-// handling the messages it sends. False when the work did not end within `ms`.
-inline bool runWorker(const std::function<void()> &work, int ms = 10000)
-{
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread worker([work, done] {
-        work();
-        done->store(true);
-    });
-    QDeadlineTimer deadline(ms);
-    while (!done->load() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!done->load()) {
-        worker.detach(); // it waits on this thread; joining would never return
-        return false;
-    }
-    worker.join();
-    return true;
 }
 
 } // namespace bc::test

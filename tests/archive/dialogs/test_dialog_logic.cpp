@@ -1,5 +1,3 @@
-#include "core/archive/console/exec_thread.h"
-#include "core/dialogs/cancel_hooks.h"
 #include "core/dialogs/library_summary.h"
 #include "core/dialogs/pack_info_fields.h"
 #include "core/dialogs/progress_cases.h"
@@ -52,7 +50,6 @@ bool writeFile(const QString &path)
 Q_DECLARE_METATYPE(Item)
 Q_DECLARE_METATYPE(SummaryOperation)
 Q_DECLARE_METATYPE(PackInfoField)
-Q_DECLARE_METATYPE(bc::console::TPackInfo)
 
 class TestDialogLogic : public QObject
 {
@@ -64,13 +61,10 @@ private slots:
     void scaleProgress();
     void progressCases_data();
     void progressCases();
-    void packInfoField_data();
-    void packInfoField();
     void processorTimeRow_data();
     void processorTimeRow();
     void workFileCleanupRemovesOnlyItsPattern();
     void workFileFolder();
-    void cancelHooks();
 };
 
 void TestDialogLogic::summaryFields_data()
@@ -254,69 +248,6 @@ void TestDialogLogic::progressCases()
     QCOMPARE(info.leavesWorkFiles, workFiles);
 }
 
-void TestDialogLogic::packInfoField_data()
-{
-    QTest::addColumn<int>("selector");
-    QTest::addColumn<qint64>("number");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("handled");
-    QTest::addColumn<bc::console::TPackInfo>("expected");
-
-    using bc::console::TPackInfo;
-    TPackInfo e;
-    e.fInpFilesQuantity = "7";
-    QTest::newRow("0 source count") << 0 << qint64(7) << QString() << true << e;
-    e = {};
-    e.fOutFilesQuantity = "6000000000";
-    QTest::newRow("1 result count, 64 bits") << 1 << qint64(6000000000) << QString() << true << e;
-    e = {};
-    e.fInpSize = "12 KB";
-    QTest::newRow("2 source size") << 2 << qint64(0) << "12 KB" << true << e;
-    e = {};
-    e.fOutSize = "3 MB";
-    QTest::newRow("3 result size") << 3 << qint64(0) << "3 MB" << true << e;
-    e = {};
-    e.fRatio = "40.04";
-    QTest::newRow("4 ratio") << 4 << qint64(0) << "40.04" << true << e;
-    e = {};
-    e.fTimeReal = "1234 ms";
-    QTest::newRow("5 time") << 5 << qint64(1234) << QString() << true << e;
-    e = {};
-    e.fSpeed = "5 MB/\u0441";
-    QTest::newRow("6 speed") << 6 << qint64(0) << "5 MB/\u0441" << true << e;
-    e = {};
-    e.fTimeCPU = "c";
-    QTest::newRow("7 processor time") << 7 << qint64(0) << "c" << true << e;
-    QTest::newRow("8 unknown") << 8 << qint64(5) << "x" << false << TPackInfo{};
-}
-
-void TestDialogLogic::packInfoField()
-{
-    QFETCH(int, selector);
-    QFETCH(qint64, number);
-    QFETCH(QString, text);
-    QFETCH(bool, handled);
-    QFETCH(bc::console::TPackInfo, expected);
-
-    bc::console::TPackInfo info;
-    platform::LParam lParam = number;
-    platform::TTextMessage record{0, 0, nullptr};
-    if (PackInfoFieldIsText(selector)) {
-        record = {0, qint32((text.size() + 1) * 2),
-                  reinterpret_cast<const char16_t *>(text.utf16())};
-        lParam = reinterpret_cast<platform::LParam>(&record);
-    }
-    QCOMPARE(ApplyPackInfoField(info, platform::WParam(selector), lParam), handled);
-    QCOMPARE(info, expected);
-
-    // A text selector without a record leaves the field empty instead of crashing.
-    if (PackInfoFieldIsText(selector)) {
-        bc::console::TPackInfo empty;
-        QVERIFY(ApplyPackInfoField(empty, platform::WParam(selector), 0));
-        QCOMPARE(empty, bc::console::TPackInfo{});
-    }
-}
-
 void TestDialogLogic::processorTimeRow_data()
 {
     QTest::addColumn<QString>("timeCPU");
@@ -370,27 +301,6 @@ void TestDialogLogic::workFileFolder()
     QCOMPARE(WorkFileFolder("/data/backups/x.arc"), QString("/data/backups"));
     QCOMPARE(WorkFileFolder("/x.arc"), QString("/"));
     QCOMPARE(WorkFileFolder("x.arc"), QDir::currentPath());
-}
-
-void TestDialogLogic::cancelHooks()
-{
-    auto flag = std::make_shared<std::atomic<bool>>(false);
-    SetKillFlag(flag)();
-    QVERIFY(flag->load());
-    SetKillFlag(nullptr)(); // no worker any more: nothing to do
-
-    // A real runner that would otherwise run for a minute ends when the hook kills it.
-    bool ended = false;
-    auto *runner = new console::TExecThread(
-        "/bin/sleep 60", [](const QString &) {}, [&ended] { ended = true; }, false, 1000);
-    QVERIFY(runner->childStarted());
-    QPointer<console::TExecThread> guarded(runner);
-    const CancelHook kill = KillConsoleRunner(guarded);
-    kill();
-    QVERIFY(runner->waitForEnd(10000));
-    QVERIFY(ended);
-    delete runner;
-    kill(); // the runner is gone: nothing happens
 }
 
 QTEST_GUILESS_MAIN(TestDialogLogic)

@@ -19,7 +19,7 @@ class TestPackInfoDialog : public QObject
     Q_OBJECT
 private slots:
     void namesAndFixedCaptions();
-    void libraryWorkerFillsTheSummary();
+    void libraryJobSummaryIsShown();
     void consoleSummaryShowsProcessorTime();
     void captionsPerCase_data();
     void captionsPerCase();
@@ -59,18 +59,17 @@ void TestPackInfoDialog::namesAndFixedCaptions()
     QCOMPARE(dlg.chkShowFolder->text(), QString(" Show destination folder"));
 }
 
-void TestPackInfoDialog::libraryWorkerFillsTheSummary()
+void TestPackInfoDialog::libraryJobSummaryIsShown()
 {
     TfrmPackInfo dlg;
-    dlg.PackInfo.fArchName = "photos.7z";
     dlg.fCase = PackInfoCase::Test;
     LibrarySummary summary;
     summary.addItem(false, 3 * (quint64(1) << 30), 3 * (quint64(1) << 29));
     summary.addItem(true, 0, 0);
     summary.addItem(false, 1024, 512);
-    const QList<PackInfoField> fields =
-        SummaryFields(summary, SummaryOperation::Test, 1500, QLocale::c());
-    QVERIFY(bc::test::runWorker([&dlg, fields] { SendPackInfoFields(&dlg, fields); }));
+    // What a library test job's summary() holds.
+    dlg.PackInfo = SummaryPackInfo(summary, SummaryOperation::Test, 1500, QLocale::c());
+    dlg.PackInfo.fArchName = "photos.7z";
 
     dlg.show();
     QCOMPARE(dlg.lblArchName->text(), QString("photos.7z"));

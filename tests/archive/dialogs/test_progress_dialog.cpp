@@ -1,10 +1,10 @@
 #include "core/dialogs/progress_cases.h"
-#include "core/dialogs/progress_scaling.h"
-#include "core/util/text_messages.h"
+#include "core/engine/archive_job.h"
 #include "gui/dialogs/elided_label.h"
 #include "gui/dialogs/progress_dialog.h"
 
 #include "../../common/isolated_environment.h"
+#include "../../common/scripted_questions.h"
 #include "dialog_test_support.h"
 
 #include <QDir>
@@ -17,10 +17,11 @@
 #include <QTimer>
 
 #include <stdexcept>
-#include <thread>
 
 using namespace bc;
 using bc::test::ScriptedQuestion;
+
+Q_DECLARE_METATYPE(bc::engine::JobOutcome)
 
 namespace {
 
@@ -42,6 +43,53 @@ bool writeFile(const QString &path)
     return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
 }
 
+using engine::JobOutcome;
+
+// A job whose reports and end the test decides. A kill only records itself: the job
+// ends when the test says, as a worker that still writes would.
+class FakeJob : public engine::ArchiveJob
+{
+public:
+    explicit FakeJob(engine::Questions &questions) : ArchiveJob(questions) {}
+
+    void report(qint64 done, qint64 total, const QString &file, const QString &size)
+    {
+        emit progressChanged(done, total);
+        emit fileChanged(file);
+        emit sizeChanged(size);
+    }
+    void end(JobOutcome outcome) { finish(outcome, QStringLiteral("failed"), true); }
+
+    int starts = 0;
+    int kills = 0;
+    // Run when the job starts, still inside start().
+    std::function<void()> onStart;
+
+protected:
+    void doStart() override
+    {
+        ++starts;
+        if (onStart)
+            onStart();
+    }
+    void doKill() override { ++kills; }
+};
+
+// Ends a job a failing test would leave running, and its dialog, marking the outcome 99.
+void guardJob(TfrmProgress &dlg, FakeJob &job, int ms = 10000)
+{
+    QPointer<TfrmProgress> guarded(&dlg);
+    QPointer<FakeJob> guardedJob(&job);
+    QTimer::singleShot(ms, [guarded, guardedJob] {
+        if (guardedJob && guardedJob->isRunning())
+            guardedJob->end(JobOutcome::Failed);
+        if (guarded && guarded->isVisible()) {
+            guarded->MyResult = 99;
+            guarded->done(99);
+        }
+    });
+}
+
 } // namespace
 
 class TestProgressDialog : public QObject
@@ -54,19 +102,19 @@ private slots:
     void longArchivePathIsShortenedInTheMiddle();
     void caseLayout_data();
     void caseLayout();
-    void workerMessagesDriveTheDialog_data();
-    void workerMessagesDriveTheDialog();
-    void libraryTextsOnlyForSelectedExtractions_data();
-    void libraryTextsOnlyForSelectedExtractions();
-    void operationEndingBeforeShowDoesNotHang();
+    void jobSignalsDriveTheDialog_data();
+    void jobSignalsDriveTheDialog();
+    void jobEndingBeforeShowDoesNotHang();
     void cancelQuestion_data();
     void cancelQuestion();
-    void cancelButtonDuringModalRun();
+    void cancelKillsTheJobAndWaitsForIt_data();
+    void cancelKillsTheJobAndWaitsForIt();
+    void declinedCancelKeepsTheJobRunning();
     void cancelThroughTheMessageBox();
     void escapeAsksInsteadOfClosing();
     void failingHookStillAborts();
-    void operationEndingDuringQuestionKeepsItsOutcome();
-    void lateMessageAfterCancelKeepsAbort();
+    void jobEndingDuringQuestionKeepsItsOutcome();
+    void lateSignalsAfterTheEndChangeNothing();
     void cancelRemovesWorkFilesOfConsoleAdd_data();
     void cancelRemovesWorkFilesOfConsoleAdd();
     void retranslates();
@@ -170,95 +218,75 @@ void TestProgressDialog::caseLayout()
     dlg.hide();
 }
 
-void TestProgressDialog::workerMessagesDriveTheDialog_data()
+void TestProgressDialog::jobSignalsDriveTheDialog_data()
 {
-    QTest::addColumn<quint32>("closeMessage");
+    QTest::addColumn<JobOutcome>("jobOutcome");
     QTest::addColumn<int>("outcome");
-    QTest::newRow("done") << platform::WM_PROGRESS_DONE << 1;
-    QTest::newRow("retry") << platform::WM_PROGRESS_RETRY << 2;
-    QTest::newRow("abort") << platform::WM_PROGRESS_ABORT << 3;
+    QTest::newRow("succeeded") << JobOutcome::Succeeded << int(TfrmProgress::kFinished);
+    QTest::newRow("failed") << JobOutcome::Failed << int(TfrmProgress::kRetry);
+    QTest::newRow("cancelled") << JobOutcome::Cancelled << int(TfrmProgress::kAborted);
 }
 
-void TestProgressDialog::workerMessagesDriveTheDialog()
+void TestProgressDialog::jobSignalsDriveTheDialog()
 {
-    QFETCH(quint32, closeMessage);
+    QFETCH(JobOutcome, jobOutcome);
     QFETCH(int, outcome);
 
     TfrmProgress dlg;
-    dlg.prepare(ProgressCase::LibraryExtractSelected, "x.7z");
+    ScriptedQuestions questions;
+    FakeJob job(questions);
     int barValue = -1;
     int barMaximum = -1;
     QString fileText;
     QString sizeText;
-    // The worker reports like a library extraction: 64-bit progress past 4 GiB, the
-    // current file and the source size as sent texts, then the end.
-    std::thread worker([&] {
-        PostLibraryProgress(&dlg, quint64(150) << 32, quint64(200) << 32);
-        SendTextRecordMessage(&dlg, platform::WM_PROGRESS_TEXT, 0, 0, "docs/readme.txt");
-        SendTextRecordMessage(&dlg, platform::WM_PROGRESS_TEXT, 1, 0, "6 GB");
-        // Read back on the dialog's thread before the end, while it is still open.
-        QMetaObject::invokeMethod(
-            &dlg,
-            [&] {
-                barValue = dlg.PrBar->value();
-                barMaximum = dlg.PrBar->maximum();
-                fileText = dlg.lblFileName->text();
-                sizeText = dlg.lblFilesSize->text();
-            },
-            Qt::BlockingQueuedConnection);
-        platform::postMessage(&dlg, closeMessage);
+    bool shown = false;
+    // A second report replaces the first; read back while the dialog is still open.
+    QTimer::singleShot(50, &dlg, [&] {
+        shown = dlg.isVisible();
+        job.report(1, 4, "docs/readme.txt", "6 GB");
+        job.report(150, 200, "docs/manual.pdf", "7 GB");
+        barValue = dlg.PrBar->value();
+        barMaximum = dlg.PrBar->maximum();
+        fileText = dlg.lblFileName->text();
+        sizeText = dlg.lblFilesSize->text();
+        job.end(jobOutcome);
     });
-    guardModal(dlg);
-    const int result = dlg.showProgress();
-    worker.join();
+    guardJob(dlg, job);
+    const int result = dlg.runJob(job, ProgressCase::LibraryExtractSelected, "x.7z");
+    QVERIFY(shown);
+    QCOMPARE(job.starts, 1);
     QCOMPARE(result, outcome);
     QCOMPARE(dlg.MyResult, outcome);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(barMaximum, 200);
     QCOMPARE(barValue, 150);
-    QCOMPARE(fileText, QString("docs/readme.txt"));
-    QCOMPARE(sizeText, QString("6 GB"));
+    QCOMPARE(fileText, QString("docs/manual.pdf"));
+    QCOMPARE(sizeText, QString("7 GB"));
+    QCOMPARE(dlg.lblArchName->text(), QString("x.7z"));
+
+    // The next job starts afresh: empty labels and bar, outcome not yet decided.
+    FakeJob next(questions);
+    QTimer::singleShot(0, &dlg, [&] {
+        QCOMPARE(dlg.PrBar->value(), 0);
+        QVERIFY(dlg.lblFileName->text().isEmpty());
+        QVERIFY(dlg.lblFilesSize->text().isEmpty());
+        QCOMPARE(dlg.MyResult, int(TfrmProgress::kFinished));
+        next.end(JobOutcome::Succeeded);
+    });
+    guardJob(dlg, next);
+    QCOMPARE(dlg.runJob(next, ProgressCase::LibraryTest, "y.7z"), int(TfrmProgress::kFinished));
 }
 
-void TestProgressDialog::libraryTextsOnlyForSelectedExtractions_data()
-{
-    QTest::addColumn<int>("fCase");
-    QTest::addColumn<bool>("shown");
-    for (int c : {0, 1, 2, 5, 7, 9, 10, 11, 12})
-        QTest::addRow("case %d", c) << c << false;
-    QTest::newRow("case 6") << 6 << true;
-    QTest::newRow("case 8") << 8 << true;
-}
-
-void TestProgressDialog::libraryTextsOnlyForSelectedExtractions()
-{
-    QFETCH(int, fCase);
-    QFETCH(bool, shown);
-    TfrmProgress dlg;
-    dlg.prepare(fCase, "x.7z");
-    QVERIFY(bc::test::runWorker([&dlg] {
-        SendTextRecordMessage(&dlg, platform::WM_PROGRESS_TEXT, 0, 0, "a.txt");
-        SendTextRecordMessage(&dlg, platform::WM_PROGRESS_TEXT, 1, 0, "12 KB");
-    }));
-    QCOMPARE(dlg.lblFileName->text(), shown ? QString("a.txt") : QString());
-    QCOMPARE(dlg.lblFilesSize->text(), shown ? QString("12 KB") : QString());
-}
-
-void TestProgressDialog::operationEndingBeforeShowDoesNotHang()
+void TestProgressDialog::jobEndingBeforeShowDoesNotHang()
 {
     TfrmProgress dlg;
-    dlg.prepare(ProgressCase::LibraryTest, "x.7z");
-    // The worker ended before the operation got to show the dialog.
-    platform::sendMessage(&dlg, platform::WM_PROGRESS_RETRY);
-    guardModal(dlg, 3000);
-    QCOMPARE(dlg.showProgress(), 2);
+    ScriptedQuestions questions;
+    FakeJob job(questions);
+    // The job fails inside start(), before the dialog got to show.
+    job.onStart = [&job] { job.end(JobOutcome::Failed); };
+    guardJob(dlg, job, 3000);
+    QCOMPARE(dlg.runJob(job, ProgressCase::LibraryTest, "x.7z"), int(TfrmProgress::kRetry));
     QVERIFY(!dlg.isVisible());
-
-    // The next operation starts afresh.
-    dlg.prepare(ProgressCase::LibraryTest, "x.7z");
-    QCOMPARE(dlg.MyResult, 1);
-    QTimer::singleShot(0, [&dlg] { platform::postMessage(&dlg, platform::WM_PROGRESS_DONE); });
-    QCOMPARE(dlg.showProgress(), 1);
 }
 
 void TestProgressDialog::cancelQuestion_data()
@@ -292,29 +320,66 @@ void TestProgressDialog::cancelQuestion()
     dlg.hide();
 }
 
-void TestProgressDialog::cancelButtonDuringModalRun()
+void TestProgressDialog::cancelKillsTheJobAndWaitsForIt_data()
 {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("cancel button") << false;
+    QTest::newRow("escape") << true;
+}
+
+void TestProgressDialog::cancelKillsTheJobAndWaitsForIt()
+{
+    QFETCH(bool, escape);
     TfrmProgress dlg;
     ScriptedQuestion question(true);
     dlg.setQuestion(&question);
-    auto killed = std::make_shared<std::atomic<bool>>(false);
-    dlg.prepare(ProgressCase::LibraryAdd, "/tmp/x.zip", SetKillFlag(killed));
-    // A library worker that runs until its kill flag is set, reporting progress.
-    std::thread worker([&dlg, killed] {
-        quint64 done = 0;
-        while (!killed->load()) {
-            PostLibraryProgress(&dlg, done, quint64(8) << 30);
-            done += quint64(1) << 20;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+    ScriptedQuestions questions;
+    FakeJob job(questions);
+    bool closedWhileRunning = false;
+    int killsWhenClosed = -1;
+    QTimer::singleShot(50, &dlg, [&] {
+        job.report(10, 100, "a.txt", "1 MB");
+        if (escape)
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+        else
+            QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+        // The window goes at once; the job's workers have not finished yet.
+        closedWhileRunning = !dlg.isVisible() && job.isRunning();
+        killsWhenClosed = job.kills;
+        QTimer::singleShot(200, &job, [&job] { job.end(JobOutcome::Cancelled); });
     });
-    QTimer::singleShot(100, dlg.btnCancel, [&dlg] { dlg.btnCancel->click(); });
-    guardModal(dlg);
-    const int result = dlg.showProgress();
-    killed->store(true); // let the worker go even if the test failed
-    worker.join();
-    QCOMPARE(result, 3);
+    guardJob(dlg, job);
+    const int result = dlg.runJob(job, ProgressCase::LibraryAdd, "/tmp/x.zip");
     QCOMPARE(question.asked, 1);
+    QVERIFY(closedWhileRunning);
+    QCOMPARE(killsWhenClosed, 1);
+    QCOMPARE(result, int(TfrmProgress::kAborted));
+    // runJob returned only once the job had finished.
+    QVERIFY(!job.isRunning());
+    QCOMPARE(job.outcome(), JobOutcome::Cancelled);
+    QCOMPARE(job.kills, 1);
+}
+
+void TestProgressDialog::declinedCancelKeepsTheJobRunning()
+{
+    TfrmProgress dlg;
+    ScriptedQuestion question(false);
+    dlg.setQuestion(&question);
+    ScriptedQuestions questions;
+    FakeJob job(questions);
+    bool stillShown = false;
+    QTimer::singleShot(50, &dlg, [&] {
+        QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        stillShown = dlg.isVisible() && job.isRunning();
+        job.report(100, 100, "b.txt", "2 MB");
+        job.end(JobOutcome::Succeeded);
+    });
+    guardJob(dlg, job);
+    QCOMPARE(dlg.runJob(job, ProgressCase::LibraryTest, "x.7z"), int(TfrmProgress::kFinished));
+    QCOMPARE(question.asked, 2);
+    QVERIFY(stillShown);
+    QCOMPARE(job.kills, 0);
 }
 
 void TestProgressDialog::cancelThroughTheMessageBox()
@@ -380,38 +445,53 @@ void TestProgressDialog::failingHookStillAborts()
     QVERIFY(!dlg.isVisible());
 }
 
-void TestProgressDialog::operationEndingDuringQuestionKeepsItsOutcome()
+void TestProgressDialog::jobEndingDuringQuestionKeepsItsOutcome()
 {
     TfrmProgress dlg;
     ScriptedQuestion question(true);
     dlg.setQuestion(&question);
-    int stops = 0;
-    dlg.prepare(ProgressCase::LibraryTest, "x.7z", [&stops] { ++stops; });
-    // The worker finishes while the user reads the question.
-    question.whileAsking = [&dlg] {
-        std::thread worker([&dlg] { platform::postMessage(&dlg, platform::WM_PROGRESS_DONE); });
-        worker.join();
-        QCoreApplication::processEvents();
-    };
-    QTimer::singleShot(0, [&dlg] { dlg.btnCancel->click(); });
-    guardModal(dlg);
-    QCOMPARE(dlg.showProgress(), 1);
+    ScriptedQuestions questions;
+    FakeJob job(questions);
+    // The job finishes while the user reads the question.
+    question.whileAsking = [&job] { job.end(JobOutcome::Succeeded); };
+    QTimer::singleShot(0, &dlg, [&dlg] { dlg.btnCancel->click(); });
+    guardJob(dlg, job);
+    QCOMPARE(dlg.runJob(job, ProgressCase::LibraryTest, "x.7z"), int(TfrmProgress::kFinished));
     QCOMPARE(question.asked, 1);
-    QCOMPARE(stops, 0);
+    QCOMPARE(job.kills, 0);
 }
 
-void TestProgressDialog::lateMessageAfterCancelKeepsAbort()
+void TestProgressDialog::lateSignalsAfterTheEndChangeNothing()
 {
     TfrmProgress dlg;
     ScriptedQuestion question(true);
     dlg.setQuestion(&question);
-    dlg.prepare(ProgressCase::ConsoleExtract, "x.arc");
-    dlg.showModeless();
-    QVERIFY(dlg.CancelOperation());
-    // The killed run's end notification still reports.
-    platform::sendMessage(&dlg, platform::WM_PROGRESS_DONE);
-    QCOMPARE(dlg.MyResult, 3);
-    QCOMPARE(dlg.showProgress(), 3);
+    ScriptedQuestions questions;
+    FakeJob job(questions);
+    QTimer::singleShot(0, &dlg, [&] {
+        job.report(5, 10, "first.txt", "1 KB");
+        QVERIFY(dlg.CancelOperation());
+        // The killed job still reports, then claims success on its way down.
+        job.report(10, 10, "late.txt", "2 KB");
+        job.end(JobOutcome::Succeeded);
+    });
+    guardJob(dlg, job);
+    QCOMPARE(dlg.runJob(job, ProgressCase::LibraryExtractSelected, "x.7z"),
+             int(TfrmProgress::kAborted));
+    QCOMPARE(dlg.MyResult, int(TfrmProgress::kAborted));
+
+    // After runJob has returned the dialog no longer follows the job.
+    const QString file = dlg.lblFileName->text();
+    const QString size = dlg.lblFilesSize->text();
+    const int value = dlg.PrBar->value();
+    const int maximum = dlg.PrBar->maximum();
+    job.report(1, 1000, "after.txt", "9 GB");
+    QCOMPARE(dlg.lblFileName->text(), file);
+    QCOMPARE(dlg.lblFilesSize->text(), size);
+    QCOMPARE(dlg.PrBar->value(), value);
+    QCOMPARE(dlg.PrBar->maximum(), maximum);
+    QCOMPARE(dlg.MyResult, int(TfrmProgress::kAborted));
+    QVERIFY(!dlg.isVisible());
 }
 
 void TestProgressDialog::cancelRemovesWorkFilesOfConsoleAdd_data()
