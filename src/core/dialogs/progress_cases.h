@@ -33,7 +33,7 @@ struct ProgressCaseInfo
     FileCaption fileCaption = FileCaption::None;
     // Case 12: the size and file captions are hidden and the archive row moves down.
     bool compact = false;
-    // The file and size labels take the texts of WM_PROGRESS_TEXT (cases 6 and 8).
+    // The size label shows the selection's unpacked total (cases 6 and 8).
     bool takesLibraryTexts = false;
     // A cancelled run may leave the console archiver's work files next to the archive.
     bool leavesWorkFiles = false;
