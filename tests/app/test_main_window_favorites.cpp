@@ -1,6 +1,7 @@
 // The favorites as the main window shows them: the Favorites menu and its entries, going
 // to a favorite, and the manager command.
 #include "../common/isolated_environment.h"
+#include "../platform/recording_shell_launcher.h"
 #include "core/favorites/favorites_file.h"
 #include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace bc;
@@ -71,6 +73,23 @@ private slots:
         const QString before = m_window->currentFolderText();
         m_window->findChild<QAction *>(QStringLiteral("menuItemFavorite1"))->trigger();
         QCOMPARE(m_window->currentFolderText(), before);
+    }
+
+    void helpAndSupportOpenTheSitesPages()
+    {
+        // The address goes to the desktop through the shell layer; nothing is fetched.
+        qputenv("BRINDLECAP_UPDATE_SITE", "http://127.0.0.1:9");
+        platform::RecordingShellLauncher launcher;
+        auto *grid = m_window->findChild<QTreeView *>(QStringLiteral("grid"));
+        QVERIFY(grid);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F1);
+        m_window->action(QStringLiteral("SupportPelcor"))->trigger();
+        qputenv("BRINDLECAP_UPDATE_SITE", "off");
+        using Call = platform::RecordingShellLauncher::Call;
+        QCOMPARE(launcher.calls,
+                 QList<Call>({{"openWebAddress", {"http://127.0.0.1:9/help/"}},
+                              {"openWebAddress", {"http://127.0.0.1:9/support/"}}}));
     }
 
 private:

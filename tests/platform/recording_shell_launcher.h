@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace bc::platform {
 
@@ -55,6 +56,11 @@ public:
     bool runElevated(const QString &program, const QStringList &args) override
     {
         return record(QStringLiteral("runElevated"), QStringList{program} + args);
+    }
+
+    bool openWebAddress(const QUrl &url) override
+    {
+        return record(QStringLiteral("openWebAddress"), {url.toString()});
     }
 
     QList<Call> calls;

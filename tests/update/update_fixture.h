@@ -3,6 +3,7 @@
 #include "core/update/update_check.h"
 #include "core/update/web_pages.h"
 
+#include "../platform/recording_shell_launcher.h"
 #include "fake_service.h"
 
 #include <QList>
@@ -12,18 +13,16 @@
 
 namespace bc::test {
 
-// Records the web pages the code under test opens instead of starting a browser.
-class RecordingWebOpener
+// Records the web pages the code under test opens instead of starting a browser; the
+// other shell verbs are recorded as well (installed while it lives).
+class RecordingWebOpener : public platform::RecordingShellLauncher
 {
 public:
-    RecordingWebOpener()
+    bool openWebAddress(const QUrl &url) override
     {
-        update::setWebPageOpener([this](const QUrl &url) {
-            opened.append(url);
-            return true;
-        });
+        opened.append(url);
+        return true;
     }
-    ~RecordingWebOpener() { update::setWebPageOpener({}); }
     QList<QUrl> opened;
 };
 

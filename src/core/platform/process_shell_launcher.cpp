@@ -6,6 +6,7 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace bc::platform {
 
@@ -107,6 +108,16 @@ bool ProcessShellLauncher::runElevated(const QString &program, const QStringList
     if (resolved.isEmpty())
         return false;
     return startDetached(QStringLiteral("pkexec"), QStringList{resolved} + args);
+}
+
+bool ProcessShellLauncher::openWebAddress(const QUrl &url)
+{
+    const QString address = url.toString(QUrl::FullyEncoded);
+    const QString handler = QStringLiteral("x-scheme-handler/") + url.scheme();
+    if (const auto app = defaultApplicationFor(handler); app && launch(*app, {address}))
+        return true;
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    return !xdgOpen.isEmpty() && QProcess::startDetached(xdgOpen, {address});
 }
 
 } // namespace bc::platform

@@ -18,6 +18,8 @@ public:
     // Without a GUI there is no chooser: the default handler opens the file.
     bool openWithChooser(const QString &path) override;
     bool runElevated(const QString &program, const QStringList &args) override;
+    // The desktop's application for the address's scheme, else xdg-open; no GUI needed.
+    bool openWebAddress(const QUrl &url) override;
 
     // Starts the application's Exec line with the files (in a terminal when it asks for
     // one); false when it cannot be started.

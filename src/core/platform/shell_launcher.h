@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QUrl;
+
 namespace bc::platform {
 
 // The shell verbs and program starts the program asks the desktop for. Every call starts
@@ -17,6 +19,8 @@ public:
     virtual bool openInTextEditor(const QString &path) = 0; // default app for text/plain
     virtual bool openWithChooser(const QString &path) = 0;  // let the user pick the program
     virtual bool runElevated(const QString &program, const QStringList &args) = 0; // pkexec
+    // A web address in the user's browser. Callable from any thread.
+    virtual bool openWebAddress(const QUrl &url) = 0;
 };
 
 // The process-wide instance: the one set by setShellLauncher, else the default (the

@@ -5,7 +5,6 @@
 #include "gui/about/update_offer_dialog.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -55,11 +54,6 @@ update::UpdateCheck *StartUpdateCheck(bool manual, const QStringList &argumentsW
     showUpdateCheckOnScreen(check);
     check->start();
     return check;
-}
-
-void installDesktopWebPageOpener()
-{
-    update::setWebPageOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
 }
 
 } // namespace bc

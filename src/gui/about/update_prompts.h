@@ -17,8 +17,4 @@ update::UpdateCheck *StartUpdateCheck(bool manual, const QStringList &argumentsW
 // has finished.
 void showUpdateCheckOnScreen(update::UpdateCheck *check);
 
-// Web pages (help, support, download, the About link) open through Qt's desktop services;
-// the program calls this once at start.
-void installDesktopWebPageOpener();
-
 } // namespace bc

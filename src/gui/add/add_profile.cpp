@@ -1,10 +1,8 @@
 #include "gui/add/add_profile.h"
 
-#include <QDir>
+#include "core/favorites/favorites_document.h"
+
 #include <QDomDocument>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace bc {
 
@@ -52,18 +50,12 @@ std::optional<bool> boolValue(const QDomElement &profile, const QString &name)
 
 bool saveAddProfile(const QString &favoritesFile, const AddProfile &profile)
 {
-    QDomDocument doc;
-    QFile in(favoritesFile);
-    if (in.exists()) {
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray bytes = in.readAll();
-        in.close();
-        // A file that is there but cannot be read as XML holds the user's favorites in a
-        // form we do not understand: never replace it by a fresh document.
-        if (!bytes.trimmed().isEmpty() && !doc.setContent(bytes))
-            return false;
-    }
+    // A file that is there but cannot be read as XML holds the user's favorites in a form
+    // we do not understand: never replace it by a fresh document.
+    favorites::FavoritesDocument document = favorites::readFavoritesDocument(favoritesFile);
+    if (document.state == favorites::FavoritesDocument::State::Unreadable)
+        return false;
+    QDomDocument &doc = document.doc;
     QDomElement root = doc.documentElement();
     if (root.isNull()) {
         doc = QDomDocument();
@@ -87,23 +79,15 @@ bool saveAddProfile(const QString &favoritesFile, const AddProfile &profile)
     appendValue(doc, element, kNameEncryption, boolText(profile.fileNameEncryptionChecked));
     root.appendChild(element);
 
-    QDir().mkpath(QFileInfo(favoritesFile).absolutePath());
-    QSaveFile out(favoritesFile);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(doc.toByteArray(2));
-    return out.commit();
+    return favorites::writeFavoritesDocument(favoritesFile, doc);
 }
 
 std::optional<AddProfile> loadAddProfile(const QString &favoritesFile)
 {
-    QFile in(favoritesFile);
-    if (!in.open(QIODevice::ReadOnly))
+    const favorites::FavoritesDocument document = favorites::readFavoritesDocument(favoritesFile);
+    if (document.state != favorites::FavoritesDocument::State::Read)
         return std::nullopt;
-    QDomDocument doc;
-    if (!doc.setContent(in.readAll()))
-        return std::nullopt;
-    const QDomElement element = doc.documentElement().firstChildElement(kProfile);
+    const QDomElement element = document.doc.documentElement().firstChildElement(kProfile);
     if (element.isNull())
         return std::nullopt;
     AddProfile profile;

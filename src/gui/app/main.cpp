@@ -37,7 +37,6 @@ int main(int argc, char **argv)
     qCDebug(lcBrindlecap).noquote() << "Arc command line = " + args.join(u' ');
 
     bc::platform::installDesktopShellLauncher();
-    bc::installDesktopWebPageOpener();
     // Off the window thread; what it finds is shown once the window is up.
     bc::StartUpdateCheck(false, args.mid(1));
     bc::createForms();
