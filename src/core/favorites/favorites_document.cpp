@@ -59,6 +59,24 @@ bool writeFavoritesDocument(const QString &path, const QDomDocument &doc)
     return out.commit();
 }
 
+QDomElement clearSection(QDomDocument &doc, const QString &section)
+{
+    QDomElement root = doc.documentElement();
+    if (root.isNull()) {
+        doc = QDomDocument();
+        doc.appendChild(doc.createProcessingInstruction(
+            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+        root = doc.createElement(QStringLiteral("root"));
+        doc.appendChild(root);
+        root.appendChild(doc.createElement(QStringLiteral("AddProfile")));
+        root.appendChild(doc.createElement(QStringLiteral("FavoritesItems")));
+    }
+    for (QDomElement old = root.firstChildElement(section); !old.isNull();
+         old = root.firstChildElement(section))
+        root.removeChild(old);
+    return root;
+}
+
 QString setAsideUnreadable(const QString &path)
 {
     const QString stamp =

@@ -31,6 +31,11 @@ FavoritesDocument readFavoritesDocument(const QString &path);
 // text is on disk. Creates the folder when missing. False when it cannot be written.
 bool writeFavoritesDocument(const QString &path, const QDomDocument &doc);
 
+// The document element with every `section` child removed, ready for the caller to
+// append its new one. An empty document becomes a new file: "root" holding an empty
+// "AddProfile" and "FavoritesItems", of which `section` is removed the same way.
+QDomElement clearSection(QDomDocument &doc, const QString &section);
+
 // Renames a file that cannot be read as XML to "<path>.unreadable-<UTC time>" so that a
 // fresh file can take its place without losing what it held. The new name, or empty
 // when the rename failed.

@@ -113,19 +113,7 @@ bool saveFavorites(const QString &file, const FavoritesList &list, QString *setA
         document = {};
     }
     QDomDocument &doc = document.doc;
-    QDomElement root = doc.documentElement();
-    if (root.isNull()) {
-        doc = QDomDocument();
-        doc.appendChild(doc.createProcessingInstruction(
-            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-        root = doc.createElement(QStringLiteral("root"));
-        doc.appendChild(root);
-        root.appendChild(doc.createElement(QStringLiteral("AddProfile")));
-    } else {
-        for (QDomElement old = root.firstChildElement(kItems); !old.isNull();
-             old = root.firstChildElement(kItems))
-            root.removeChild(old);
-    }
+    QDomElement root = clearSection(doc, kItems);
     QDomElement items = doc.createElement(kItems);
     for (const Favorite &f : list) {
         if (!isStorableText(f.path))

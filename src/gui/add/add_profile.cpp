@@ -56,19 +56,7 @@ bool saveAddProfile(const QString &favoritesFile, const AddProfile &profile)
     if (document.state == favorites::FavoritesDocument::State::Unreadable)
         return false;
     QDomDocument &doc = document.doc;
-    QDomElement root = doc.documentElement();
-    if (root.isNull()) {
-        doc = QDomDocument();
-        doc.appendChild(doc.createProcessingInstruction(
-            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-        root = doc.createElement(QStringLiteral("root"));
-        doc.appendChild(root);
-        root.appendChild(doc.createElement(QStringLiteral("FavoritesItems")));
-    } else {
-        for (QDomElement old = root.firstChildElement(kProfile); !old.isNull();
-             old = root.firstChildElement(kProfile))
-            root.removeChild(old);
-    }
+    QDomElement root = favorites::clearSection(doc, kProfile);
 
     QDomElement element = doc.createElement(kProfile);
     appendValue(doc, element, kArchType, QString::number(profile.archTypeItem.value_or(-1)));
