@@ -2,7 +2,7 @@
 
 #include "core/util/path_utils.h"
 
-#include "core/archive/console/command_lines.h"
+#include "core/engine/console/command_lines.h"
 #include "core/platform/drives.h"
 
 #include <QDir>

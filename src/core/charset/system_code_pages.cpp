@@ -1,6 +1,6 @@
-#include "core/app/language.h"
-#include "core/app/language_dispatcher.h"
 #include "core/charset/code_pages.h"
+#include "core/settings/language.h"
+#include "core/settings/language_dispatcher.h"
 
 #include <QLocale>
 

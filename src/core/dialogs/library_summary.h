@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/archive/console/pack_info.h"
+#include "core/engine/console/pack_info.h"
 
 #include <QList>
 #include <QLocale>

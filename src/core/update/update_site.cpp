@@ -1,7 +1,7 @@
 #include "core/update/update_site.h"
 
-#include "core/app/settings.h"
 #include "core/platform/registry.h"
+#include "core/settings/settings.h"
 #include "core/update/update_mark.h"
 
 namespace bc::update {

@@ -1,6 +1,6 @@
 #include "core/util/folder_ops.h"
 
-#include "core/archive/pathsafety/safe_merge.h"
+#include "core/engine/pathsafety/safe_merge.h"
 #include "core/util/conflict_resolver.h"
 #include "core/util/file_transfer.h"
 #include "core/util/path_utils.h"

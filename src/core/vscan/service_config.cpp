@@ -1,7 +1,7 @@
 #include "core/vscan/service_config.h"
 
-#include "core/app/settings.h"
 #include "core/platform/registry.h"
+#include "core/settings/settings.h"
 
 #include <QRegularExpression>
 

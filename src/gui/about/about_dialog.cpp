@@ -1,8 +1,8 @@
 #include "gui/about/about_dialog.h"
 
-#include "core/app/language_dispatcher.h"
-#include "core/app/strings.h"
 #include "core/platform/version.h"
+#include "core/settings/language_dispatcher.h"
+#include "core/settings/strings.h"
 #include "core/update/update_site.h"
 #include "core/update/web_pages.h"
 #include "gui/about/offer_pictures.h"

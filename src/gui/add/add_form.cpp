@@ -1,7 +1,7 @@
 #include "gui/add/add_form.h"
 
-#include "core/archive/add/add_archive_names.h"
-#include "core/browse/listing/archive_kinds.h"
+#include "core/browse/archive_kinds.h"
+#include "core/engine/add/add_archive_names.h"
 #include "gui/add/add_profile.h"
 #include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"

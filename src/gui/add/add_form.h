@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/archive/add/add_type_options.h"
-#include "core/archive/console/pack_info.h"
 #include "core/browse/listing_types.h"
+#include "core/engine/add/add_type_options.h"
+#include "core/engine/console/pack_info.h"
 
 #include <QDialog>
 #include <functional>

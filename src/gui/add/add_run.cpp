@@ -1,10 +1,10 @@
 // The add itself: the checks of OK, then an add job under the progress dialog.
 #include "gui/add/add_form.h"
 
-#include "core/archive/add/add_archive_names.h"
 #include "core/dialogs/pack_info_fields.h"
 #include "core/dialogs/progress_cases.h"
-#include "core/engine/add_job.h"
+#include "core/engine/add/add_archive_names.h"
+#include "core/engine/jobs/add_job.h"
 #include "gui/app/app_forms.h"
 #include "gui/app/dialog_questions.h"
 #include "gui/app/main_window.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/app/language.h"
 #include "core/browse/archive_model.h"
 #include "core/browse/back_history.h"
 #include "core/browse/file_type_cache.h"
 #include "core/browse/folder_view.h"
-#include "core/browse/listing/list_entries.h"
+#include "core/browse/list_entries.h"
 #include "core/browse/listing_types.h"
 #include "core/favorites/favorites_list.h"
+#include "core/settings/language.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,9 +1,9 @@
 // Actions, menus and their texts.
 #include "gui/app/main_window.h"
 
-#include "core/app/language_dispatcher.h"
-#include "core/app/settings.h"
-#include "core/app/strings.h"
+#include "core/settings/language_dispatcher.h"
+#include "core/settings/settings.h"
+#include "core/settings/strings.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The main window's favorites, the update check, help, support and the About box.
-#include "core/app/strings.h"
 #include "core/favorites/favorites_file.h"
 #include "core/platform/logging.h"
+#include "core/settings/strings.h"
 #include "core/update/update_site.h"
 #include "core/update/web_pages.h"
 #include "gui/about/update_prompts.h"

@@ -1,10 +1,10 @@
 // Opening an archive: the main window starts a list job and stores what it finds.
 #include "gui/app/main_window.h"
 
-#include "core/app/strings.h"
-#include "core/app/working_paths.h"
 #include "core/engine/engine_table.h"
-#include "core/engine/list_job.h"
+#include "core/engine/jobs/list_job.h"
+#include "core/settings/strings.h"
+#include "core/settings/working_paths.h"
 #include "core/util/archive_types.h"
 #include "core/util/path_utils.h"
 #include "core/util/temp_names.h"

@@ -4,9 +4,9 @@
 
 #include "core/util/path_utils.h"
 
-#include "core/app/strings.h"
 #include "core/browse/folder_tree_builder.h"
 #include "core/platform/known_folders.h"
+#include "core/settings/strings.h"
 #include "gui/browse/folder_tree_model.h"
 #include "gui/browse/grid_model.h"
 

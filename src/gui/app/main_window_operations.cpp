@@ -1,11 +1,11 @@
 // The Extract and Add commands and the view commands inside an archive.
 #include "gui/app/main_window.h"
 
-#include "core/app/strings.h"
-#include "core/app/working_paths.h"
-#include "core/archive/extract/extract_kinds.h"
 #include "core/browse/selection.h"
 #include "core/engine/engine_table.h"
+#include "core/engine/extract/extract_kinds.h"
+#include "core/settings/strings.h"
+#include "core/settings/working_paths.h"
 #include "core/util/path_utils.h"
 #include "core/util/temp_names.h"
 #include "gui/add/add_form.h"

@@ -1,6 +1,6 @@
 #include "gui/app/user_prompts.h"
 
-#include "core/app/strings.h"
+#include "core/settings/strings.h"
 #include "gui/app/app_forms.h"
 #include "gui/dialogs/password_dialog.h"
 

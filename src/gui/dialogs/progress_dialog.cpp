@@ -1,6 +1,6 @@
 #include "gui/dialogs/progress_dialog.h"
 
-#include "core/engine/archive_job.h"
+#include "core/engine/jobs/archive_job.h"
 
 #include "gui/dialogs/elided_label.h"
 

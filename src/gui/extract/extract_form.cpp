@@ -1,8 +1,8 @@
 // The extract dialog itself: destination, path and overwrite choices, and OK's checks.
 #include "gui/extract/extract_form.h"
 
-#include "core/archive/extract/extract_destination.h"
-#include "core/engine/extract_job.h"
+#include "core/engine/extract/extract_destination.h"
+#include "core/engine/jobs/extract_job.h"
 #include "gui/app/user_prompts.h"
 
 #include <QComboBox>

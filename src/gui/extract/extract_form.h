@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/archive/console/pack_info.h"
-#include "core/archive/extract/extract_kinds.h"
 #include "core/browse/listing_types.h"
+#include "core/engine/console/pack_info.h"
+#include "core/engine/extract/extract_kinds.h"
 #include "gui/app/dialog_questions.h"
 
 #include <QDialog>

@@ -1,10 +1,10 @@
 // Running an extraction: the request for the job, and what each kind does with the files.
 #include "gui/extract/extract_form.h"
 
-#include "core/app/working_paths.h"
 #include "core/dialogs/progress_cases.h"
-#include "core/engine/extract_job.h"
+#include "core/engine/jobs/extract_job.h"
 #include "core/platform/shell_launcher.h"
+#include "core/settings/working_paths.h"
 #include "core/util/path_utils.h"
 #include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"

@@ -1,7 +1,7 @@
 #include "gui/favorites/favorites_actions.h"
 
-#include "core/app/strings.h"
 #include "core/favorites/favorites_file.h"
+#include "core/settings/strings.h"
 #include "gui/favorites/favorites_add_dialog.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "gui/favorites/favorites_dialog.h"
 
-#include "core/app/strings.h"
+#include "core/settings/strings.h"
 #include "gui/dialogs/yes_no_question.h"
 #include "gui/favorites/favorites_actions.h"
 #include "gui/favorites/favorites_add_dialog.h"

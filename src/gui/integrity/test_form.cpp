@@ -1,7 +1,7 @@
 #include "gui/integrity/test_form.h"
 
 #include "core/dialogs/progress_cases.h"
-#include "core/engine/test_job.h"
+#include "core/engine/jobs/test_job.h"
 #include "gui/app/app_forms.h"
 #include "gui/app/dialog_questions.h"
 #include "gui/app/main_window.h"

@@ -1,0 +1,39 @@
+#include "core/browse/archive_kinds.h"
+
+#include "core/util/path_utils.h"
+
+namespace bc {
+
+const QStringList &archiveTypeList()
+{
+    static const QStringList types{
+        QStringLiteral("7z"),  QStringLiteral("zip"),   QStringLiteral("rar"),
+        QStringLiteral("arc"), QStringLiteral("bzip2"), QStringLiteral("gzip"),
+        QStringLiteral("tar"), QStringLiteral("wim"),   QStringLiteral("xz")};
+    return types;
+}
+
+bool IsArcExt(const QString &fileName)
+{
+    return HasExtension(fileName, QStringLiteral(".arc"));
+}
+
+bool IsUpdatableArchiveExt(const QString &fileName, bool withSingleStream)
+{
+    const QString ext = FileExtension(fileName);
+    static const QStringList always{".arc", ".7z", ".zip", ".rar", ".tar", ".wim"};
+    static const QStringList single{".bzip2", ".gzip", ".xz"};
+    return always.contains(ext) || (withSingleStream && single.contains(ext));
+}
+
+int ArchTypeIndexOfExt(const QString &fileName)
+{
+    const QString ext = FileExtension(fileName);
+    const QStringList &types = archiveTypeList();
+    for (int i = 0; i < types.size(); ++i)
+        if (u'.' + types.at(i) == ext)
+            return i;
+    return -1;
+}
+
+} // namespace bc

@@ -1,0 +1,19 @@
+#include "core/browse/list_entries.h"
+
+#include "core/browse/archive_model.h"
+#include "core/util/path_utils.h"
+
+namespace bc {
+
+void addListEntry(ArchiveModel &model, const console::ListEntry &entry)
+{
+    if (entry.isFolder) {
+        model.FindOrAddFolder(ExcludeTrailingBackslashes(entry.path.trimmed()), entry.date);
+        return;
+    }
+    const qint32 folder =
+        model.FindOrAddFolder(ArchiveModel::directoryPart(entry.path).trimmed(), {});
+    model.AddArchiveFile(folder, ArchiveModel::lastComponent(entry.path), entry.date, entry.size);
+}
+
+} // namespace bc

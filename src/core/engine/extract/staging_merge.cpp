@@ -1,0 +1,202 @@
+#include "core/engine/extract/staging_merge.h"
+
+#include "core/util/conflict_resolver.h"
+#include "core/util/file_transfer.h"
+#include "core/util/folder_ops.h"
+#include "core/util/path_utils.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace bc {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+// Names inside the archive may use either separator; only plain names are allowed so
+// that nothing outside the staging folder is ever addressed.
+bool splitInnerPath(const QString &innerPath, QStringList *parts)
+{
+    QString text = innerPath;
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList raw = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : raw) {
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    }
+    *parts = raw;
+    return true;
+}
+
+// Removes empty folders below `folder`, deepest first; non-empty ones stay.
+void removeEmptySubfolders(const QString &folder)
+{
+    const QFileInfoList subs =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &sub : subs) {
+        if (!transfer::isPlainDir(sub.filePath()))
+            continue;
+        removeEmptySubfolders(sub.filePath());
+        QDir().rmdir(sub.filePath());
+    }
+}
+
+bool isEmptyFolder(const QString &folder)
+{
+    return QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                QDir::System);
+}
+
+} // namespace
+
+bool PrepareStagingFolder(const QString &destination, StagingFolder *staging)
+{
+    const QString dest = ExcludeTrailingBackslashes(QDir::cleanPath(destination));
+    if (dest.isEmpty())
+        return false;
+    const bool existed = transfer::entryExists(dest);
+    if (existed && !transfer::isPlainDir(dest))
+        return false;
+    StagingFolder result;
+    result.destination = dest;
+    result.createdDestination = !existed;
+    if (!existed) {
+        QString top = dest;
+        for (QString up = QFileInfo(dest).path(); up != top && !transfer::entryExists(up);
+             up = QFileInfo(up).path())
+            top = up;
+        result.createdTop = top;
+        if (!QDir().mkpath(dest)) {
+            DiscardStagingFolder(result);
+            return false;
+        }
+    }
+    if (IsFolderWritable(dest))
+        result.path = CreateHiddenTempFolder(dest);
+    if (result.path.isEmpty()) {
+        DiscardStagingFolder(result);
+        return false;
+    }
+    *staging = result;
+    return true;
+}
+
+void DiscardStagingFolder(const StagingFolder &staging)
+{
+    if (!staging.path.isEmpty())
+        DeleteFolderTree(staging.path);
+    if (!staging.createdDestination || staging.createdTop.isEmpty())
+        return;
+    // Only folders this extraction made, and only while nothing else is in them.
+    QString folder = staging.destination;
+    while (transfer::isPlainDir(folder) && isEmptyFolder(folder) && QDir().rmdir(folder) &&
+           folder != staging.createdTop)
+        folder = QFileInfo(folder).path();
+}
+
+bool FlattenFolder(const QString &folder, QString *error)
+{
+    QStringList files;
+    const QFileInfoList subs =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &sub : subs) {
+        if (!transfer::isPlainDir(sub.filePath()))
+            continue;
+        QDirIterator it(sub.filePath(), QDir::Files | QDir::System | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+    }
+    files.sort();
+    bool ok = true;
+    for (const QString &file : std::as_const(files)) {
+        const QString name = QFileInfo(file).fileName();
+        QString target = JoinPath(folder, name);
+        if (transfer::entryExists(target)) {
+            const QString ext = FileExtension(name);
+            const QString base = name.left(name.size() - ext.size());
+            target.clear();
+            for (int n = 1; n <= 10000 && target.isEmpty(); ++n) {
+                const QString candidate =
+                    JoinPath(folder, QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
+                if (!transfer::entryExists(candidate))
+                    target = candidate;
+            }
+        }
+        // A file without a free name stays in its folder, which is then kept.
+        if (target.isEmpty()) {
+            setError(error, QStringLiteral("No free name for %1").arg(file));
+            ok = false;
+            continue;
+        }
+        if (!transfer::moveFile(file, target, false, error))
+            ok = false;
+    }
+    removeEmptySubfolders(folder);
+    return ok;
+}
+
+bool LiftInnerFolder(const QString &folder, const QString &innerPath, QString *error)
+{
+    QStringList parts;
+    if (!splitInnerPath(innerPath, &parts)) {
+        setError(error, QStringLiteral("Invalid folder inside the archive: %1").arg(innerPath));
+        return false;
+    }
+    if (parts.isEmpty())
+        return true;
+    const QString inner = JoinPath(folder, parts.join(QLatin1Char('/')));
+    if (!transfer::isPlainDir(inner))
+        return true; // nothing was extracted below it
+    // Park the inner folder under a fresh name first: one of its entries may carry the
+    // name of the first path component, which is removed next.
+    const QString parking = CreateHiddenTempFolder(folder);
+    if (parking.isEmpty()) {
+        setError(error, QStringLiteral("Cannot create a folder in %1").arg(folder));
+        return false;
+    }
+    const QString parked = JoinPath(parking, QStringLiteral("inner"));
+    if (!QDir().rename(inner, parked)) {
+        DeleteFolderTree(parking);
+        setError(error, QStringLiteral("Cannot move %1").arg(inner));
+        return false;
+    }
+    const QString first = JoinPath(folder, parts.first());
+    if (transfer::isPlainDir(first))
+        DeleteFolderTree(first);
+    const bool moved =
+        MoveFolderTree(nullptr, parked, folder, int(OverwriteMode::Overwrite), error);
+    DeleteFolderTree(parking);
+    return moved;
+}
+
+bool FinishGeneralExtraction(const StagingFolder &staging, const FinishOptions &options,
+                             bool stopped, QString *error)
+{
+    if (stopped) {
+        DiscardStagingFolder(staging);
+        return true;
+    }
+    bool ok = true;
+    if (options.pathMode == PathMode::WithoutPath)
+        ok = FlattenFolder(staging.path, error);
+    if (ok)
+        ok = LiftInnerFolder(staging.path, options.innerFolder, error);
+    if (ok) {
+        ConflictResolver *resolver =
+            options.resolver ? options.resolver : defaultConflictResolver();
+        ok = MoveFolderTree(resolver, staging.path, staging.destination, int(options.overwrite),
+                            error);
+    }
+    // What is left in the staging folder was skipped or refused; the archive still has it.
+    DiscardStagingFolder(staging);
+    return ok;
+}
+
+} // namespace bc

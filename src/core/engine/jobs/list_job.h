@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/browse/list_entries.h"
+#include "core/engine/console/list_output.h"
+#include "core/engine/jobs/archive_job.h"
+
+#include <memory>
+
+namespace bc {
+class LibraryListThread;
+}
+
+namespace bc::engine {
+
+class ConsoleRun;
+
+struct ListRequest
+{
+    QString archive;  // the archive's full path
+    QString password; // known before the first attempt; empty: none
+};
+
+// Reads an archive's entries with the engine the table gives for listing. Entries arrive
+// as entriesFound batches while the archive is read; a window stores them and switches
+// to the archive once finished(Succeeded) comes. Any other end means the archive is not
+// shown: Failed has told the user why already (a file no engine opens: an error box from
+// the console archiver, a notice from the library; a file no format claims: nothing),
+// Cancelled was a kill or a password question the user declined.
+class ListJob : public ArchiveJob
+{
+    Q_OBJECT
+public:
+    ListJob(const ListRequest &request, Questions &questions, QObject *parent = nullptr);
+    ~ListJob() override;
+
+    const QString &archive() const { return m_archive; }
+
+signals:
+    // An attempt begins: entries of an earlier attempt (before a password was given) are
+    // void. Emitted at start() and at every password retry.
+    void attemptStarted();
+    void entriesFound(const bc::ListEntryBatch &batch);
+
+protected:
+    void doStart() override;
+    void doKill() override;
+
+private:
+    void startConsole();
+    void startLibrary();
+    void flushConsoleEntries();
+    void onConsoleEnded();
+    void onLibraryBatch(const ListEntryBatch &batch);
+    void onLibraryEnded();
+
+    const QString m_archive;
+    std::unique_ptr<console::ListOutputParser> m_parser;
+    // After the parser: it goes first, so no output reaches a parser that is gone.
+    std::unique_ptr<ConsoleRun> m_console;
+    std::unique_ptr<LibraryListThread> m_library;
+    // A console chunk's entries, handed over as one batch.
+    ListEntryBatch m_consoleEntries;
+    bool m_wantsPassword = false;
+    bool m_notArchive = false;
+};
+
+} // namespace bc::engine

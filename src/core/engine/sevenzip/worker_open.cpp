@@ -1,0 +1,44 @@
+#include "core/engine/sevenzip/worker_open.h"
+
+#include "core/engine/sevenzip/library.h"
+#include "core/util/archive_types.h"
+
+namespace bc::sevenzip {
+
+bool isPasswordError(Error error)
+{
+    return error == Error::NeedPassword || error == Error::WrongPassword;
+}
+
+bool WorkerArchive::needsPassword() const
+{
+    return !archive && (encryptedHeader || isPasswordError(status.error));
+}
+
+WorkerArchive openForWorker(const QString &path, const std::optional<QString> &password,
+                            const std::atomic<bool> *cancel,
+                            std::function<void(std::uint64_t, std::uint64_t)> progress)
+{
+    WorkerArchive result;
+    const Library &library = Library::instance();
+    if (!library.isLoaded()) {
+        result.status = Status::failure(Error::LibraryMissing, library.errorMessage());
+        return result;
+    }
+    result.encryptedHeader = DetectArchiveType(path, result.signatureExt);
+    const auto formats = library.findDecompressFormats(QStringLiteral("1") + result.signatureExt);
+    result.status = Status::failure(Error::NotArchive, QString());
+    if (formats.empty()) {
+        result.noFormat = true;
+        return result;
+    }
+    result.callbacks = std::make_unique<Callbacks>();
+    result.callbacks->cancel = cancel;
+    result.callbacks->askPassword = [] { return std::optional<QString>(); };
+    result.callbacks->progress = std::move(progress);
+    result.archive =
+        InArchive::open(library, path, formats, *result.callbacks, &result.status, password);
+    return result;
+}
+
+} // namespace bc::sevenzip

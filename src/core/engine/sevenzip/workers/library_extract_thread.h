@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/engine/console/pack_info.h"
+
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <optional>
+
+namespace bc {
+
+// Extracts an archive through the 7-Zip library on its own thread into a folder: all of
+// it, or only the selected entries. Exactly one of extracted, passwordNeeded or failed
+// comes before QThread::finished, unless stop() ended the run first (then none does).
+// Every signal leaves the worker thread, so an owner on another thread receives them
+// queued, in order, before finished.
+class LibraryExtractThread : public QThread
+{
+    Q_OBJECT
+public:
+    struct Texts
+    {
+        QString notArchive; // the file is no archive the library knows
+        QString failed;     // extraction failed for another reason; the reason follows
+        QString skipped;    // some entries were refused (unsafe names, links); reasons follow
+    };
+
+    // `selection` holds paths inside the archive; a folder may end with "\*" or "/*" and
+    // then stands for everything below it. Empty: the whole archive.
+    LibraryExtractThread(const QString &archive, const std::optional<QString> &password,
+                         const QStringList &selection, const QString &folder, const Texts &texts,
+                         QObject *parent = nullptr);
+    ~LibraryExtractThread() override;
+
+    // Makes the extraction end at its next safe point; any thread.
+    void stop() { m_stop = true; }
+
+    // The archive paths the selection's entries stand for, without folder markers.
+    static QStringList selectionPaths(const QStringList &selection);
+
+signals:
+    // Bytes read while opening, then bytes written, of the total the library gives.
+    void progressChanged(quint64 done, quint64 total);
+    // The selection's unpacked total with its unit, once the entries are chosen.
+    void selectionSized(const QString &text);
+    // The names or a chosen item need a password, or the one given is wrong.
+    void passwordNeeded();
+    // No archive, no library, nothing matched, or the library's reason; nothing is whole.
+    void failed(const QString &text);
+    // Some entries were refused; the rest is written and `extracted` follows.
+    void skipped(const QString &text);
+    // Every chosen entry is written: the summary for the information window.
+    void extracted(const bc::console::TPackInfo &summary);
+
+protected:
+    void run() override;
+
+private:
+    const QString m_archive;
+    const std::optional<QString> m_password;
+    const QStringList m_selection;
+    const QString m_folder;
+    const Texts m_texts;
+    std::atomic<bool> m_stop{false};
+};
+
+} // namespace bc
