@@ -4,7 +4,7 @@
 // extraction into a new folder and into a folder that already holds every file (the
 // merge then meets a conflict per file, "overwrite"), and the ratios to 7zz.
 #include "bench_archives.h"
-#include "core/engine/extract_job.h"
+#include "core/engine/jobs/extract_job.h"
 #include "core/engine/questions.h"
 
 #include <QCoreApplication>

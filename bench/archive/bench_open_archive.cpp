@@ -8,8 +8,8 @@
 #include "core/browse/archive_model.h"
 #include "core/browse/file_type_cache.h"
 #include "core/browse/folder_view.h"
-#include "core/browse/listing/list_entries.h"
-#include "core/engine/list_job.h"
+#include "core/browse/list_entries.h"
+#include "core/engine/jobs/list_job.h"
 #include "core/engine/questions.h"
 
 #include <QCoreApplication>
