@@ -137,7 +137,7 @@ New:
     </message>
 </context>
 <context>
-    <name>bc::TfrmAbout</name>
+    <name>bc::AboutDialog</name>
     <message>
         <source>%1 multifunction archiver</source>
         <translation>Программа &quot;%1&quot;
@@ -150,7 +150,7 @@ New:
     </message>
 </context>
 <context>
-    <name>bc::TfrmAdd</name>
+    <name>bc::AddDialog</name>
     <message>
         <source>Add and replace</source>
         <comment>mode</comment>
@@ -319,7 +319,7 @@ settings</source>
     </message>
 </context>
 <context>
-    <name>bc::TfrmExtract</name>
+    <name>bc::ExtractDialog</name>
     <message>
         <source>Extract to:</source>
         <translation>Распаковать в:</translation>
@@ -378,7 +378,7 @@ settings</source>
     </message>
 </context>
 <context>
-    <name>bc::TfrmFavorites</name>
+    <name>bc::FavoritesDialog</name>
     <message>
         <source>Select folder:</source>
         <translation>Выберите папку:</translation>
@@ -454,7 +454,7 @@ settings</source>
     </message>
 </context>
 <context>
-    <name>bc::TfrmFavoritesAdd</name>
+    <name>bc::FavoritesAddDialog</name>
     <message>
         <source>Change name</source>
         <translation>Изменить название</translation>
@@ -481,7 +481,7 @@ settings</source>
     </message>
 </context>
 <context>
-    <name>bc::TfrmMainArch</name>
+    <name>bc::MainWindow</name>
     <message>
         <source>Add</source>
         <translation>Добавить</translation>
@@ -768,7 +768,7 @@ settings</source>
     </message>
 </context>
 <context>
-    <name>bc::TfrmPackInfo</name>
+    <name>bc::PackInfoDialog</name>
     <message>
         <source>Compressed files:</source>
         <translation>Кол-во упакованных файлов:</translation>
@@ -855,7 +855,7 @@ settings</source>
     </message>
 </context>
 <context>
-    <name>bc::TfrmPassword</name>
+    <name>bc::PasswordDialog</name>
     <message>
         <source>Enter password</source>
         <translation>Ввод пароля</translation>
@@ -878,7 +878,7 @@ settings</source>
     </message>
 </context>
 <context>
-    <name>bc::TfrmProgress</name>
+    <name>bc::ProgressDialog</name>
     <message>
         <source>Compressing file:</source>
         <translation>Архивируемый файл:</translation>
@@ -921,7 +921,7 @@ settings</source>
     </message>
 </context>
 <context>
-    <name>bc::TfrmSettings</name>
+    <name>bc::SettingsDialog</name>
     <message>
         <source>Show archive comment</source>
         <translation>Показывать окно комментария открытого архива</translation>

@@ -12,7 +12,7 @@
 namespace bc::test {
 
 // False when a name is not shown.
-inline bool selectRowsByName(const TfrmMainArch &window, QTreeView &grid, const QStringList &names)
+inline bool selectRowsByName(const MainWindow &window, QTreeView &grid, const QStringList &names)
 {
     grid.selectionModel()->clearSelection();
     for (const QString &name : names) {
@@ -27,7 +27,7 @@ inline bool selectRowsByName(const TfrmMainArch &window, QTreeView &grid, const 
 
 // Shows `folder`, opens the archive `name` in it as a double-click on its row does, and
 // waits for the listing. False when the row is missing or the archive did not open.
-inline bool openArchiveByName(TfrmMainArch &window, QTreeView &grid, const QString &folder,
+inline bool openArchiveByName(MainWindow &window, QTreeView &grid, const QString &folder,
                               const QString &name)
 {
     window.navigateTo(folder);

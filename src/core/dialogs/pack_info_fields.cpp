@@ -18,22 +18,24 @@ bool ProcessorTimeShown(const QString &timeCPU)
 
 const PackInfoCaptions &packInfoCaptions(int fCase)
 {
-    static const PackInfoCaptions kAdd{QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Uncompressed size:"),
-                                       QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Compressed files:"),
-                                       QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Compressed size:"),
-                                       QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Compression speed:"),
-                                       QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Compression time:")};
-    static const PackInfoCaptions kTest{QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Uncompressed size:"),
-                                        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Testing files:"),
-                                        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Testing size:"),
-                                        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Testing speed:"),
-                                        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Testing time:")};
+    static const PackInfoCaptions kAdd{
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Uncompressed size:"),
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Compressed files:"),
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Compressed size:"),
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Compression speed:"),
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Compression time:")};
+    static const PackInfoCaptions kTest{
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Uncompressed size:"),
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Testing files:"),
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Testing size:"),
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Testing speed:"),
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Testing time:")};
     static const PackInfoCaptions kExtract{
-        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Packed size:"),
-        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Extracted files:"),
-        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Extracted size:"),
-        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Extracted speed:"),
-        QT_TRANSLATE_NOOP("bc::TfrmPackInfo", "Extracted time:")};
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Packed size:"),
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Extracted files:"),
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Extracted size:"),
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Extracted speed:"),
+        QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Extracted time:")};
     switch (fCase) {
     case PackInfoCase::Test:
         return kTest;

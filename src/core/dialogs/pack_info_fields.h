@@ -32,7 +32,7 @@ constexpr int Test = 1;
 constexpr int Extract = 2;
 } // namespace PackInfoCase
 
-// Source texts (context "bc::TfrmPackInfo") of the captions that change with fCase.
+// Source texts (context "bc::PackInfoDialog") of the captions that change with fCase.
 struct PackInfoCaptions
 {
     const char *source; // the source size: what an extraction reads is packed data

@@ -32,11 +32,11 @@ const char *fileCaptionText(FileCaption caption)
 {
     switch (caption) {
     case FileCaption::Compressing:
-        return QT_TRANSLATE_NOOP("bc::TfrmProgress", "Compressing file:");
+        return QT_TRANSLATE_NOOP("bc::ProgressDialog", "Compressing file:");
     case FileCaption::Testing:
-        return QT_TRANSLATE_NOOP("bc::TfrmProgress", "Testing file:");
+        return QT_TRANSLATE_NOOP("bc::ProgressDialog", "Testing file:");
     case FileCaption::Extracting:
-        return QT_TRANSLATE_NOOP("bc::TfrmProgress", "Extracting file:");
+        return QT_TRANSLATE_NOOP("bc::ProgressDialog", "Extracting file:");
     case FileCaption::None:
         break;
     }

@@ -42,7 +42,7 @@ struct ProgressCaseInfo
 // Any other number gives the defaults (no caption, nothing else).
 ProgressCaseInfo progressCaseInfo(int fCase);
 
-// Source text of a caption (translation context "bc::TfrmProgress"); nullptr for None.
+// Source text of a caption (translation context "bc::ProgressDialog"); nullptr for None.
 const char *fileCaptionText(FileCaption caption);
 
 // Client-area tops of the dialog's rows.

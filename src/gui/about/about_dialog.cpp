@@ -26,7 +26,7 @@ QLabel *label(QWidget *parent, const char *name, const QRect &where)
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::WindowCloseButtonHint)
+AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setFixedSize(403, 171);
@@ -60,7 +60,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::WindowClo
     UpdateStrings(true);
 }
 
-void TfrmAbout::UpdateStrings(bool russianSite)
+void AboutDialog::UpdateStrings(bool russianSite)
 {
     setWindowTitle(kProgramName);
     lblProduct->setText(kProgramName);
@@ -75,20 +75,20 @@ void TfrmAbout::UpdateStrings(bool russianSite)
     placeVersionLine();
 }
 
-void TfrmAbout::changeEvent(QEvent *event)
+void AboutDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         UpdateStrings(LanguageDispatcher::instance().activeLanguage() == Language::Russian);
     QDialog::changeEvent(event);
 }
 
-void TfrmAbout::showEvent(QShowEvent *event)
+void AboutDialog::showEvent(QShowEvent *event)
 {
     placeVersionLine();
     QDialog::showEvent(event);
 }
 
-void TfrmAbout::placeVersionLine()
+void AboutDialog::placeVersionLine()
 {
     // Product name, "version" and the number with 8-pixel gaps, centred under the
     // description.
@@ -107,7 +107,7 @@ void TfrmAbout::placeVersionLine()
     }
 }
 
-bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
+bool AboutDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblLink) {
         const bool click = event->type() == QEvent::MouseButtonRelease &&

@@ -8,11 +8,11 @@ namespace bc {
 
 // The About box: the product, its version and the maker's site, which opens in the
 // browser when clicked. Escape closes it.
-class TfrmAbout : public QDialog
+class AboutDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmAbout(QWidget *parent = nullptr);
+    explicit AboutDialog(QWidget *parent = nullptr);
 
     QLabel *imgAbout = nullptr;
     QLabel *lblProduct = nullptr;

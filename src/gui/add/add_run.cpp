@@ -1,5 +1,5 @@
 // The add itself: the checks of OK, then an add job under the progress dialog.
-#include "gui/add/add_form.h"
+#include "gui/add/add_dialog.h"
 
 #include "core/dialogs/pack_info_fields.h"
 #include "core/dialogs/progress_cases.h"
@@ -25,13 +25,13 @@ namespace {
 // A library add's failure is said in the middle of the main window.
 void sayInMainWindow(const QString &text)
 {
-    if (TfrmMainArch *main = forms().frmMainArch)
+    if (MainWindow *main = forms().frmMainArch)
         main->SayErrorInCenter(text);
 }
 
 } // namespace
 
-bool TfrmAdd::checkInput()
+bool AddDialog::checkInput()
 {
     if (edArchName->text().trimmed().isEmpty()) {
         userPrompts().showError(nullptr, tr("Please set archive name"));
@@ -47,7 +47,7 @@ bool TfrmAdd::checkInput()
     return true;
 }
 
-void TfrmAdd::btnOKClick()
+void AddDialog::btnOKClick()
 {
     // The dialog stays open after a message so the user can correct the input.
     if (!checkInput())
@@ -57,7 +57,7 @@ void TfrmAdd::btnOKClick()
     startAdd();
 }
 
-engine::AddRequest TfrmAdd::requestFromControls() const
+engine::AddRequest AddDialog::requestFromControls() const
 {
     engine::AddRequest request;
     request.archive = fArchNameByUser;
@@ -66,7 +66,7 @@ engine::AddRequest TfrmAdd::requestFromControls() const
     request.innerFolder = fInternalDir;
     request.selection = copyOwningList(SelList);
     request.listFileArgument = fFilesForArch;
-    if (const TfrmMainArch *main = forms().frmMainArch)
+    if (const MainWindow *main = forms().frmMainArch)
         request.workFolder = main->fUserTmpDir;
     request.mode = AddUpdateMode(std::max(0, cbAddType->currentIndex()));
     request.compressionIndex = cbCompression->currentIndex();
@@ -76,7 +76,7 @@ engine::AddRequest TfrmAdd::requestFromControls() const
     return request;
 }
 
-int TfrmAdd::runAddJob(engine::AddJob &job, const QString &label)
+int AddDialog::runAddJob(engine::AddJob &job, const QString &label)
 {
     int progressCase = ProgressCase::ConsoleAdd;
     if (job.backend() == engine::Backend::Library)
@@ -88,7 +88,7 @@ int TfrmAdd::runAddJob(engine::AddJob &job, const QString &label)
     return result;
 }
 
-void TfrmAdd::startAdd()
+void AddDialog::startAdd()
 {
     fArchName = archivePathFromEdit(edArchName->text(), fDir);
     fArchNameByUser = fArchName;
@@ -102,7 +102,7 @@ void TfrmAdd::startAdd()
     if (!job.engineStarted())
         return;
     if (job.backend() == engine::Backend::Console) {
-        if (result == TfrmProgress::kFinished) {
+        if (result == ProgressDialog::kFinished) {
             archInf = job.summary();
             showConsoleSummary(archInf);
         }
@@ -115,8 +115,8 @@ void TfrmAdd::startAdd()
         accept();
 }
 
-int TfrmAdd::AddSingleFile(const QString &archive, const QString &file, const QString &password,
-                           const QString &fileFolder, const QString &innerFolder)
+int AddDialog::AddSingleFile(const QString &archive, const QString &file, const QString &password,
+                             const QString &fileFolder, const QString &innerFolder)
 {
     fArchName = archive;
     fArchNameByUser = archive;
@@ -132,12 +132,12 @@ int TfrmAdd::AddSingleFile(const QString &archive, const QString &file, const QS
     return runAddJob(job, archive);
 }
 
-void TfrmAdd::showConsoleSummary(const console::TPackInfo &summary)
+void AddDialog::showConsoleSummary(const console::TPackInfo &summary)
 {
-    const TfrmSettings *settings = forms().frmSettings;
+    const SettingsDialog *settings = forms().frmSettings;
     if (settings && settings->chkHideInform->isChecked())
         return;
-    TfrmPackInfo *info = forms().frmPackInfo;
+    PackInfoDialog *info = forms().frmPackInfo;
     info->fCase = PackInfoCase::Add;
     info->PackInfo = summary;
     info->exec();

@@ -4,14 +4,14 @@
 #include "gui/favorites/favorites_add_dialog.h"
 #include "gui/favorites/favorites_dialog.h"
 
-#include "gui/add/add_form.h"
+#include "gui/add/add_dialog.h"
 #include "gui/app/main_window.h"
 #include "gui/browse/file_icons.h"
 #include "gui/dialogs/pack_info_dialog.h"
 #include "gui/dialogs/password_dialog.h"
 #include "gui/dialogs/progress_dialog.h"
-#include "gui/extract/extract_form.h"
-#include "gui/integrity/test_form.h"
+#include "gui/extract/extract_dialog.h"
+#include "gui/integrity/test_dialog.h"
 #include "gui/prefs/settings_dialog.h"
 
 #include <QCoreApplication>
@@ -55,7 +55,7 @@ void createForms()
 {
     useInstalledIconThemeWhenUnset();
     AppForms &f = forms();
-    f.frmMainArch = new TfrmMainArch();
+    f.frmMainArch = new MainWindow();
     QWidget *owner = f.frmMainArch;
     // The command-line handling inside the main window's creation may already have
     // made some of the dialogs it needed.
@@ -65,32 +65,32 @@ void createForms()
     };
     make(f.frmVScan, "frmVScan", QT_TRANSLATE_NOOP("PendingForm", "Virus scan"));
     if (!f.frmProgress)
-        f.frmProgress = new TfrmProgress(owner);
+        f.frmProgress = new ProgressDialog(owner);
     if (!f.frmPackInfo)
-        f.frmPackInfo = new TfrmPackInfo(owner);
+        f.frmPackInfo = new PackInfoDialog(owner);
     if (!f.frmExtract)
-        f.frmExtract = new TfrmExtract(owner);
+        f.frmExtract = new ExtractDialog(owner);
     if (!f.frmTest)
-        f.frmTest = new TfrmTest(owner);
+        f.frmTest = new TestDialog(owner);
     make(f.Form_RegisterFiles, "Form_RegisterFiles",
          QT_TRANSLATE_NOOP("PendingForm", "File extension manager"));
     if (!f.frmSettings)
-        f.frmSettings = new TfrmSettings(f.frmMainArch, owner);
+        f.frmSettings = new SettingsDialog(f.frmMainArch, owner);
     if (!f.frmAdd)
-        f.frmAdd = new TfrmAdd(owner);
+        f.frmAdd = new AddDialog(owner);
     if (!f.frmAbout)
-        f.frmAbout = new TfrmAbout(owner);
+        f.frmAbout = new AboutDialog(owner);
     if (!f.frmPassword)
-        f.frmPassword = new TfrmPassword(owner);
+        f.frmPassword = new PasswordDialog(owner);
     make(f.frmMsgBox, "frmMsgBox", QT_TRANSLATE_NOOP("PendingForm", "Message"));
     make(f.frmComment, "frmComment", QT_TRANSLATE_NOOP("PendingForm", "Comment"));
     // The manager uses the add dialog for its names, so that one is made first.
     if (!f.frmFavoritesAdd)
-        f.frmFavoritesAdd = new TfrmFavoritesAdd(owner);
+        f.frmFavoritesAdd = new FavoritesAddDialog(owner);
     if (!f.frmFavorites)
-        f.frmFavorites =
-            new TfrmFavorites(f.frmMainArch->favoritesList(), f.frmMainArch->fXmlFavoritesWithPath,
-                              qobject_cast<TfrmFavoritesAdd *>(f.frmFavoritesAdd), owner);
+        f.frmFavorites = new FavoritesDialog(
+            f.frmMainArch->favoritesList(), f.frmMainArch->fXmlFavoritesWithPath,
+            qobject_cast<FavoritesAddDialog *>(f.frmFavoritesAdd), owner);
 }
 
 void destroyForms()

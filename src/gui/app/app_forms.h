@@ -4,14 +4,14 @@
 
 namespace bc {
 
-class TfrmMainArch;
-class TfrmSettings;
-class TfrmProgress;
-class TfrmPackInfo;
-class TfrmPassword;
-class TfrmTest;
-class TfrmExtract;
-class TfrmAdd;
+class MainWindow;
+class SettingsDialog;
+class ProgressDialog;
+class PackInfoDialog;
+class PasswordDialog;
+class TestDialog;
+class ExtractDialog;
+class AddDialog;
 
 // A form whose commands are not built yet: it exists under its name so the
 // start-up order and the language switch reach it like any other form.
@@ -32,17 +32,17 @@ private:
 // The program's single form instances, created in a fixed order at start.
 struct AppForms
 {
-    TfrmMainArch *frmMainArch = nullptr;
+    MainWindow *frmMainArch = nullptr;
     QDialog *frmVScan = nullptr;
-    TfrmProgress *frmProgress = nullptr;
-    TfrmPackInfo *frmPackInfo = nullptr;
-    TfrmExtract *frmExtract = nullptr;
-    TfrmTest *frmTest = nullptr;
+    ProgressDialog *frmProgress = nullptr;
+    PackInfoDialog *frmPackInfo = nullptr;
+    ExtractDialog *frmExtract = nullptr;
+    TestDialog *frmTest = nullptr;
     QDialog *Form_RegisterFiles = nullptr;
-    TfrmSettings *frmSettings = nullptr;
-    TfrmAdd *frmAdd = nullptr;
+    SettingsDialog *frmSettings = nullptr;
+    AddDialog *frmAdd = nullptr;
     QDialog *frmAbout = nullptr;
-    TfrmPassword *frmPassword = nullptr;
+    PasswordDialog *frmPassword = nullptr;
     QDialog *frmMsgBox = nullptr;
     QDialog *frmComment = nullptr;
     QDialog *frmFavorites = nullptr;

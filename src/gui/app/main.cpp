@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     // Off the window thread; what it finds is shown once the window is up.
     bc::StartUpdateCheck(false, args.mid(1));
     bc::createForms();
-    bc::TfrmMainArch *window = bc::forms().frmMainArch;
+    bc::MainWindow *window = bc::forms().frmMainArch;
     bc::ConflictDialogResolver conflicts(window);
     bc::setDefaultConflictResolver(&conflicts);
     int result = 0;

@@ -27,7 +27,7 @@
 
 namespace bc {
 
-TfrmMainArch::TfrmMainArch(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMainArch"));
     resize(827, 565);
@@ -35,11 +35,11 @@ TfrmMainArch::TfrmMainArch(QWidget *parent) : QMainWindow(parent)
     createMenus();
     buildLayout();
     connect(&LanguageDispatcher::instance(), &LanguageDispatcher::languageChanged, this,
-            &TfrmMainArch::LangDispatcherLanguageChanged);
+            &MainWindow::LangDispatcherLanguageChanged);
     FormCreate();
 }
 
-TfrmMainArch::~TfrmMainArch()
+MainWindow::~MainWindow()
 {
     // Stops a listing that still runs and waits for its workers.
     m_listJob.reset();
@@ -47,7 +47,7 @@ TfrmMainArch::~TfrmMainArch()
     grid->setModel(nullptr);
 }
 
-void TfrmMainArch::FormCreate()
+void MainWindow::FormCreate()
 {
     applyLanguage(chooseLanguage(readStoredLanguage(), systemLocaleName()));
     retranslateUi();
@@ -90,28 +90,28 @@ void TfrmMainArch::FormCreate()
     setupGrid();
 }
 
-bool TfrmMainArch::folderTreeVisible() const
+bool MainWindow::folderTreeVisible() const
 {
     return !vt->isHidden();
 }
 
-void TfrmMainArch::setFolderTreeVisible(bool visible)
+void MainWindow::setFolderTreeVisible(bool visible)
 {
     vt->setVisible(visible);
 }
 
-void TfrmMainArch::applyLanguage(Language language)
+void MainWindow::applyLanguage(Language language)
 {
     LanguageDispatcher::instance().setActiveLanguage(language);
 }
 
-void TfrmMainArch::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     layoutFloatingPanels();
 }
 
-void TfrmMainArch::changeEvent(QEvent *event)
+void MainWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange && gridModel) {
         retranslateUi();
@@ -122,7 +122,7 @@ void TfrmMainArch::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
-void TfrmMainArch::FormActivate()
+void MainWindow::FormActivate()
 {
     fStartTask = TStartTask::stNone; // start dialogs arrive with their commands
     updateCaption();
@@ -138,7 +138,7 @@ void TfrmMainArch::FormActivate()
     m_activatedOnce = true;
 }
 
-void TfrmMainArch::updateCaption()
+void MainWindow::updateCaption()
 {
     QString caption = kProgramName;
     if (!fMode && !fArcname.isEmpty())
@@ -146,13 +146,13 @@ void TfrmMainArch::updateCaption()
     setWindowTitle(caption);
 }
 
-void TfrmMainArch::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     layoutFloatingPanels();
 }
 
-void TfrmMainArch::FillView(const QString &path, bool fsMode, qint32 selectId, qint32 topId)
+void MainWindow::FillView(const QString &path, bool fsMode, qint32 selectId, qint32 topId)
 {
     gridModel->reset([&] {
         if (fsMode)
@@ -172,17 +172,17 @@ void TfrmMainArch::FillView(const QString &path, bool fsMode, qint32 selectId, q
         grid->scrollTo(gridModel->index(topRow, 0), QAbstractItemView::PositionAtTop);
 }
 
-void TfrmMainArch::SayInCenter(const QString &s, int showTimeMs)
+void MainWindow::SayInCenter(const QString &s, int showTimeMs)
 {
     pnlMsg->showNotice(s, showTimeMs);
 }
 
-void TfrmMainArch::SayErrorInCenter(const QString &s)
+void MainWindow::SayErrorInCenter(const QString &s)
 {
     pnlMsg->showError(s);
 }
 
-void TfrmMainArch::RoundTimerVisible(bool)
+void MainWindow::RoundTimerVisible(bool)
 {
     // Keeps the window painting and answering while a worker feeds it.
     QCoreApplication::processEvents();

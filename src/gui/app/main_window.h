@@ -40,12 +40,12 @@ struct MenuItemText;
 
 // The main window: one location at a time, a folder of the file system or a folder
 // inside an open archive.
-class TfrmMainArch : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmMainArch(QWidget *parent = nullptr);
-    ~TfrmMainArch() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Rebuilds the grid for one folder; selectId/topId pick rows by id (-1: none).
     void FillView(const QString &path, bool fsMode, qint32 selectId = -1, qint32 topId = -1);

@@ -23,7 +23,7 @@ struct MenuItemText
 
 namespace {
 
-const char *const kContext = "bc::TfrmMainArch";
+const char *const kContext = "bc::MainWindow";
 
 QString mw(const char *text)
 {
@@ -39,57 +39,56 @@ struct ActionText
 
 // Hints holding %s are formatted with the program name after every translation.
 const ActionText kActions[] = {
-    {"AddArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Add"),
-     QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Add to archive")},
-    {"ExtractArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Extract..."),
-     QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Extract from archive")},
-    {"TestArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Test"),
-     QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Test archived files")},
-    {"OpenViewFile", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "View"),
-     QT_TRANSLATE_NOOP("bc::TfrmMainArch", "View file")},
-    {"DeleteFileArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Delete"),
-     QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Remove files from archve")},
-    {"VScan", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Virus scan"),
-     QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Scan file for viruses")},
-    {"HelpToSite", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Help"),
-     QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Get help about %s")},
-    {"ExitArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Exit"),
-     QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Exit from %s")},
-    {"Settings", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Settings"),
-     QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Settings")},
-    {"UpdatePelcor", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Check for updates"), ""},
-    {"SupportPelcor", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Support"), ""},
-    {"AboutArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "About"), ""},
-    {"OpenSingleArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Open as archive"), ""},
-    {"ReturnToFS", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Close archive"), ""},
-    {"Comment", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Comment..."), ""},
-    {"Rename", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Rename"), ""},
-    {"SelectAll", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Select all"), ""},
-    {"SelectByMask", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Select by mask"), ""},
-    {"InvertSelection", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Invert selection"), ""},
-    {"DropSelection", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Deselect"), ""},
-    {"FavoritesManager", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Favorites manager"), ""},
-    {"FavoritesAdd", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Add current folder to favorites"), ""},
-    {"ExtentionsManager", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "File extension manager"), ""},
-    {"ViewFileAsText", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "View file in notepad"),
-     QT_TRANSLATE_NOOP("bc::TfrmMainArch", "View file in notepad")},
-    {"OpenWith", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Open with..."), ""},
-    {"ExtractForCtrlV", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Copy"), ""},
+    {"AddArch", QT_TRANSLATE_NOOP("bc::MainWindow", "Add"),
+     QT_TRANSLATE_NOOP("bc::MainWindow", "Add to archive")},
+    {"ExtractArch", QT_TRANSLATE_NOOP("bc::MainWindow", "Extract..."),
+     QT_TRANSLATE_NOOP("bc::MainWindow", "Extract from archive")},
+    {"TestArch", QT_TRANSLATE_NOOP("bc::MainWindow", "Test"),
+     QT_TRANSLATE_NOOP("bc::MainWindow", "Test archived files")},
+    {"OpenViewFile", QT_TRANSLATE_NOOP("bc::MainWindow", "View"),
+     QT_TRANSLATE_NOOP("bc::MainWindow", "View file")},
+    {"DeleteFileArch", QT_TRANSLATE_NOOP("bc::MainWindow", "Delete"),
+     QT_TRANSLATE_NOOP("bc::MainWindow", "Remove files from archve")},
+    {"VScan", QT_TRANSLATE_NOOP("bc::MainWindow", "Virus scan"),
+     QT_TRANSLATE_NOOP("bc::MainWindow", "Scan file for viruses")},
+    {"HelpToSite", QT_TRANSLATE_NOOP("bc::MainWindow", "Help"),
+     QT_TRANSLATE_NOOP("bc::MainWindow", "Get help about %s")},
+    {"ExitArch", QT_TRANSLATE_NOOP("bc::MainWindow", "Exit"),
+     QT_TRANSLATE_NOOP("bc::MainWindow", "Exit from %s")},
+    {"Settings", QT_TRANSLATE_NOOP("bc::MainWindow", "Settings"),
+     QT_TRANSLATE_NOOP("bc::MainWindow", "Settings")},
+    {"UpdatePelcor", QT_TRANSLATE_NOOP("bc::MainWindow", "Check for updates"), ""},
+    {"SupportPelcor", QT_TRANSLATE_NOOP("bc::MainWindow", "Support"), ""},
+    {"AboutArch", QT_TRANSLATE_NOOP("bc::MainWindow", "About"), ""},
+    {"OpenSingleArch", QT_TRANSLATE_NOOP("bc::MainWindow", "Open as archive"), ""},
+    {"ReturnToFS", QT_TRANSLATE_NOOP("bc::MainWindow", "Close archive"), ""},
+    {"Comment", QT_TRANSLATE_NOOP("bc::MainWindow", "Comment..."), ""},
+    {"Rename", QT_TRANSLATE_NOOP("bc::MainWindow", "Rename"), ""},
+    {"SelectAll", QT_TRANSLATE_NOOP("bc::MainWindow", "Select all"), ""},
+    {"SelectByMask", QT_TRANSLATE_NOOP("bc::MainWindow", "Select by mask"), ""},
+    {"InvertSelection", QT_TRANSLATE_NOOP("bc::MainWindow", "Invert selection"), ""},
+    {"DropSelection", QT_TRANSLATE_NOOP("bc::MainWindow", "Deselect"), ""},
+    {"FavoritesManager", QT_TRANSLATE_NOOP("bc::MainWindow", "Favorites manager"), ""},
+    {"FavoritesAdd", QT_TRANSLATE_NOOP("bc::MainWindow", "Add current folder to favorites"), ""},
+    {"ExtentionsManager", QT_TRANSLATE_NOOP("bc::MainWindow", "File extension manager"), ""},
+    {"ViewFileAsText", QT_TRANSLATE_NOOP("bc::MainWindow", "View file in notepad"),
+     QT_TRANSLATE_NOOP("bc::MainWindow", "View file in notepad")},
+    {"OpenWith", QT_TRANSLATE_NOOP("bc::MainWindow", "Open with..."), ""},
+    {"ExtractForCtrlV", QT_TRANSLATE_NOOP("bc::MainWindow", "Copy"), ""},
 };
 
 const MenuItemText kCommandsMenu[] = {
     {"mnuAddArch", nullptr, "Alt-A", "AddArch"},
-    {"mnuExtractArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Extract"), "Alt-E", "ExtractArch"},
-    {"mnuTestArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Test archived files"), "Alt-T",
+    {"mnuExtractArch", QT_TRANSLATE_NOOP("bc::MainWindow", "Extract"), "Alt-E", "ExtractArch"},
+    {"mnuTestArch", QT_TRANSLATE_NOOP("bc::MainWindow", "Test archived files"), "Alt-T",
      "TestArch"},
-    {"mnuDeleteFileArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Remove files from archive"), "Del",
+    {"mnuDeleteFileArch", QT_TRANSLATE_NOOP("bc::MainWindow", "Remove files from archive"), "Del",
      "DeleteFileArch"},
-    {"mnuComment", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Add archive comment"), "Alt-M",
-     "Comment"},
+    {"mnuComment", QT_TRANSLATE_NOOP("bc::MainWindow", "Add archive comment"), "Alt-M", "Comment"},
     {nullptr, nullptr, nullptr, nullptr},
     {"mnuSelectAll", nullptr, "Ctrl-A", "SelectAll"},
     {"mnuSelectByMask", nullptr, "Gray+", "SelectByMask"},
-    {"mnuInvertSelection", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Inver selection"), "Gray*",
+    {"mnuInvertSelection", QT_TRANSLATE_NOOP("bc::MainWindow", "Inver selection"), "Gray*",
      "InvertSelection"},
     {"mnuDropSelection", nullptr, "Gray-", "DropSelection"},
     {nullptr, nullptr, nullptr, nullptr},
@@ -100,13 +99,12 @@ const MenuItemText kGridMenu[] = {
     {"pmOpenSingleArch", nullptr, nullptr, "OpenSingleArch"},
     {"pmReturnToFS", nullptr, nullptr, "ReturnToFS"},
     {nullptr, nullptr, nullptr, nullptr},
-    {"pmAddArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Add to archive"), "Alt+A", "AddArch"},
-    {"pmExtractArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Extract from archive"), "Alt+E",
+    {"pmAddArch", QT_TRANSLATE_NOOP("bc::MainWindow", "Add to archive"), "Alt+A", "AddArch"},
+    {"pmExtractArch", QT_TRANSLATE_NOOP("bc::MainWindow", "Extract from archive"), "Alt+E",
      "ExtractArch"},
     {"pmRename", nullptr, "F2", "Rename"},
-    {"pmComment", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Add archive comment"), "Alt+M", "Comment"},
-    {"pmTestArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Test archived files"), "Alt+T",
-     "TestArch"},
+    {"pmComment", QT_TRANSLATE_NOOP("bc::MainWindow", "Add archive comment"), "Alt+M", "Comment"},
+    {"pmTestArch", QT_TRANSLATE_NOOP("bc::MainWindow", "Test archived files"), "Alt+T", "TestArch"},
     {nullptr, nullptr, nullptr, nullptr},
     {"pmFavoritesAdd", nullptr, "Ctrl+F", "FavoritesAdd"},
     {nullptr, nullptr, nullptr, nullptr},
@@ -117,11 +115,11 @@ const MenuItemText kGridMenu[] = {
     {"pmSepCopy", nullptr, nullptr, nullptr},
     {"pmCopy", nullptr, "Ctrl+C", "ExtractForCtrlV"},
     {"pmSepView", nullptr, nullptr, nullptr},
-    {"pmViewFile", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "View file"), nullptr, "OpenViewFile"},
+    {"pmViewFile", QT_TRANSLATE_NOOP("bc::MainWindow", "View file"), nullptr, "OpenViewFile"},
     {"pmOpenWith", nullptr, nullptr, "OpenWith"},
     {"pmViewFileAsText", nullptr, nullptr, "ViewFileAsText"},
     {"pmSepDelete", nullptr, nullptr, nullptr},
-    {"pmDeleteFileArch", QT_TRANSLATE_NOOP("bc::TfrmMainArch", "Delete files"), "Del",
+    {"pmDeleteFileArch", QT_TRANSLATE_NOOP("bc::MainWindow", "Delete files"), "Del",
      "DeleteFileArch"},
     {nullptr, nullptr, nullptr, nullptr},
     {"pmHelpToSite", nullptr, "F1", "HelpToSite"},
@@ -143,7 +141,7 @@ const char *actionCaption(const char *actionName)
 
 } // namespace
 
-QAction *TfrmMainArch::addAction(const QString &name)
+QAction *MainWindow::addAction(const QString &name)
 {
     auto *a = new QAction(this);
     a->setObjectName(name);
@@ -151,7 +149,7 @@ QAction *TfrmMainArch::addAction(const QString &name)
     return a;
 }
 
-QAction *TfrmMainArch::addMenuItem(QMenu *menu, const QString &name, QAction *target)
+QAction *MainWindow::addMenuItem(QMenu *menu, const QString &name, QAction *target)
 {
     if (!target) {
         QAction *sep = menu->addSeparator();
@@ -168,14 +166,14 @@ QAction *TfrmMainArch::addMenuItem(QMenu *menu, const QString &name, QAction *ta
     return item;
 }
 
-void TfrmMainArch::createActions()
+void MainWindow::createActions()
 {
     for (const ActionText &t : kActions)
         addAction(QLatin1String(t.name));
     connect(action("ExitArch"), &QAction::triggered, this, &QWidget::close);
 }
 
-void TfrmMainArch::createMenus()
+void MainWindow::createMenus()
 {
     auto fill = [this](QMenu *menu, const MenuItemText *begin, const MenuItemText *end) {
         for (const MenuItemText *m = begin; m != end; ++m) {
@@ -230,7 +228,7 @@ void TfrmMainArch::createMenus()
     fill(pmGrid, std::begin(kGridMenu), std::end(kGridMenu));
 }
 
-void TfrmMainArch::retranslateUi()
+void MainWindow::retranslateUi()
 {
     for (const ActionText &t : kActions) {
         QAction *a = action(QLatin1String(t.name));
@@ -257,7 +255,7 @@ void TfrmMainArch::retranslateUi()
     retranslateLayout();
 }
 
-void TfrmMainArch::formatHints()
+void MainWindow::formatHints()
 {
     for (const char *name : {"ExitArch", "HelpToSite"}) {
         for (const ActionText &t : kActions) {
@@ -270,7 +268,7 @@ void TfrmMainArch::formatHints()
     }
 }
 
-void TfrmMainArch::ShowModeMenus(bool fsMode)
+void MainWindow::ShowModeMenus(bool fsMode)
 {
     auto show = [this](const char *name, bool visible) {
         if (QAction *a = m_menuItems.value(QLatin1String(name)))
@@ -284,14 +282,14 @@ void TfrmMainArch::ShowModeMenus(bool fsMode)
     show("pmSepDelete", !fsMode);
 }
 
-void TfrmMainArch::N_EngClick(QAction *item)
+void MainWindow::N_EngClick(QAction *item)
 {
     const auto tag = quint32(item->data().toInt());
     LanguageDispatcher::instance().setActiveLanguage(Language(tag));
     storeLanguage(tag);
 }
 
-void TfrmMainArch::LangDispatcherLanguageChanged()
+void MainWindow::LangDispatcherLanguageChanged()
 {
     const Language active = LanguageDispatcher::instance().activeLanguage();
     (active == Language::Russian ? N_Rus : N_Eng)->setChecked(true);

@@ -17,7 +17,7 @@
 
 namespace bc {
 
-void TfrmMainArch::loadFavorites()
+void MainWindow::loadFavorites()
 {
     // Favorites live with the user's data, not in a temporary folder that is emptied.
     fXmlFavoritesWithPath = favorites::favoritesFilePath();
@@ -30,13 +30,13 @@ void TfrmMainArch::loadFavorites()
     makeFavoritesMenu(this, m_favorites);
 }
 
-void TfrmMainArch::refreshFavorites()
+void MainWindow::refreshFavorites()
 {
     makeFavoritesMenu(this, m_favorites);
     InitFolderTree();
 }
 
-void TfrmMainArch::openFavorite(int index)
+void MainWindow::openFavorite(int index)
 {
     const favorites::FavoriteTarget target = favorites::favoriteTarget(m_favorites, index);
     if (!target.inList)
@@ -48,10 +48,10 @@ void TfrmMainArch::openFavorite(int index)
     navigateTo(target.folder);
 }
 
-void TfrmMainArch::connectFavoritesAndHelp()
+void MainWindow::connectFavoritesAndHelp()
 {
     connect(action("FavoritesManager"), &QAction::triggered, this, [this] {
-        auto *dialog = qobject_cast<TfrmFavorites *>(forms().frmFavorites);
+        auto *dialog = qobject_cast<FavoritesDialog *>(forms().frmFavorites);
         if (!dialog)
             return;
         dialog->setCurrentFolder(ed->text(), fMode);
@@ -60,7 +60,7 @@ void TfrmMainArch::connectFavoritesAndHelp()
         refreshFavorites();
     });
     connect(action("FavoritesAdd"), &QAction::triggered, this, [this] {
-        auto *dialog = qobject_cast<TfrmFavoritesAdd *>(forms().frmFavoritesAdd);
+        auto *dialog = qobject_cast<FavoritesAddDialog *>(forms().frmFavoritesAdd);
         if (!fMode || !dialog)
             return;
         addCurrentFolderToFavorites(this, m_favorites, fXmlFavoritesWithPath, ed->text(), *dialog);

@@ -42,15 +42,15 @@ QString parentFolder(const QString &folder)
 
 } // namespace
 
-void TfrmMainArch::setupGrid()
+void MainWindow::setupGrid()
 {
-    connect(grid->header(), &QHeaderView::sectionClicked, this, &TfrmMainArch::gridHeaderClick);
+    connect(grid->header(), &QHeaderView::sectionClicked, this, &MainWindow::gridHeaderClick);
     connect(grid->header(), &QHeaderView::sectionResized, this, [this](int section) {
         if (section == 0)
             gridModel->nameColumnResized();
     });
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] { gridDblClick(); });
-    connect(grid, &QWidget::customContextMenuRequested, this, &TfrmMainArch::pmGridPopup);
+    connect(grid, &QWidget::customContextMenuRequested, this, &MainWindow::pmGridPopup);
     connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected, const QItemSelection &deselected) {
                 for (const QModelIndex &i : deselected.indexes())
@@ -71,40 +71,39 @@ void TfrmMainArch::setupGrid()
     edMask->installEventFilter(this);
     vsg->installEventFilter(this);
 
-    connect(action("SelectAll"), &QAction::triggered, this, &TfrmMainArch::SelectAllExecute);
-    connect(action("SelectByMask"), &QAction::triggered, this, &TfrmMainArch::SelectByMaskExecute);
+    connect(action("SelectAll"), &QAction::triggered, this, &MainWindow::SelectAllExecute);
+    connect(action("SelectByMask"), &QAction::triggered, this, &MainWindow::SelectByMaskExecute);
     connect(action("InvertSelection"), &QAction::triggered, this,
-            &TfrmMainArch::InvertSelectionExecute);
-    connect(action("DropSelection"), &QAction::triggered, this,
-            &TfrmMainArch::DropSelectionExecute);
-    connect(action("OpenViewFile"), &QAction::triggered, this, &TfrmMainArch::OpenViewFileExecute);
-    connect(action("OpenWith"), &QAction::triggered, this, &TfrmMainArch::OpenWithExecute);
+            &MainWindow::InvertSelectionExecute);
+    connect(action("DropSelection"), &QAction::triggered, this, &MainWindow::DropSelectionExecute);
+    connect(action("OpenViewFile"), &QAction::triggered, this, &MainWindow::OpenViewFileExecute);
+    connect(action("OpenWith"), &QAction::triggered, this, &MainWindow::OpenWithExecute);
     connect(action("ViewFileAsText"), &QAction::triggered, this,
-            &TfrmMainArch::ViewFileAsTextExecute);
-    connect(action("ReturnToFS"), &QAction::triggered, this, &TfrmMainArch::ReturnToFSExecute);
+            &MainWindow::ViewFileAsTextExecute);
+    connect(action("ReturnToFS"), &QAction::triggered, this, &MainWindow::ReturnToFSExecute);
     connect(action("OpenSingleArch"), &QAction::triggered, this,
-            &TfrmMainArch::OpenSingleArchExecute);
-    connect(action("TestArch"), &QAction::triggered, this, &TfrmMainArch::TestArchExecute);
-    connect(action("ExtractArch"), &QAction::triggered, this, &TfrmMainArch::ExtractArchExecute);
-    connect(action("AddArch"), &QAction::triggered, this, &TfrmMainArch::AddArchExecute);
+            &MainWindow::OpenSingleArchExecute);
+    connect(action("TestArch"), &QAction::triggered, this, &MainWindow::TestArchExecute);
+    connect(action("ExtractArch"), &QAction::triggered, this, &MainWindow::ExtractArchExecute);
+    connect(action("AddArch"), &QAction::triggered, this, &MainWindow::AddArchExecute);
     connect(action("Settings"), &QAction::triggered, this, [] {
         if (forms().frmSettings)
             forms().frmSettings->exec();
     });
     connectFavoritesAndHelp();
 
-    connect(vt, &QAbstractItemView::clicked, this, &TfrmMainArch::vtClick);
-    connect(vt, &QTreeView::expanded, this, &TfrmMainArch::vtExpanded);
-    connect(vsg, &QTreeView::expanded, this, &TfrmMainArch::vtExpanded);
+    connect(vt, &QAbstractItemView::clicked, this, &MainWindow::vtClick);
+    connect(vt, &QTreeView::expanded, this, &MainWindow::vtExpanded);
+    connect(vsg, &QTreeView::expanded, this, &MainWindow::vtExpanded);
     connect(vsg, &QTreeView::collapsed, this, [this] { sizeDropDownTree(); });
-    connect(vsg, &QAbstractItemView::doubleClicked, this, &TfrmMainArch::vsgActivate);
-    connect(btnDropDown, &QToolButton::clicked, this, &TfrmMainArch::btnDropDownClick);
-    connect(btnFolderChoice, &QToolButton::clicked, this, &TfrmMainArch::btnFolderChoiceClick);
-    connect(btnBackStep, &QToolButton::clicked, this, &TfrmMainArch::btnBackStepClick);
-    connect(cbHistory, &QComboBox::activated, this, &TfrmMainArch::cbHistorySelect);
+    connect(vsg, &QAbstractItemView::doubleClicked, this, &MainWindow::vsgActivate);
+    connect(btnDropDown, &QToolButton::clicked, this, &MainWindow::btnDropDownClick);
+    connect(btnFolderChoice, &QToolButton::clicked, this, &MainWindow::btnFolderChoiceClick);
+    connect(btnBackStep, &QToolButton::clicked, this, &MainWindow::btnBackStepClick);
+    connect(cbHistory, &QComboBox::activated, this, &MainWindow::cbHistorySelect);
 }
 
-int TfrmMainArch::availableNameWidth() const
+int MainWindow::availableNameWidth() const
 {
     const QFontMetrics metrics(grid->font());
     constexpr int margin = 4;
@@ -112,7 +111,7 @@ int TfrmMainArch::availableNameWidth() const
            metrics.horizontalAdvance(QStringLiteral("... ")) - 4 * margin;
 }
 
-void TfrmMainArch::gridHeaderClick(int column)
+void MainWindow::gridHeaderClick(int column)
 {
     fSort = sortOrderForColumnClick(column, fSort);
     grid->header()->setSortIndicator(column, isDescending(fSort) ? Qt::DescendingOrder
@@ -128,7 +127,7 @@ void TfrmMainArch::gridHeaderClick(int column)
     setRowsSelected(rows, true);
 }
 
-QList<PFilesFlat> TfrmMainArch::selectedRows() const
+QList<PFilesFlat> MainWindow::selectedRows() const
 {
     QList<PFilesFlat> rows;
     const QItemSelectionModel *sel = grid->selectionModel();
@@ -138,18 +137,18 @@ QList<PFilesFlat> TfrmMainArch::selectedRows() const
     return rows;
 }
 
-OwningList<TFilesFlat> TfrmMainArch::GetSelectedFileList(TSelectCase nCase,
-                                                         bool addPathToSelection) const
+OwningList<TFilesFlat> MainWindow::GetSelectedFileList(TSelectCase nCase,
+                                                       bool addPathToSelection) const
 {
     return bc::GetSelectedFileList(selectedRows(), nCase, addPathToSelection, ed->text(), fMode);
 }
 
-OwningList<TFilesFlat> TfrmMainArch::CopySelectedEntries() const
+OwningList<TFilesFlat> MainWindow::CopySelectedEntries() const
 {
     return bc::CopySelectedEntries(selectedRows());
 }
 
-void TfrmMainArch::setRowsSelected(const QList<int> &rows, bool selected)
+void MainWindow::setRowsSelected(const QList<int> &rows, bool selected)
 {
     QItemSelection selection;
     for (int row : rows)
@@ -161,7 +160,7 @@ void TfrmMainArch::setRowsSelected(const QList<int> &rows, bool selected)
                                                 QItemSelectionModel::NoUpdate);
 }
 
-void TfrmMainArch::SelectAllExecute()
+void MainWindow::SelectAllExecute()
 {
     QList<int> rows;
     for (int i = 0; i < view.rowCount(); ++i)
@@ -171,7 +170,7 @@ void TfrmMainArch::SelectAllExecute()
     setRowsSelected(rows, true);
 }
 
-void TfrmMainArch::InvertSelectionExecute()
+void MainWindow::InvertSelectionExecute()
 {
     QList<int> on;
     QList<int> off;
@@ -186,12 +185,12 @@ void TfrmMainArch::InvertSelectionExecute()
     setRowsSelected(on, true);
 }
 
-void TfrmMainArch::DropSelectionExecute()
+void MainWindow::DropSelectionExecute()
 {
     grid->selectionModel()->clearSelection();
 }
 
-void TfrmMainArch::SelectByMaskExecute()
+void MainWindow::SelectByMaskExecute()
 {
     layoutFloatingPanels();
     pnlMask->show();
@@ -200,7 +199,7 @@ void TfrmMainArch::SelectByMaskExecute()
     edMask->setFocus();
 }
 
-void TfrmMainArch::applyMask(const QString &mask)
+void MainWindow::applyMask(const QString &mask)
 {
     const FileMask fileMask(mask);
     QList<int> parentRows;
@@ -218,7 +217,7 @@ void TfrmMainArch::applyMask(const QString &mask)
     setRowsSelected(rows, true);
 }
 
-bool TfrmMainArch::gridKeyDown(QKeyEvent *event)
+bool MainWindow::gridKeyDown(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::ShiftModifier;
     const bool ctrl = mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier);
@@ -291,7 +290,7 @@ bool TfrmMainArch::gridKeyDown(QKeyEvent *event)
     return !event->text().isEmpty() && event->text().at(0).isPrint();
 }
 
-bool TfrmMainArch::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grid && event->type() == QEvent::KeyPress)
         return gridKeyDown(static_cast<QKeyEvent *>(event));
@@ -332,7 +331,7 @@ bool TfrmMainArch::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmMainArch::gridDblClick()
+void MainWindow::gridDblClick()
 {
     const QList<PFilesFlat> rows = selectedRows();
     if (rows.size() != 1)
@@ -368,7 +367,7 @@ void TfrmMainArch::gridDblClick()
     }
 }
 
-void TfrmMainArch::OpenViewFileExecute()
+void MainWindow::OpenViewFileExecute()
 {
     const QList<PFilesFlat> rows = selectedRows();
     if (rows.isEmpty())
@@ -384,7 +383,7 @@ void TfrmMainArch::OpenViewFileExecute()
         extractSelectedForViewing(int(TExtractType::xtExtractForView));
 }
 
-void TfrmMainArch::OpenWithExecute()
+void MainWindow::OpenWithExecute()
 {
     const QList<PFilesFlat> rows = selectedRows();
     if (rows.size() != 1)
@@ -395,7 +394,7 @@ void TfrmMainArch::OpenWithExecute()
         extractSelectedForViewing(int(TExtractType::xtExtractForOpenAs));
 }
 
-void TfrmMainArch::ViewFileAsTextExecute()
+void MainWindow::ViewFileAsTextExecute()
 {
     const QList<PFilesFlat> rows = selectedRows();
     if (rows.size() != 1)
@@ -406,7 +405,7 @@ void TfrmMainArch::ViewFileAsTextExecute()
         extractSelectedForViewing(int(TExtractType::xtExtractForViewAsText));
 }
 
-void TfrmMainArch::pmGridPopup(const QPoint &pos)
+void MainWindow::pmGridPopup(const QPoint &pos)
 {
     const QList<PFilesFlat> rows = selectedRows();
     const bool oneFile = rows.size() == 1 && !rows.first()->isFolder;

@@ -76,7 +76,7 @@ QToolButton *pathButton(QWidget *parent, const char *name, QStyle::StandardPixma
 
 } // namespace
 
-void TfrmMainArch::buildLayout()
+void MainWindow::buildLayout()
 {
     stlbr = addToolBar(QStringLiteral("stlbr"));
     stlbr->setObjectName(QStringLiteral("stlbr"));
@@ -213,7 +213,7 @@ void TfrmMainArch::buildLayout()
     vsg->hide();
 }
 
-void TfrmMainArch::retranslateLayout()
+void MainWindow::retranslateLayout()
 {
     auto *vscan = stlbr->findChild<QToolButton *>(QStringLiteral("btnVScan"));
     vscan->setText(action("VScan")->text());
@@ -239,7 +239,7 @@ void TfrmMainArch::retranslateLayout()
     edMask->setAccessibleName(tr("Mask:"));
 }
 
-void TfrmMainArch::layoutFloatingPanels()
+void MainWindow::layoutFloatingPanels()
 {
     if (!pnlMsg)
         return;

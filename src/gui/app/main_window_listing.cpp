@@ -11,7 +11,7 @@
 #include "gui/app/app_forms.h"
 #include "gui/app/dialog_questions.h"
 #include "gui/browse/grid_model.h"
-#include "gui/integrity/test_form.h"
+#include "gui/integrity/test_dialog.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -22,7 +22,7 @@
 
 namespace bc {
 
-void TfrmMainArch::OpenSingleArchExecute()
+void MainWindow::OpenSingleArchExecute()
 {
     const QList<PFilesFlat> rows = selectedRows();
     if (rows.size() > 1) {
@@ -38,7 +38,7 @@ void TfrmMainArch::OpenSingleArchExecute()
     openRowAsArchive(*rows.first());
 }
 
-void TfrmMainArch::openRowAsArchive(const TFilesFlat &row)
+void MainWindow::openRowAsArchive(const TFilesFlat &row)
 {
     const QString name = row.Name;
     fDirectory = FolderPathText(ed->text());
@@ -52,7 +52,7 @@ void TfrmMainArch::openRowAsArchive(const TFilesFlat &row)
 }
 
 // By value: the names often belong to a grid row, and starting a listing clears the rows.
-void TfrmMainArch::OpenAnyArch(QString dir, QString archName, bool)
+void MainWindow::OpenAnyArch(QString dir, QString archName, bool)
 {
     const QString path = JoinPath(FolderPathText(dir), archName);
     // Comments of .arc archives are read once the comment commands exist.
@@ -62,12 +62,12 @@ void TfrmMainArch::OpenAnyArch(QString dir, QString archName, bool)
     ShowModeMenus(fMode);
 }
 
-bool TfrmMainArch::isListing() const
+bool MainWindow::isListing() const
 {
     return m_listJob && m_listJob->isRunning();
 }
 
-void TfrmMainArch::startListJob(const QString &archive)
+void MainWindow::startListJob(const QString &archive)
 {
     if (m_listJob) {
         // Given up: a half-read archive must not show. It may be inside one of its own
@@ -91,26 +91,26 @@ void TfrmMainArch::startListJob(const QString &archive)
     m_listJob = std::make_unique<engine::ListJob>(engine::ListRequest{archive, QString()},
                                                   *m_listQuestions);
     connect(m_listJob.get(), &engine::ListJob::attemptStarted, this,
-            &TfrmMainArch::onListAttemptStarted);
-    connect(m_listJob.get(), &engine::ListJob::entriesFound, this, &TfrmMainArch::onListEntries);
-    connect(m_listJob.get(), &engine::ArchiveJob::finished, this, &TfrmMainArch::onListFinished);
+            &MainWindow::onListAttemptStarted);
+    connect(m_listJob.get(), &engine::ListJob::entriesFound, this, &MainWindow::onListEntries);
+    connect(m_listJob.get(), &engine::ArchiveJob::finished, this, &MainWindow::onListFinished);
     m_listJob->start();
 }
 
-void TfrmMainArch::onListAttemptStarted()
+void MainWindow::onListAttemptStarted()
 {
     archive.startListing(FileModifiedDate(fArcname));
     // Entries of the old view point into the model just cleared.
     gridModel->reset([this] { view.clear(); });
 }
 
-void TfrmMainArch::onListEntries(const ListEntryBatch &batch)
+void MainWindow::onListEntries(const ListEntryBatch &batch)
 {
     for (const console::ListEntry &entry : batch)
         addListEntry(archive, entry);
 }
 
-void TfrmMainArch::onListFinished(engine::JobOutcome outcome)
+void MainWindow::onListFinished(engine::JobOutcome outcome)
 {
     // The password the archive opened with serves the next operation on it.
     fPassword = m_listJob->password();
@@ -132,7 +132,7 @@ void TfrmMainArch::onListFinished(engine::JobOutcome outcome)
     activateWindow();
 }
 
-void TfrmMainArch::TestArchExecute()
+void MainWindow::TestArchExecute()
 {
     if (!fMode) {
         const QFileInfo archivePath(fArcname);

@@ -34,7 +34,7 @@ FolderTreeTexts treeTexts()
 
 } // namespace
 
-void TfrmMainArch::InitFolderTree()
+void MainWindow::InitFolderTree()
 {
     const FolderFillOptions options{fDirComboBoxRarStyle, fWindowsDir};
     vtModel->rebuild([&](FolderNode &root) {
@@ -43,7 +43,7 @@ void TfrmMainArch::InitFolderTree()
     });
 }
 
-void TfrmMainArch::vtExpanded(const QModelIndex &index)
+void MainWindow::vtExpanded(const QModelIndex &index)
 {
     auto *model = qobject_cast<FolderTreeModel *>(const_cast<QAbstractItemModel *>(index.model()));
     if (!model)
@@ -53,7 +53,7 @@ void TfrmMainArch::vtExpanded(const QModelIndex &index)
         sizeDropDownTree();
 }
 
-void TfrmMainArch::navigateTo(const QString &folder)
+void MainWindow::navigateTo(const QString &folder)
 {
     AddRestoreLevel(fDirectory, true);
     ed->setText(folder);
@@ -62,7 +62,7 @@ void TfrmMainArch::navigateTo(const QString &folder)
     FillView(ed->text(), true, -1, -1);
 }
 
-void TfrmMainArch::vtClick(const QModelIndex &index)
+void MainWindow::vtClick(const QModelIndex &index)
 {
     const FolderNode *node = vtModel->nodeAt(index);
     if (!node || !node->data.Navigable || !fMode)
@@ -70,7 +70,7 @@ void TfrmMainArch::vtClick(const QModelIndex &index)
     navigateTo(node->data.Path);
 }
 
-void TfrmMainArch::btnDropDownClick()
+void MainWindow::btnDropDownClick()
 {
     if (vsg->isVisible()) {
         vsg->hide();
@@ -113,7 +113,7 @@ void TfrmMainArch::btnDropDownClick()
     vsg->setFocus();
 }
 
-void TfrmMainArch::sizeDropDownTree()
+void MainWindow::sizeDropDownTree()
 {
     constexpr int nodeHeight = 18;
     int rows = 0;
@@ -123,7 +123,7 @@ void TfrmMainArch::sizeDropDownTree()
     vsg->setFixedHeight(std::min(content, grid->height() / 2) + nodeHeight / 4 + 2);
 }
 
-void TfrmMainArch::vsgActivate(const QModelIndex &index)
+void MainWindow::vsgActivate(const QModelIndex &index)
 {
     const FolderNode *node = vsgModel->nodeAt(index.isValid() ? index : vsg->currentIndex());
     if (node && node->data.Navigable) {
@@ -138,7 +138,7 @@ void TfrmMainArch::vsgActivate(const QModelIndex &index)
     grid->setFocus();
 }
 
-void TfrmMainArch::btnFolderChoiceClick()
+void MainWindow::btnFolderChoiceClick()
 {
     if (!fMode)
         return;
@@ -157,14 +157,14 @@ void TfrmMainArch::btnFolderChoiceClick()
     FillView(ed->text(), fMode, -1, -1);
 }
 
-QString TfrmMainArch::textOfMiddleRow() const
+QString MainWindow::textOfMiddleRow() const
 {
     const QModelIndex middle = grid->indexAt(QPoint(5, grid->viewport()->height() / 2));
     return middle.isValid() ? middle.sibling(middle.row(), 0).data().toString()
                             : QStringLiteral("-");
 }
 
-void TfrmMainArch::scrollRowToMiddle(const QString &text)
+void MainWindow::scrollRowToMiddle(const QString &text)
 {
     for (int row = 0; row < gridModel->rowCount(); ++row) {
         const QModelIndex index = gridModel->index(row, 0);
@@ -175,20 +175,20 @@ void TfrmMainArch::scrollRowToMiddle(const QString &text)
     }
 }
 
-void TfrmMainArch::AddRestoreLevel(const QString &fDr, bool fMd)
+void MainWindow::AddRestoreLevel(const QString &fDr, bool fMd)
 {
     history.push(TRestoreDir{fMd, fDr, textOfMiddleRow()});
     updateHistoryControls();
 }
 
-void TfrmMainArch::updateHistoryControls()
+void MainWindow::updateHistoryControls()
 {
     btnBackStep->setEnabled(!history.isEmpty());
     cbHistory->setEnabled(!history.isEmpty());
     FillHistoryList();
 }
 
-void TfrmMainArch::btnBackStepClick()
+void MainWindow::btnBackStepClick()
 {
     if (!history.isEmpty() && fMode) {
         const TRestoreDir step = history.pop();
@@ -202,7 +202,7 @@ void TfrmMainArch::btnBackStepClick()
     updateHistoryControls();
 }
 
-void TfrmMainArch::FillHistoryList()
+void MainWindow::FillHistoryList()
 {
     const QSignalBlocker block(cbHistory);
     cbHistory->clear();
@@ -213,7 +213,7 @@ void TfrmMainArch::FillHistoryList()
 
 // The closed drop-down stays a narrow button; its open list is as wide as the
 // longest folder in it.
-void TfrmMainArch::cbHistoryDropDown()
+void MainWindow::cbHistoryDropDown()
 {
     int width = kHistoryClosedWidth;
     const QFontMetrics metrics(cbHistory->font());
@@ -222,7 +222,7 @@ void TfrmMainArch::cbHistoryDropDown()
     cbHistory->view()->setMinimumWidth(width);
 }
 
-void TfrmMainArch::cbHistorySelect(int index)
+void MainWindow::cbHistorySelect(int index)
 {
     if (index >= 0 && index < history.count()) {
         const TRestoreDir step = history.takeFrom(index);
@@ -235,7 +235,7 @@ void TfrmMainArch::cbHistorySelect(int index)
     grid->setFocus();
 }
 
-void TfrmMainArch::GoUpOneLevel()
+void MainWindow::GoUpOneLevel()
 {
     const int up = view.rowOfName(kParentRowName);
     if (up < 0)
@@ -245,7 +245,7 @@ void TfrmMainArch::GoUpOneLevel()
     gridDblClick();
 }
 
-void TfrmMainArch::ReturnToFSExecute()
+void MainWindow::ReturnToFSExecute()
 {
     if (fMode)
         return;
@@ -261,14 +261,14 @@ void TfrmMainArch::ReturnToFSExecute()
     FillView(ed->text(), true, fArchID, fTopNodeID);
 }
 
-QString TfrmMainArch::FullNameinArch(int row) const
+QString MainWindow::FullNameinArch(int row) const
 {
     const QString folder = FolderPathText(ed->text().trimmed());
     const QString name = view.row(row)->Name;
     return folder.isEmpty() ? name : folder + u'/' + name;
 }
 
-QString TfrmMainArch::currentFolderText() const
+QString MainWindow::currentFolderText() const
 {
     return ed->text();
 }

@@ -8,11 +8,11 @@
 #include "core/settings/working_paths.h"
 #include "core/util/path_utils.h"
 #include "core/util/temp_names.h"
-#include "gui/add/add_form.h"
+#include "gui/add/add_dialog.h"
 #include "gui/app/app_forms.h"
 #include "gui/app/user_prompts.h"
 #include "gui/browse/grid_model.h"
-#include "gui/extract/extract_form.h"
+#include "gui/extract/extract_dialog.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -27,10 +27,10 @@ namespace {
 constexpr int kStandardEncryptionIndex = 2;
 } // namespace
 
-void TfrmMainArch::ExtractArchExecute()
+void MainWindow::ExtractArchExecute()
 {
     OwningList<TFilesFlat> selection = GetSelectedFileList(TSelectCase::FilesAndFolders, true);
-    TfrmExtract *dialog = forms().frmExtract;
+    ExtractDialog *dialog = forms().frmExtract;
     if (fMode) {
         if (selection.empty()) {
             SayInCenter(strings().strlNoSelArchive, 1000);
@@ -72,7 +72,7 @@ void TfrmMainArch::ExtractArchExecute()
         refreshFileSystemView();
 }
 
-void TfrmMainArch::extractSelectedForViewing(int kind)
+void MainWindow::extractSelectedForViewing(int kind)
 {
     const QList<PFilesFlat> rows = selectedRows();
     if (rows.isEmpty() || rows.first()->isFolder)
@@ -82,7 +82,7 @@ void TfrmMainArch::extractSelectedForViewing(int kind)
                                           TExtractType(kind), fPassword);
 }
 
-void TfrmMainArch::refreshFileSystemView()
+void MainWindow::refreshFileSystemView()
 {
     // Rows are found again by name: a new file changes the order of the ids.
     const QList<PFilesFlat> rows = selectedRows();
@@ -98,7 +98,7 @@ void TfrmMainArch::refreshFileSystemView()
         grid->scrollTo(gridModel->index(topRow, 0), QAbstractItemView::PositionAtTop);
 }
 
-void TfrmMainArch::AddArchExecute()
+void MainWindow::AddArchExecute()
 {
     if (!fMode)
         return;
@@ -107,7 +107,7 @@ void TfrmMainArch::AddArchExecute()
         SayInCenter(strings().strlNoSelArchive, 1000);
         return;
     }
-    TfrmAdd *dialog = forms().frmAdd;
+    AddDialog *dialog = forms().frmAdd;
     dialog->fNewArch = true;
     dialog->fDir = ExcludeTrailingBackslashes(fDirectory);
     dialog->SelList = std::move(selection);

@@ -12,7 +12,7 @@ namespace {
 
 std::optional<QString> passwordDialog(QWidget *, const QString &)
 {
-    if (TfrmPassword *dialog = forms().frmPassword)
+    if (PasswordDialog *dialog = forms().frmPassword)
         return dialog->askPassword();
     return std::nullopt;
 }

@@ -31,7 +31,7 @@ constexpr int kOkLeftAlone = 192;
 
 } // namespace
 
-TfrmPackInfo::TfrmPackInfo(QWidget *parent) : QDialog(parent)
+PackInfoDialog::PackInfoDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPackInfo"));
     buildLayout();
@@ -39,7 +39,7 @@ TfrmPackInfo::TfrmPackInfo(QWidget *parent) : QDialog(parent)
     applyCase();
 }
 
-void TfrmPackInfo::buildLayout()
+void PackInfoDialog::buildLayout()
 {
     setFixedSize(kWidth, kButtonsTop + kButtonHeight + 10);
     // The archive's path can be longer than the row: it is shortened in the middle.
@@ -86,10 +86,10 @@ void TfrmPackInfo::buildLayout()
     btnOK = new QPushButton(this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmPackInfo::accept);
+    connect(btnOK, &QPushButton::clicked, this, &PackInfoDialog::accept);
 }
 
-void TfrmPackInfo::retranslateUi()
+void PackInfoDialog::retranslateUi()
 {
     setWindowTitle(tr("Information"));
     lblArchNameCaption->setText(tr("Archive:"));
@@ -124,7 +124,7 @@ void TfrmPackInfo::retranslateUi()
     chkShowFolder->setAccessibleName(chkShowFolder->text().trimmed());
 }
 
-void TfrmPackInfo::applyCase()
+void PackInfoDialog::applyCase()
 {
     const bool extraction = fCase == PackInfoCase::Extract;
     chkShowFolder->setVisible(extraction);
@@ -133,21 +133,21 @@ void TfrmPackInfo::applyCase()
     retranslateUi();
 }
 
-void TfrmPackInfo::accept()
+void PackInfoDialog::accept()
 {
     if (fCase == PackInfoCase::Extract && chkShowFolder->isChecked() && !fDestDir.isEmpty())
         platform::shellLauncher().open(fDestDir);
     QDialog::accept();
 }
 
-void TfrmPackInfo::changeEvent(QEvent *event)
+void PackInfoDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
     QDialog::changeEvent(event);
 }
 
-void TfrmPackInfo::showEvent(QShowEvent *event)
+void PackInfoDialog::showEvent(QShowEvent *event)
 {
     lblArchName->setText(PackInfo.fArchName);
     lblInpFilesQuantity->setText(PackInfo.fInpFilesQuantity);

@@ -15,11 +15,11 @@ class ElidedLabel;
 // Shows the summary of the last add, test or extraction. Callers fill PackInfo (a job's
 // summary()), set fCase (PackInfoCase) and, for an extraction, fDestDir, then show it
 // modally.
-class TfrmPackInfo : public QDialog
+class PackInfoDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmPackInfo(QWidget *parent = nullptr);
+    explicit PackInfoDialog(QWidget *parent = nullptr);
 
     console::TPackInfo PackInfo;
     int fCase = 0;

@@ -9,7 +9,7 @@
 
 namespace bc {
 
-TfrmPassword::TfrmPassword(QWidget *parent) : QDialog(parent)
+PasswordDialog::PasswordDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPassword"));
     lblPassword = new QLabel(this);
@@ -24,8 +24,8 @@ TfrmPassword::TfrmPassword(QWidget *parent) : QDialog(parent)
     btnCancel = new QPushButton(this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmPassword::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmPassword::reject);
+    connect(btnOK, &QPushButton::clicked, this, &PasswordDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &PasswordDialog::reject);
 
     auto *row = new QHBoxLayout;
     row->addWidget(lblPassword);
@@ -41,7 +41,7 @@ TfrmPassword::TfrmPassword(QWidget *parent) : QDialog(parent)
     retranslateUi();
 }
 
-std::optional<QString> TfrmPassword::askPassword()
+std::optional<QString> PasswordDialog::askPassword()
 {
     exec();
     if (!fOK)
@@ -49,19 +49,19 @@ std::optional<QString> TfrmPassword::askPassword()
     return fPwd;
 }
 
-void TfrmPassword::accept()
+void PasswordDialog::accept()
 {
     fOK = true;
     fPwd = edPassword->text(); // as typed: blanks belong to the password
     done(kOk);
 }
 
-void TfrmPassword::reject()
+void PasswordDialog::reject()
 {
     done(kCancel);
 }
 
-void TfrmPassword::retranslateUi()
+void PasswordDialog::retranslateUi()
 {
     setWindowTitle(tr("Enter password"));
     lblPassword->setText(tr("Password:"));
@@ -73,14 +73,14 @@ void TfrmPassword::retranslateUi()
     lblPassword->setAccessibleName(tr("Password:"));
 }
 
-void TfrmPassword::changeEvent(QEvent *event)
+void PasswordDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
     QDialog::changeEvent(event);
 }
 
-void TfrmPassword::showEvent(QShowEvent *event)
+void PasswordDialog::showEvent(QShowEvent *event)
 {
     edPassword->clear();
     fPwd.clear();

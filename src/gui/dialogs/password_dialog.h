@@ -12,14 +12,14 @@ namespace bc {
 
 // Asks for an archive's password. Callers show it modally and read fOK and fPwd, or call
 // askPassword().
-class TfrmPassword : public QDialog, public PasswordPrompt
+class PasswordDialog : public QDialog, public PasswordPrompt
 {
     Q_OBJECT
 public:
     static constexpr int kOk = 1;
     static constexpr int kCancel = 2;
 
-    explicit TfrmPassword(QWidget *parent = nullptr);
+    explicit PasswordDialog(QWidget *parent = nullptr);
 
     bool fOK = false;
     QString fPwd;

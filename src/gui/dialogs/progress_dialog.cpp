@@ -45,7 +45,8 @@ MessageBoxQuestion &messageBoxQuestion()
 
 } // namespace
 
-TfrmProgress::TfrmProgress(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+ProgressDialog::ProgressDialog(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmProgress"));
     buildLayout();
@@ -53,7 +54,7 @@ TfrmProgress::TfrmProgress(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::F
     applyCaseLayout();
 }
 
-void TfrmProgress::buildLayout()
+void ProgressDialog::buildLayout()
 {
     setFixedSize(kClientWidth + 2 * kBorderWidth, kClientHeight + 2 * kBorderWidth);
     auto *frame = new QFrame(this);
@@ -90,7 +91,7 @@ void TfrmProgress::buildLayout()
     connect(btnCancel, &QPushButton::clicked, this, [this] { CancelOperation(); });
 }
 
-void TfrmProgress::retranslateUi()
+void ProgressDialog::retranslateUi()
 {
     lblArchCaption->setText(tr("Archive:"));
     lblFilesSizeCaption->setText(tr("Uncompressed size:"));
@@ -114,7 +115,7 @@ void TfrmProgress::retranslateUi()
     setAccessibleName(tr("Progress"));
 }
 
-void TfrmProgress::applyCaseLayout()
+void ProgressDialog::applyCaseLayout()
 {
     const ProgressCaseInfo info = progressCaseInfo(fCase);
     const char *fileCaption = fileCaptionText(info.fileCaption);
@@ -135,7 +136,7 @@ void TfrmProgress::applyCaseLayout()
     lblFileNameCaption->setVisible(!info.compact);
 }
 
-void TfrmProgress::prepare(int operationCase, const QString &archiveLabel, CancelHook cancelHook)
+void ProgressDialog::prepare(int operationCase, const QString &archiveLabel, CancelHook cancelHook)
 {
     fCase = operationCase;
     MyResult = kFinished;
@@ -149,7 +150,7 @@ void TfrmProgress::prepare(int operationCase, const QString &archiveLabel, Cance
     applyCaseLayout();
 }
 
-int TfrmProgress::showProgress()
+int ProgressDialog::showProgress()
 {
     if (m_ended)
         return MyResult;
@@ -163,7 +164,7 @@ int TfrmProgress::showProgress()
     return MyResult;
 }
 
-int TfrmProgress::runJob(engine::ArchiveJob &job, int operationCase, const QString &archiveLabel)
+int ProgressDialog::runJob(engine::ArchiveJob &job, int operationCase, const QString &archiveLabel)
 {
     using engine::ArchiveJob;
     using engine::JobOutcome;
@@ -201,13 +202,13 @@ int TfrmProgress::runJob(engine::ArchiveJob &job, int operationCase, const QStri
     return result;
 }
 
-void TfrmProgress::showModeless()
+void ProgressDialog::showModeless()
 {
     if (!isVisible())
         show();
 }
 
-bool TfrmProgress::CancelOperation()
+bool ProgressDialog::CancelOperation()
 {
     const QString caption = tr("Archive") + u' ' + QFileInfo(lblArchName->text()).fileName();
     YesNoQuestion &question = m_question ? *m_question : messageBoxQuestion();
@@ -230,12 +231,12 @@ bool TfrmProgress::CancelOperation()
     return true;
 }
 
-void TfrmProgress::setQuestion(YesNoQuestion *question)
+void ProgressDialog::setQuestion(YesNoQuestion *question)
 {
     m_question = question;
 }
 
-void TfrmProgress::finish(int result)
+void ProgressDialog::finish(int result)
 {
     // The first close after prepare() decides; a late signal of a stopped job does not
     // turn an aborted run into a finished one.
@@ -247,19 +248,19 @@ void TfrmProgress::finish(int result)
         done(result);
 }
 
-void TfrmProgress::reject()
+void ProgressDialog::reject()
 {
     CancelOperation();
 }
 
-void TfrmProgress::changeEvent(QEvent *event)
+void ProgressDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
     QDialog::changeEvent(event);
 }
 
-void TfrmProgress::showEvent(QShowEvent *event)
+void ProgressDialog::showEvent(QShowEvent *event)
 {
     applyCaseLayout();
     if (QScreen *s = screen())

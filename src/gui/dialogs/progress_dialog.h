@@ -24,7 +24,7 @@ using CancelHook = std::function<void()>;
 // instance serves every operation:
 //   const int outcome = frmProgress->runJob(job, ProgressCase::LibraryTest, archiveName);
 //   // 1 finished, 2 retry/failed, 3 aborted
-class TfrmProgress : public QDialog
+class ProgressDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -32,7 +32,7 @@ public:
     static constexpr int kRetry = 2;
     static constexpr int kAborted = 3;
 
-    explicit TfrmProgress(QWidget *parent = nullptr);
+    explicit ProgressDialog(QWidget *parent = nullptr);
 
     // Which operation runs (see ProgressCase) and its outcome so far.
     int fCase = 0;

@@ -1,5 +1,5 @@
 // Running an extraction: the request for the job, and what each kind does with the files.
-#include "gui/extract/extract_form.h"
+#include "gui/extract/extract_dialog.h"
 
 #include "core/dialogs/progress_cases.h"
 #include "core/engine/jobs/extract_job.h"
@@ -40,9 +40,9 @@ bool writesIntoScratchFolder(TExtractType kind)
 
 } // namespace
 
-bool TfrmExtract::ExtractSingleFile(const QString &archive, const QString &name,
-                                    const QString &folder, TExtractType kind,
-                                    const QString &password)
+bool ExtractDialog::ExtractSingleFile(const QString &archive, const QString &name,
+                                      const QString &folder, TExtractType kind,
+                                      const QString &password)
 {
     fArchName = archive;
     fPwd = password;
@@ -58,9 +58,9 @@ bool TfrmExtract::ExtractSingleFile(const QString &archive, const QString &name,
     return AllTypeExtract(kind);
 }
 
-bool TfrmExtract::ExtractFiles(const QString &archive, const QString &password,
-                               const QString &folder, TExtractType kind,
-                               OwningList<TFilesFlat> selection, const QString &namesArgument)
+bool ExtractDialog::ExtractFiles(const QString &archive, const QString &password,
+                                 const QString &folder, TExtractType kind,
+                                 OwningList<TFilesFlat> selection, const QString &namesArgument)
 {
     fArchName = archive;
     fPwd = password;
@@ -70,16 +70,16 @@ bool TfrmExtract::ExtractFiles(const QString &archive, const QString &password,
     return AllTypeExtract(kind);
 }
 
-bool TfrmExtract::AllTypeExtract(TExtractType kind)
+bool ExtractDialog::AllTypeExtract(TExtractType kind)
 {
     DialogQuestions questions = jobQuestions();
     engine::ExtractJob job(requestFor(kind, m_folder), questions);
     return runAndFinish(kind, job);
 }
 
-DialogQuestions TfrmExtract::jobQuestions()
+DialogQuestions ExtractDialog::jobQuestions()
 {
-    QPointer<TfrmMainArch> main = forms().frmMainArch;
+    QPointer<MainWindow> main = forms().frmMainArch;
     return DialogQuestions(forms().frmProgress, [main](const QString &text) {
         // Told only when something failed: it stays until the user has read it.
         if (main)
@@ -87,7 +87,8 @@ DialogQuestions TfrmExtract::jobQuestions()
     });
 }
 
-engine::ExtractRequest TfrmExtract::requestFor(TExtractType kind, const QString &destination) const
+engine::ExtractRequest ExtractDialog::requestFor(TExtractType kind,
+                                                 const QString &destination) const
 {
     engine::ExtractRequest request;
     request.archive = fArchName;
@@ -108,7 +109,7 @@ engine::ExtractRequest TfrmExtract::requestFor(TExtractType kind, const QString 
     return request;
 }
 
-bool TfrmExtract::runAndFinish(TExtractType kind, engine::ExtractJob &job)
+bool ExtractDialog::runAndFinish(TExtractType kind, engine::ExtractJob &job)
 {
     const int progressCase = job.backend() == engine::Backend::Console
                                  ? ProgressCase::ConsoleExtract
@@ -117,10 +118,10 @@ bool TfrmExtract::runAndFinish(TExtractType kind, engine::ExtractJob &job)
     const int result =
         forms().frmProgress->runJob(job, progressCase, QFileInfo(fArchName).fileName());
     fPwd = job.password();
-    if (result != TfrmProgress::kFinished)
+    if (result != ProgressDialog::kFinished)
         return false;
 
-    TfrmMainArch *main = forms().frmMainArch;
+    MainWindow *main = forms().frmMainArch;
     switch (kind) {
     case TExtractType::xtExtractGeneral:
         showSummary(job.summary(), job.destination());
@@ -153,17 +154,17 @@ bool TfrmExtract::runAndFinish(TExtractType kind, engine::ExtractJob &job)
     return false;
 }
 
-QString TfrmExtract::innerFolderToLift() const
+QString ExtractDialog::innerFolderToLift() const
 {
     // Only a selection made inside a folder of the shown archive carries that folder's
     // path; a whole archive keeps its tree.
-    const TfrmMainArch *main = forms().frmMainArch;
+    const MainWindow *main = forms().frmMainArch;
     if (main->fMode || SelList.empty())
         return {};
     return FolderPathText(main->currentFolderText().trimmed());
 }
 
-QString TfrmExtract::extractedFilePath() const
+QString ExtractDialog::extractedFilePath() const
 {
     QString name = fFilesForArch;
     if (name.size() > 1 && name.startsWith(u'"') && name.endsWith(u'"'))
@@ -171,10 +172,10 @@ QString TfrmExtract::extractedFilePath() const
     return JoinPath(m_folder, name);
 }
 
-void TfrmExtract::showSummary(const console::TPackInfo &summary, const QString &destination)
+void ExtractDialog::showSummary(const console::TPackInfo &summary, const QString &destination)
 {
-    TfrmPackInfo *info = forms().frmPackInfo;
-    TfrmSettings *settings = forms().frmSettings;
+    PackInfoDialog *info = forms().frmPackInfo;
+    SettingsDialog *settings = forms().frmSettings;
     info->PackInfo = summary;
     if (settings && settings->chkHideInform->isChecked())
         return;

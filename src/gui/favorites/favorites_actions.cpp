@@ -17,7 +17,7 @@ namespace {
 // The texts belong to the manager's context, where the translators find them.
 QString text(const char *source)
 {
-    return QCoreApplication::translate("bc::TfrmFavorites", source);
+    return QCoreApplication::translate("bc::FavoritesDialog", source);
 }
 
 } // namespace
@@ -46,7 +46,7 @@ QString chooseFavoriteFolder(QWidget *owner, const QString &start)
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::LookIn,
-                        text(QT_TRANSLATE_NOOP("bc::TfrmFavorites", "Select folder:")));
+                        text(QT_TRANSLATE_NOOP("bc::FavoritesDialog", "Select folder:")));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -58,15 +58,15 @@ bool saveFavoritesWithNotice(QWidget *parent, const QString &file,
     QString setAside;
     const bool saved = favorites::saveFavorites(file, list, &setAside);
     if (!saved) {
-        QMessageBox::warning(
-            parent, strings().strlError,
-            text(QT_TRANSLATE_NOOP("bc::TfrmFavorites", "The favorites could not be saved to %1."))
-                .arg(file));
+        QMessageBox::warning(parent, strings().strlError,
+                             text(QT_TRANSLATE_NOOP("bc::FavoritesDialog",
+                                                    "The favorites could not be saved to %1."))
+                                 .arg(file));
     } else if (!setAside.isEmpty()) {
         QMessageBox::information(
             parent, strings().strlFavorites,
             text(QT_TRANSLATE_NOOP(
-                     "bc::TfrmFavorites",
+                     "bc::FavoritesDialog",
                      "The favorites file could not be read. It was kept as %1 and a new one was "
                      "written."))
                 .arg(setAside));
@@ -75,12 +75,12 @@ bool saveFavoritesWithNotice(QWidget *parent, const QString &file,
 }
 
 bool addFavoriteThroughDialog(QWidget *parent, favorites::FavoritesList &list,
-                              const QString &folder, TfrmFavoritesAdd &dialog)
+                              const QString &folder, FavoritesAddDialog &dialog)
 {
     if (!favorites::isStorableText(folder)) {
         QMessageBox::warning(
             parent, strings().strlFavorites,
-            text(QT_TRANSLATE_NOOP("bc::TfrmFavorites",
+            text(QT_TRANSLATE_NOOP("bc::FavoritesDialog",
                                    "This folder's name holds characters the favorites file "
                                    "cannot keep.")));
         return false;
@@ -96,7 +96,7 @@ bool addFavoriteThroughDialog(QWidget *parent, favorites::FavoritesList &list,
 
 bool addCurrentFolderToFavorites(QWidget *parent, favorites::FavoritesList &list,
                                  const QString &file, const QString &addressText,
-                                 TfrmFavoritesAdd &dialog)
+                                 FavoritesAddDialog &dialog)
 {
     const bool added = addFavoriteThroughDialog(parent, list, addressText, dialog);
     saveFavoritesWithNotice(parent, file, list);

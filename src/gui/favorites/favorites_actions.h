@@ -9,7 +9,7 @@ class QWidget;
 
 namespace bc {
 
-class TfrmFavoritesAdd;
+class FavoritesAddDialog;
 
 // What the main window does with favorites, apart from its own fields.
 
@@ -31,13 +31,13 @@ bool saveFavoritesWithNotice(QWidget *parent, const QString &file,
 // dialog, and keeps it (the name trimmed) or removes it again. True when it was kept.
 // A folder whose name the favorites file cannot hold is refused with a message.
 bool addFavoriteThroughDialog(QWidget *parent, favorites::FavoritesList &list,
-                              const QString &folder, TfrmFavoritesAdd &dialog);
+                              const QString &folder, FavoritesAddDialog &dialog);
 
 // FavoritesAddExecute, after the caller checked it is in the file-system view: adds the
 // address text as a favorite through the dialog and saves the file. The caller rebuilds
 // the menu and the tree afterwards.
 bool addCurrentFolderToFavorites(QWidget *parent, favorites::FavoritesList &list,
                                  const QString &file, const QString &addressText,
-                                 TfrmFavoritesAdd &dialog);
+                                 FavoritesAddDialog &dialog);
 
 } // namespace bc

@@ -8,7 +8,7 @@
 
 namespace bc {
 
-TfrmFavoritesAdd::TfrmFavoritesAdd(QWidget *parent) : QDialog(parent)
+FavoritesAddDialog::FavoritesAddDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmFavoritesAdd"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -39,12 +39,12 @@ TfrmFavoritesAdd::TfrmFavoritesAdd(QWidget *parent) : QDialog(parent)
     btnCancelAdd->setObjectName(QStringLiteral("btnCancelAdd"));
     btnCancelAdd->setGeometry(214, 113, 75, 25);
     btnCancelAdd->setAutoDefault(false);
-    connect(btnOKAdd, &QPushButton::clicked, this, &TfrmFavoritesAdd::btnOKAddClick);
+    connect(btnOKAdd, &QPushButton::clicked, this, &FavoritesAddDialog::btnOKAddClick);
     connect(btnCancelAdd, &QPushButton::clicked, this, &QDialog::reject);
     UpdateStrings();
 }
 
-bool TfrmFavoritesAdd::ask(const QString &path, const QString &name, bool rename)
+bool FavoritesAddDialog::ask(const QString &path, const QString &name, bool rename)
 {
     m_rename = rename;
     UpdateStrings();
@@ -57,12 +57,12 @@ bool TfrmFavoritesAdd::ask(const QString &path, const QString &name, bool rename
     return MyResult;
 }
 
-QString TfrmFavoritesAdd::typedName() const
+QString FavoritesAddDialog::typedName() const
 {
     return edName->text();
 }
 
-void TfrmFavoritesAdd::UpdateStrings()
+void FavoritesAddDialog::UpdateStrings()
 {
     setWindowTitle(m_rename ? tr("Change name") : tr("Add to favorites"));
     lblFolder->setText(tr("Folder:"));
@@ -77,14 +77,14 @@ void TfrmFavoritesAdd::UpdateStrings()
     lblPath->setAccessibleName(tr("Folder:"));
 }
 
-void TfrmFavoritesAdd::changeEvent(QEvent *event)
+void FavoritesAddDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         UpdateStrings();
     QDialog::changeEvent(event);
 }
 
-void TfrmFavoritesAdd::showEvent(QShowEvent *event)
+void FavoritesAddDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     MyResult = false;
@@ -92,7 +92,7 @@ void TfrmFavoritesAdd::showEvent(QShowEvent *event)
     edName->selectAll();
 }
 
-bool TfrmFavoritesAdd::eventFilter(QObject *watched, QEvent *event)
+bool FavoritesAddDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edName && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -108,7 +108,7 @@ bool TfrmFavoritesAdd::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmFavoritesAdd::btnOKAddClick()
+void FavoritesAddDialog::btnOKAddClick()
 {
     MyResult = true;
     accept();

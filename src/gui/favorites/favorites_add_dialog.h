@@ -10,11 +10,11 @@ namespace bc {
 
 // Asks for a favorite's name, for a new favorite or as the rename dialog. Enter in the
 // name confirms, Escape cancels; neither reaches the edit.
-class TfrmFavoritesAdd : public QDialog
+class FavoritesAddDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmFavoritesAdd(QWidget *parent = nullptr);
+    explicit FavoritesAddDialog(QWidget *parent = nullptr);
 
     // Shows the dialog modally with the folder and the name to start from; the rename
     // caption while renaming. True (MyResult) when the user confirmed; the name typed is

@@ -37,8 +37,8 @@ QPushButton *button(QWidget *parent, const char *name)
 
 } // namespace
 
-TfrmFavorites::TfrmFavorites(favorites::FavoritesList &list, QString favoritesFile,
-                             TfrmFavoritesAdd *addDialog, QWidget *parent)
+FavoritesDialog::FavoritesDialog(favorites::FavoritesList &list, QString favoritesFile,
+                                 FavoritesAddDialog *addDialog, QWidget *parent)
     : QDialog(parent), m_list(list), m_file(std::move(favoritesFile)), m_addDialog(addDialog)
 {
     setObjectName(QStringLiteral("frmFavorites"));
@@ -127,46 +127,46 @@ TfrmFavorites::TfrmFavorites(favorites::FavoritesList &list, QString favoritesFi
     pmGrid->addSeparator();
     pmGrid->addAction(actExit);
 
-    connect(actAdd, &QAction::triggered, this, &TfrmFavorites::actAddExecute);
-    connect(actDelete, &QAction::triggered, this, &TfrmFavorites::actDeleteExecute);
-    connect(actUp, &QAction::triggered, this, &TfrmFavorites::actUpExecute);
-    connect(actDown, &QAction::triggered, this, &TfrmFavorites::actDownExecute);
+    connect(actAdd, &QAction::triggered, this, &FavoritesDialog::actAddExecute);
+    connect(actDelete, &QAction::triggered, this, &FavoritesDialog::actDeleteExecute);
+    connect(actUp, &QAction::triggered, this, &FavoritesDialog::actUpExecute);
+    connect(actDown, &QAction::triggered, this, &FavoritesDialog::actDownExecute);
     connect(actExit, &QAction::triggered, this, &QDialog::accept);
-    connect(btnAdd, &QPushButton::clicked, this, &TfrmFavorites::actAddExecute);
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmFavorites::actDeleteExecute);
-    connect(btnClear, &QPushButton::clicked, this, &TfrmFavorites::actDeleteAllExecute);
-    connect(btnUp, &QPushButton::clicked, this, &TfrmFavorites::actUpExecute);
-    connect(btnDown, &QPushButton::clicked, this, &TfrmFavorites::actDownExecute);
+    connect(btnAdd, &QPushButton::clicked, this, &FavoritesDialog::actAddExecute);
+    connect(btnDelete, &QPushButton::clicked, this, &FavoritesDialog::actDeleteExecute);
+    connect(btnClear, &QPushButton::clicked, this, &FavoritesDialog::actDeleteAllExecute);
+    connect(btnUp, &QPushButton::clicked, this, &FavoritesDialog::actUpExecute);
+    connect(btnDown, &QPushButton::clicked, this, &FavoritesDialog::actDownExecute);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(gridFav, &QTableView::doubleClicked, this, &TfrmFavorites::gridFavDblClick);
+    connect(gridFav, &QTableView::doubleClicked, this, &FavoritesDialog::gridFavDblClick);
     connect(gridFav, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmGrid->popup(gridFav->viewport()->mapToGlobal(at)); });
     connect(gridFav->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TfrmFavorites::showSelectedPath);
+            &FavoritesDialog::showSelectedPath);
     connect(gridFav->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfrmFavorites::showSelectedPath);
+            &FavoritesDialog::showSelectedPath);
     UpdateStrings();
 }
 
-TfrmFavorites::~TfrmFavorites() = default;
+FavoritesDialog::~FavoritesDialog() = default;
 
-void TfrmFavorites::setCurrentFolder(const QString &addressText, bool fileSystemView)
+void FavoritesDialog::setCurrentFolder(const QString &addressText, bool fileSystemView)
 {
     m_addressText = addressText;
     m_fileSystemView = fileSystemView;
 }
 
-void TfrmFavorites::setQuestion(YesNoQuestion *question)
+void FavoritesDialog::setQuestion(YesNoQuestion *question)
 {
     m_question = question;
 }
 
-void TfrmFavorites::reload()
+void FavoritesDialog::reload()
 {
     m_model->refresh();
 }
 
-void TfrmFavorites::UpdateStrings()
+void FavoritesDialog::UpdateStrings()
 {
     setWindowTitle(tr("Favorites"));
     btnAdd->setText(tr("Add"));
@@ -186,21 +186,21 @@ void TfrmFavorites::UpdateStrings()
     m_model->retranslate();
 }
 
-void TfrmFavorites::changeEvent(QEvent *event)
+void FavoritesDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         UpdateStrings();
     QDialog::changeEvent(event);
 }
 
-void TfrmFavorites::showEvent(QShowEvent *event)
+void FavoritesDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     sBar->clearMessage();
     gridFav->setFocus();
 }
 
-void TfrmFavorites::done(int result)
+void FavoritesDialog::done(int result)
 {
     pnlMsg->hide();
     tmrMsg->stop();
@@ -208,12 +208,12 @@ void TfrmFavorites::done(int result)
     QDialog::done(result);
 }
 
-bool TfrmFavorites::actSaveToXmlExecute()
+bool FavoritesDialog::actSaveToXmlExecute()
 {
     return saveFavoritesWithNotice(this, m_file, m_list);
 }
 
-void TfrmFavorites::SayInCenter(const QString &text, int milliseconds)
+void FavoritesDialog::SayInCenter(const QString &text, int milliseconds)
 {
     pnlMsg->setText(text);
     pnlMsg->move((width() - pnlMsg->width()) / 2, (height() - pnlMsg->height()) / 2);
@@ -222,14 +222,14 @@ void TfrmFavorites::SayInCenter(const QString &text, int milliseconds)
     tmrMsg->start(milliseconds);
 }
 
-bool TfrmFavorites::confirm(const QString &text)
+bool FavoritesDialog::confirm(const QString &text)
 {
     MessageBoxQuestion box;
     YesNoQuestion &question = m_question ? *m_question : box;
     return question.ask(this, tr("Delete", "caption of the delete confirmations"), text);
 }
 
-QList<int> TfrmFavorites::selectedRows() const
+QList<int> FavoritesDialog::selectedRows() const
 {
     QList<int> rows;
     for (const QModelIndex &index : gridFav->selectionModel()->selectedRows())
@@ -237,7 +237,7 @@ QList<int> TfrmFavorites::selectedRows() const
     return rows;
 }
 
-void TfrmFavorites::selectOnly(int row)
+void FavoritesDialog::selectOnly(int row)
 {
     const QModelIndex index = m_model->index(row, 0);
     gridFav->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
@@ -245,7 +245,7 @@ void TfrmFavorites::selectOnly(int row)
     gridFav->setFocus();
 }
 
-void TfrmFavorites::showSelectedPath()
+void FavoritesDialog::showSelectedPath()
 {
     const QModelIndex current = gridFav->currentIndex();
     if (current.isValid() && current.row() < m_list.size() &&
@@ -253,7 +253,7 @@ void TfrmFavorites::showSelectedPath()
         sBar->showMessage(m_list.at(current.row()).path);
 }
 
-void TfrmFavorites::actAddExecute()
+void FavoritesDialog::actAddExecute()
 {
     if (!m_fileSystemView)
         return;
@@ -267,7 +267,7 @@ void TfrmFavorites::actAddExecute()
     gridFav->setFocus();
 }
 
-void TfrmFavorites::actDeleteExecute()
+void FavoritesDialog::actDeleteExecute()
 {
     const QList<int> rows = selectedRows();
     if (rows.isEmpty()) {
@@ -285,7 +285,7 @@ void TfrmFavorites::actDeleteExecute()
     m_model->refresh();
 }
 
-void TfrmFavorites::actDeleteAllExecute()
+void FavoritesDialog::actDeleteAllExecute()
 {
     if (!confirm(tr("Delete all records?")))
         return;
@@ -294,7 +294,7 @@ void TfrmFavorites::actDeleteAllExecute()
     sBar->clearMessage();
 }
 
-void TfrmFavorites::actUpExecute()
+void FavoritesDialog::actUpExecute()
 {
     const QModelIndex current = gridFav->currentIndex();
     const QList<int> rows = selectedRows();
@@ -315,7 +315,7 @@ void TfrmFavorites::actUpExecute()
     }
 }
 
-void TfrmFavorites::actDownExecute()
+void FavoritesDialog::actDownExecute()
 {
     const QModelIndex current = gridFav->currentIndex();
     const QList<int> rows = selectedRows();
@@ -336,7 +336,7 @@ void TfrmFavorites::actDownExecute()
     }
 }
 
-void TfrmFavorites::gridFavDblClick(const QModelIndex &index)
+void FavoritesDialog::gridFavDblClick(const QModelIndex &index)
 {
     if (!index.isValid() || index.row() >= m_list.size())
         return;

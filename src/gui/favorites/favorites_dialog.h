@@ -17,18 +17,18 @@ class QTimer;
 namespace bc {
 
 class FavoritesModel;
-class TfrmFavoritesAdd;
+class FavoritesAddDialog;
 class YesNoQuestion;
 
 // The favorites manager: adds, renames, moves and deletes favorites of the list it is
 // given (the main window's), and writes the favorites file when it closes.
-class TfrmFavorites : public QDialog
+class FavoritesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmFavorites(favorites::FavoritesList &list, QString favoritesFile,
-                  TfrmFavoritesAdd *addDialog, QWidget *parent = nullptr);
-    ~TfrmFavorites() override;
+    FavoritesDialog(favorites::FavoritesList &list, QString favoritesFile,
+                    FavoritesAddDialog *addDialog, QWidget *parent = nullptr);
+    ~FavoritesDialog() override;
 
     // The main window's address text and view: Add starts there and works only in the
     // file-system view.
@@ -82,7 +82,7 @@ private:
 
     favorites::FavoritesList &m_list;
     QString m_file;
-    TfrmFavoritesAdd *m_addDialog;
+    FavoritesAddDialog *m_addDialog;
     FavoritesModel *m_model = nullptr;
     YesNoQuestion *m_question = nullptr;
     QString m_addressText;

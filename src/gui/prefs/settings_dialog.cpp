@@ -29,7 +29,7 @@ namespace {
 // One option: its box, the presence flag that stores it and the box's caption.
 struct OptionBox
 {
-    QCheckBox *TfrmSettings::*box;
+    QCheckBox *SettingsDialog::*box;
     const char *objectName;
     const QString *valueName;
     const char *text;
@@ -37,22 +37,22 @@ struct OptionBox
 };
 
 const OptionBox kOptions[] = {
-    {&TfrmSettings::chkShowComment, "chkShowComment", &settings::HideCommentWindow,
-     QT_TRANSLATE_NOOP("bc::TfrmSettings", "Show archive comment"), false},
-    {&TfrmSettings::chkLoadAddProfile, "chkLoadAddProfile", &settings::DoNotLoadAddProfileOnStart,
-     QT_TRANSLATE_NOOP("bc::TfrmSettings", "Load archive profiles"), false},
-    {&TfrmSettings::chkShowExplorer, "chkShowExplorer", &settings::DoNotShowExplorer,
-     QT_TRANSLATE_NOOP("bc::TfrmSettings", "Don`t show left explorer"), false},
-    {&TfrmSettings::chkRarStyleDirCheckBox, "chkRarStyleDirCheckBox",
-     &settings::DirComboBoxRarStyle, QT_TRANSLATE_NOOP("bc::TfrmSettings", "Show dropdown list"),
+    {&SettingsDialog::chkShowComment, "chkShowComment", &settings::HideCommentWindow,
+     QT_TRANSLATE_NOOP("bc::SettingsDialog", "Show archive comment"), false},
+    {&SettingsDialog::chkLoadAddProfile, "chkLoadAddProfile", &settings::DoNotLoadAddProfileOnStart,
+     QT_TRANSLATE_NOOP("bc::SettingsDialog", "Load archive profiles"), false},
+    {&SettingsDialog::chkShowExplorer, "chkShowExplorer", &settings::DoNotShowExplorer,
+     QT_TRANSLATE_NOOP("bc::SettingsDialog", "Don`t show left explorer"), false},
+    {&SettingsDialog::chkRarStyleDirCheckBox, "chkRarStyleDirCheckBox",
+     &settings::DirComboBoxRarStyle, QT_TRANSLATE_NOOP("bc::SettingsDialog", "Show dropdown list"),
      false},
-    {&TfrmSettings::chkShowExtractFolderInExplorer, "chkShowExtractFolderInExplorer",
+    {&SettingsDialog::chkShowExtractFolderInExplorer, "chkShowExtractFolderInExplorer",
      &settings::ShowExtractedInExplorer,
-     QT_TRANSLATE_NOOP("bc::TfrmSettings", "Show files in explorer after extract"), false},
-    {&TfrmSettings::chkHideInform, "chkHideInform", &settings::ShowInfo,
-     QT_TRANSLATE_NOOP("bc::TfrmSettings", "Don`t show file information"), true},
-    {&TfrmSettings::chkShowInfoAfterDrop, "chkShowInfoAfterDrop", &settings::NotShowInfoAfterDrop,
-     QT_TRANSLATE_NOOP("bc::TfrmSettings", "Show file information"), true},
+     QT_TRANSLATE_NOOP("bc::SettingsDialog", "Show files in explorer after extract"), false},
+    {&SettingsDialog::chkHideInform, "chkHideInform", &settings::ShowInfo,
+     QT_TRANSLATE_NOOP("bc::SettingsDialog", "Don`t show file information"), true},
+    {&SettingsDialog::chkShowInfoAfterDrop, "chkShowInfoAfterDrop", &settings::NotShowInfoAfterDrop,
+     QT_TRANSLATE_NOOP("bc::SettingsDialog", "Show file information"), true},
 };
 
 const char *const kExtensionManagerAction = "ExtentionsManager";
@@ -68,7 +68,7 @@ QString withoutColon(QString text)
 
 } // namespace
 
-TfrmSettings::TfrmSettings(TfrmMainArch *main, QWidget *parent) : QDialog(parent), m_main(main)
+SettingsDialog::SettingsDialog(MainWindow *main, QWidget *parent) : QDialog(parent), m_main(main)
 {
     setObjectName(QStringLiteral("frmSettings"));
     buildLayout();
@@ -77,11 +77,11 @@ TfrmSettings::TfrmSettings(TfrmMainArch *main, QWidget *parent) : QDialog(parent
     // The plain-look entry follows the program-wide texts, which are reloaded only
     // after the translator has been switched.
     connect(&LanguageDispatcher::instance(), &LanguageDispatcher::languageChanged, this,
-            &TfrmSettings::updatePlainStyleEntry);
+            &SettingsDialog::updatePlainStyleEntry);
     LoadSettingsState();
 }
 
-void TfrmSettings::buildLayout()
+void SettingsDialog::buildLayout()
 {
     sLabel1 = new QLabel(this);
     sLabel1->setObjectName(QStringLiteral("sLabel1"));
@@ -102,7 +102,7 @@ void TfrmSettings::buildLayout()
                 [valueName](bool checked) { writeFlag(valueName, checked); });
     }
     connect(chkShowExtractFolderInExplorer, &QCheckBox::toggled, this,
-            &TfrmSettings::chkShowExtractFolderInExplorerClick);
+            &SettingsDialog::chkShowExtractFolderInExplorerClick);
 
     btnExtManager = new QPushButton(this);
     btnExtManager->setObjectName(QStringLiteral("btnExtManager"));
@@ -112,7 +112,7 @@ void TfrmSettings::buildLayout()
     sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
     sBitBtn1->setMinimumSize(75, 25);
     sBitBtn1->setDefault(true);
-    connect(sBitBtn1, &QPushButton::clicked, this, &TfrmSettings::sBitBtn1Click);
+    connect(sBitBtn1, &QPushButton::clicked, this, &SettingsDialog::sBitBtn1Click);
 
     lblApiKey = new QLabel(this);
     lblApiKey->setObjectName(QStringLiteral("lblApiKey"));
@@ -157,7 +157,7 @@ void TfrmSettings::buildLayout()
     root->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TfrmSettings::bindExtensionManager()
+void SettingsDialog::bindExtensionManager()
 {
     QAction *action = m_main ? m_main->action(QLatin1String(kExtensionManagerAction)) : nullptr;
     m_extManager = action;
@@ -176,7 +176,7 @@ void TfrmSettings::bindExtensionManager()
     connect(btnExtManager, &QPushButton::clicked, action, &QAction::trigger);
 }
 
-void TfrmSettings::retranslateUi()
+void SettingsDialog::retranslateUi()
 {
     setWindowTitle(tr("Settings"));
     setAccessibleName(windowTitle());
@@ -202,13 +202,13 @@ void TfrmSettings::retranslateUi()
     updatePlainStyleEntry();
 }
 
-void TfrmSettings::updatePlainStyleEntry()
+void SettingsDialog::updatePlainStyleEntry()
 {
     if (cbStyles->count() > 0)
         cbStyles->setItemText(0, strings().strDoNotUseStylesString);
 }
 
-void TfrmSettings::LoadSettingsState()
+void SettingsDialog::LoadSettingsState()
 {
     const QStringList skins = builtInSkinNames();
     cbStyles->clear();
@@ -228,7 +228,7 @@ void TfrmSettings::LoadSettingsState()
         edApiKey->setText(vscan::storedApiKey());
 }
 
-void TfrmSettings::changeEvent(QEvent *event)
+void SettingsDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
@@ -237,25 +237,25 @@ void TfrmSettings::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
 }
 
-void TfrmSettings::showEvent(QShowEvent *event)
+void SettingsDialog::showEvent(QShowEvent *event)
 {
     InputShowExplorerState = chkShowExplorer->isChecked();
     QDialog::showEvent(event);
 }
 
-void TfrmSettings::chkShowExtractFolderInExplorerClick(bool checked)
+void SettingsDialog::chkShowExtractFolderInExplorerClick(bool checked)
 {
     if (m_main)
         m_main->fShowExtractedInExplorer = checked;
 }
 
-void TfrmSettings::storeEveryOption()
+void SettingsDialog::storeEveryOption()
 {
     for (const OptionBox &o : kOptions)
         writeFlag(*o.valueName, (this->*o.box)->isChecked());
 }
 
-bool TfrmSettings::apiKeyFieldValid()
+bool SettingsDialog::apiKeyFieldValid()
 {
     const QString key = edApiKey->text().trimmed();
     if (key.isEmpty() || vscan::isValidApiKey(key))
@@ -265,7 +265,7 @@ bool TfrmSettings::apiKeyFieldValid()
     return false;
 }
 
-void TfrmSettings::sBitBtn1Click()
+void SettingsDialog::sBitBtn1Click()
 {
     if (!apiKeyFieldValid())
         return;

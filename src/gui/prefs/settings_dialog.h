@@ -12,16 +12,16 @@ class QPushButton;
 
 namespace bc {
 
-class TfrmMainArch;
+class MainWindow;
 
 // Chooses the window style and switches the on/off options. Every option box is stored
 // the moment its state changes (a checked box means its registry value is absent), and
 // the boxes are the live option values for the rest of the run.
-class TfrmSettings : public QDialog
+class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmSettings(TfrmMainArch *main, QWidget *parent = nullptr);
+    SettingsDialog(MainWindow *main, QWidget *parent = nullptr);
 
     // Refills the style list and reads every option from the program key; runs on
     // creation and on every activation.
@@ -61,7 +61,7 @@ private:
     bool apiKeyFieldValid();
     void chkShowExtractFolderInExplorerClick(bool checked);
 
-    QPointer<TfrmMainArch> m_main;
+    QPointer<MainWindow> m_main;
     QPointer<QAction> m_extManager;
 };
 

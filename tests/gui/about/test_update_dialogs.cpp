@@ -195,7 +195,7 @@ private slots:
     {
         qputenv("BRINDLECAP_UPDATE_SITE", "http://127.0.0.1:9");
         test::RecordingWebOpener opener;
-        TfrmAbout about;
+        AboutDialog about;
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QCOMPARE(about.objectName(), QStringLiteral("frmAbout"));

@@ -2,7 +2,7 @@
 
 #include "common/isolated_environment.h"
 #include "common/recording_prompts.h"
-#include "gui/add/add_form.h"
+#include "gui/add/add_dialog.h"
 #include "gui/app/app_forms.h"
 #include "gui/dialogs/pack_info_dialog.h"
 #include "gui/dialogs/progress_dialog.h"
@@ -167,7 +167,7 @@ public:
         summary.reset();
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [this] {
-            TfrmPackInfo *info = forms().frmPackInfo;
+            PackInfoDialog *info = forms().frmPackInfo;
             if (info->isVisible()) {
                 summary = info->PackInfo;
                 info->accept();
@@ -182,7 +182,7 @@ public:
     QString work;
     QString src;
     bool ok = false;
-    TfrmAdd *form = nullptr;
+    AddDialog *form = nullptr;
     std::optional<console::TPackInfo> summary;
 };
 

@@ -274,7 +274,7 @@ private slots:
         QVERIFY(writeRandomFile(f->src + "/big.bin", 6, 7));
 
         FixedAnswer yes(true);
-        TfrmProgress *progress = forms().frmProgress;
+        ProgressDialog *progress = forms().frmProgress;
         progress->setQuestion(&yes);
         QTimer canceller;
         // Cancel once the archiver is writing its work file: its percentage follows the
@@ -293,7 +293,7 @@ private slots:
         f->clickOk();
         progress->setQuestion(nullptr);
         QCOMPARE(yes.texts.size(), 1);
-        QCOMPARE(progress->MyResult, int(TfrmProgress::kAborted));
+        QCOMPARE(progress->MyResult, int(ProgressDialog::kAborted));
         QVERIFY(!f->summary);
         QCOMPARE(readFile(archive), before);
         QCOMPARE(workFiles(), QStringList{"keep.arc"});
@@ -305,7 +305,7 @@ private slots:
         const QString archive = f->work + "/one.arc";
         QCOMPARE(arc({"a", archive, "a.txt", "-dp" + f->src, "-y"}).exitCode, 0);
         QCOMPARE(f->form->AddSingleFile(archive, "c.txt", QString(), f->src + "/docs", "inner"),
-                 int(TfrmProgress::kFinished));
+                 int(ProgressDialog::kFinished));
         const ToolRun list = arc({"l", archive});
         QVERIFY2(list.out.contains("inner/c.txt"), qPrintable(list.out));
         QVERIFY(!f->form->isVisible());
@@ -313,7 +313,7 @@ private slots:
         // A missing file: the archiver's error is told and the outcome says so.
         QVERIFY(writeFile(f->work + "/broken.arc", "no archive"));
         QCOMPARE(f->form->AddSingleFile(f->work + "/broken.arc", "a.txt", QString(), f->src, ""),
-                 int(TfrmProgress::kRetry));
+                 int(ProgressDialog::kRetry));
         QCOMPARE(f->prompts->errors.size(), 1);
     }
 };

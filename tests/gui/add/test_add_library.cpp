@@ -189,7 +189,7 @@ private slots:
     {
         QVERIFY(writeRandomFile(f->src + "/big.bin", 24, 11));
         FixedAnswer yes(true);
-        TfrmProgress *progress = forms().frmProgress;
+        ProgressDialog *progress = forms().frmProgress;
         progress->setQuestion(&yes);
         QTimer canceller;
         connect(&canceller, &QTimer::timeout, this, [&] {
@@ -206,7 +206,7 @@ private slots:
         f->clickOk();
         progress->setQuestion(nullptr);
         QCOMPARE(yes.texts.size(), 1);
-        QCOMPARE(progress->MyResult, int(TfrmProgress::kAborted));
+        QCOMPARE(progress->MyResult, int(ProgressDialog::kAborted));
         // The form waited for the thread: nothing half-written is left.
         QCOMPARE(QDir(f->work).entryList(QDir::Files | QDir::Hidden), QStringList{});
     }

@@ -4,7 +4,7 @@
 #include "common/isolated_environment.h"
 #include "common/recording_prompts.h"
 #include "common/shell_run.h"
-#include "gui/add/add_form.h"
+#include "gui/add/add_dialog.h"
 #include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
 
@@ -23,7 +23,7 @@ class TestAddCommand : public QObject
 private:
     std::unique_ptr<test::IsolatedEnvironment> m_env;
     std::unique_ptr<test::RecordingPrompts> m_prompts;
-    TfrmMainArch *w = nullptr;
+    MainWindow *w = nullptr;
     QTreeView *grid = nullptr;
     QString m_dir;
 
@@ -36,7 +36,7 @@ private:
     // the name, when given) and confirms.
     QString add(const QString &type, const QString &name = {})
     {
-        TfrmAdd *dialog = forms().frmAdd;
+        AddDialog *dialog = forms().frmAdd;
         QString proposed;
         bool driven = false;
         QTimer driver;

@@ -29,7 +29,7 @@ class TestArchiveListing : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<test::IsolatedEnvironment> m_env;
-    TfrmMainArch *w = nullptr;
+    MainWindow *w = nullptr;
     QTreeView *grid = nullptr;
     QString m_dir; // holds the archives
     std::unique_ptr<test::RecordingPrompts> m_prompts;

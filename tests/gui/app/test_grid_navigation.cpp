@@ -33,7 +33,7 @@ class TestGridNavigation : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<test::IsolatedEnvironment> m_dir;
-    TfrmMainArch *w = nullptr;
+    MainWindow *w = nullptr;
     QTreeView *grid = nullptr;
 
     QString root() const { return m_dir->path(); }

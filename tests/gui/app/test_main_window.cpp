@@ -85,7 +85,7 @@ private slots:
         QFETCH(QString, skinName);
         QFETCH(QString, addCaption);
         startWithLocale(locale.constData());
-        TfrmMainArch *w = forms().frmMainArch;
+        MainWindow *w = forms().frmMainArch;
 
         auto key = programKey();
         QVERIFY(key);
@@ -137,7 +137,7 @@ private slots:
     void languageMenuRetranslatesEveryForm()
     {
         startWithLocale("en_US.UTF-8");
-        TfrmMainArch *w = forms().frmMainArch;
+        MainWindow *w = forms().frmMainArch;
         QAction *russian = w->findChild<QAction *>(QStringLiteral("N_Rus"));
         QAction *english = w->findChild<QAction *>(QStringLiteral("N_Eng"));
         QVERIFY(russian && english);
@@ -179,7 +179,7 @@ private slots:
         key->writeString(settings::DirComboBoxRarStyle, QString());
         key->writeString(settings::ShowExtractedInExplorer, QString());
         startWithLocale("C");
-        TfrmMainArch *w = forms().frmMainArch;
+        MainWindow *w = forms().frmMainArch;
         QVERIFY(!w->findChild<QTreeView *>(QStringLiteral("vt"))->isHidden());
         QVERIFY(!w->fDirComboBoxRarStyle);
         QVERIFY(!w->fShowExtractedInExplorer);
@@ -211,7 +211,7 @@ private slots:
     {
         QFETCH(QString, dismissal);
         startWithLocale("C");
-        TfrmMainArch *w = forms().frmMainArch;
+        MainWindow *w = forms().frmMainArch;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
@@ -236,7 +236,7 @@ private slots:
     void noticesGoAndWrapInsideTheWindow()
     {
         startWithLocale("C");
-        TfrmMainArch *w = forms().frmMainArch;
+        MainWindow *w = forms().frmMainArch;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
@@ -280,7 +280,7 @@ private slots:
             QIcon::setThemeName(QStringLiteral("bc-no-such-theme"));
         }
         startWithLocale("C");
-        TfrmMainArch *w = forms().frmMainArch;
+        MainWindow *w = forms().frmMainArch;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto *toolbar = w->findChild<QToolBar *>(QStringLiteral("stlbr"));
@@ -308,7 +308,7 @@ private slots:
     void folderChooserAsksInItsLabel()
     {
         startWithLocale("C");
-        TfrmMainArch *w = forms().frmMainArch;
+        MainWindow *w = forms().frmMainArch;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const QString target = m_dir->filePath(QStringLiteral("chosen"));
@@ -348,7 +348,7 @@ private slots:
     void modeMenus()
     {
         startWithLocale("C");
-        TfrmMainArch *w = forms().frmMainArch;
+        MainWindow *w = forms().frmMainArch;
         auto visible = [w](const char *name) {
             return w->findChild<QAction *>(QLatin1String(name))->isVisible();
         };
@@ -363,7 +363,7 @@ private slots:
     void menuCaptionsCarryShortcutText()
     {
         startWithLocale("C");
-        TfrmMainArch *w = forms().frmMainArch;
+        MainWindow *w = forms().frmMainArch;
         QCOMPARE(w->findChild<QAction *>(QStringLiteral("mnuAddArch"))->text(),
                  QStringLiteral("Add\tAlt-A"));
         QCOMPARE(w->findChild<QAction *>(QStringLiteral("pmExtractArch"))->text(),

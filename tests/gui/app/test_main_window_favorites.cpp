@@ -94,7 +94,7 @@ private slots:
 
 private:
     std::unique_ptr<test::IsolatedEnvironment> m_env;
-    TfrmMainArch *m_window = nullptr;
+    MainWindow *m_window = nullptr;
     QString m_first;
 };
 

@@ -6,7 +6,7 @@
 #include "core/settings/working_paths.h"
 #include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
-#include "gui/extract/extract_form.h"
+#include "gui/extract/extract_dialog.h"
 
 #include <QAction>
 #include <QTreeView>
@@ -22,7 +22,7 @@ class TestPrivateWorkingFolder : public QObject
 private:
     std::unique_ptr<test::IsolatedEnvironment> m_env;
     std::unique_ptr<test::RecordingPrompts> m_prompts;
-    TfrmMainArch *w = nullptr;
+    MainWindow *w = nullptr;
     QTreeView *grid = nullptr;
     QString m_dir;
 

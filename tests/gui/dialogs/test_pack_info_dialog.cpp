@@ -31,7 +31,7 @@ private slots:
 
 void TestPackInfoDialog::namesAndFixedCaptions()
 {
-    TfrmPackInfo dlg;
+    PackInfoDialog dlg;
     QCOMPARE(dlg.objectName(), QString("frmPackInfo"));
     QCOMPARE(dlg.windowTitle(), QString("Information"));
     const QStringList rows = {"lblArchName", "lblInpFilesQuantity",
@@ -61,7 +61,7 @@ void TestPackInfoDialog::namesAndFixedCaptions()
 
 void TestPackInfoDialog::libraryJobSummaryIsShown()
 {
-    TfrmPackInfo dlg;
+    PackInfoDialog dlg;
     dlg.fCase = PackInfoCase::Test;
     LibrarySummary summary;
     summary.addItem(false, 3 * (quint64(1) << 30), 3 * (quint64(1) << 29));
@@ -87,7 +87,7 @@ void TestPackInfoDialog::libraryJobSummaryIsShown()
 
 void TestPackInfoDialog::consoleSummaryShowsProcessorTime()
 {
-    TfrmPackInfo dlg;
+    PackInfoDialog dlg;
     dlg.PackInfo = {"data.arc", "3",      "2,048 bytes", "3",      "1,024 bytes",
                     "50%",      "0.52 s", "0.40 s",      "12 KB/s"};
     dlg.fCase = PackInfoCase::Add;
@@ -133,7 +133,7 @@ void TestPackInfoDialog::captionsPerCase()
     QFETCH(QStringList, captions);
     QFETCH(bool, boxShown);
     QFETCH(int, okLeft);
-    TfrmPackInfo dlg;
+    PackInfoDialog dlg;
     // Shown for another case first, so the captions are changed, not just left as built.
     dlg.fCase = fCase == 2 ? 0 : 2;
     dlg.show();
@@ -151,7 +151,7 @@ void TestPackInfoDialog::captionsPerCase()
 
 void TestPackInfoDialog::longArchivePathIsShortenedInTheMiddle()
 {
-    TfrmPackInfo dlg;
+    PackInfoDialog dlg;
     const QString folder = "/home/user/" + QString("very long folder name/").repeated(8);
     const QString path = folder + "holiday photos.7z";
     dlg.PackInfo.fArchName = path;
@@ -192,7 +192,7 @@ void TestPackInfoDialog::okOpensTheDestination()
     QFETCH(QString, destDir);
     QFETCH(bool, opened);
     RecordingShellLauncher launcher;
-    TfrmPackInfo dlg;
+    PackInfoDialog dlg;
     dlg.fCase = fCase;
     dlg.fDestDir = destDir;
     QTimer::singleShot(0, &dlg, [&dlg, tick] {
@@ -211,10 +211,10 @@ void TestPackInfoDialog::okOpensTheDestination()
 
 void TestPackInfoDialog::retranslates()
 {
-    TfrmPackInfo dlg;
+    PackInfoDialog dlg;
     dlg.fCase = PackInfoCase::Extract;
     dlg.show();
-    bc::test::MarkingTranslator translator("bc::TfrmPackInfo");
+    bc::test::MarkingTranslator translator("bc::PackInfoDialog");
     QVERIFY(QCoreApplication::installTranslator(&translator));
     // The switch reaches the forms as a posted event.
     QTRY_COMPARE(dlg.windowTitle(), QString("[ru]Information"));

@@ -33,7 +33,7 @@ void typeText(QWidget *edit, const QString &text)
 }
 
 // Types `text` into the shown dialog's edit and closes it the given way.
-void typeAndClose(TfrmPassword &dlg, const QString &text, Close how)
+void typeAndClose(PasswordDialog &dlg, const QString &text, Close how)
 {
     QTimer::singleShot(0, &dlg, [&dlg, text, how] {
         typeText(dlg.edPassword, text);
@@ -74,7 +74,7 @@ private slots:
 
 void TestPasswordDialog::names()
 {
-    TfrmPassword dlg;
+    PasswordDialog dlg;
     QCOMPARE(dlg.objectName(), QString("frmPassword"));
     for (const char *name : {"lblPassword", "edPassword", "btnOK", "btnCancel"}) {
         auto *w = dlg.findChild<QWidget *>(name);
@@ -103,9 +103,9 @@ void TestPasswordDialog::returnsTheTextAsTyped()
 {
     QFETCH(QString, typed);
     QFETCH(Close, how);
-    TfrmPassword dlg;
+    PasswordDialog dlg;
     typeAndClose(dlg, typed, how);
-    QCOMPARE(dlg.exec(), TfrmPassword::kOk);
+    QCOMPARE(dlg.exec(), PasswordDialog::kOk);
     QVERIFY(dlg.fOK);
     QCOMPARE(dlg.fPwd, typed);
 
@@ -126,9 +126,9 @@ void TestPasswordDialog::cancelGivesNoPassword_data()
 void TestPasswordDialog::cancelGivesNoPassword()
 {
     QFETCH(Close, how);
-    TfrmPassword dlg;
+    PasswordDialog dlg;
     typeAndClose(dlg, "typed but cancelled", how);
-    QCOMPARE(dlg.exec(), TfrmPassword::kCancel);
+    QCOMPARE(dlg.exec(), PasswordDialog::kCancel);
     QVERIFY(!dlg.fOK);
     QCOMPARE(dlg.fPwd, QString());
 
@@ -138,9 +138,9 @@ void TestPasswordDialog::cancelGivesNoPassword()
 
 void TestPasswordDialog::showingAgainStartsEmpty()
 {
-    TfrmPassword dlg;
+    PasswordDialog dlg;
     typeAndClose(dlg, "first", Close::OkButton);
-    QCOMPARE(dlg.exec(), TfrmPassword::kOk);
+    QCOMPARE(dlg.exec(), PasswordDialog::kOk);
     QCOMPARE(dlg.fPwd, QString("first"));
 
     // The edit still holds the old text until the dialog is shown again.
@@ -154,7 +154,7 @@ void TestPasswordDialog::showingAgainStartsEmpty()
         QTest::keyClick(dlg.edPassword, Qt::Key_Escape);
     });
     bc::test::closeLater(&dlg);
-    QCOMPARE(dlg.exec(), TfrmPassword::kCancel);
+    QCOMPARE(dlg.exec(), PasswordDialog::kCancel);
     QCOMPARE(editOnShow, QString());
     QVERIFY(!okOnShow);
     QCOMPARE(pwdOnShow, QString());
@@ -162,8 +162,8 @@ void TestPasswordDialog::showingAgainStartsEmpty()
 
 void TestPasswordDialog::retranslates()
 {
-    TfrmPassword dlg;
-    bc::test::MarkingTranslator translator("bc::TfrmPassword");
+    PasswordDialog dlg;
+    bc::test::MarkingTranslator translator("bc::PasswordDialog");
     QVERIFY(QCoreApplication::installTranslator(&translator));
     // The switch reaches the forms as a posted event.
     QTRY_COMPARE(dlg.windowTitle(), QString("[ru]Enter password"));

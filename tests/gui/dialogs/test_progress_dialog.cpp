@@ -26,9 +26,9 @@ Q_DECLARE_METATYPE(bc::engine::JobOutcome)
 namespace {
 
 // Ends a modal loop a failing test would leave open, marking the outcome as 99.
-void guardModal(TfrmProgress &dlg, int ms = 10000)
+void guardModal(ProgressDialog &dlg, int ms = 10000)
 {
-    QPointer<TfrmProgress> guarded(&dlg);
+    QPointer<ProgressDialog> guarded(&dlg);
     QTimer::singleShot(ms, [guarded] {
         if (guarded && guarded->isVisible()) {
             guarded->MyResult = 99;
@@ -76,9 +76,9 @@ protected:
 };
 
 // Ends a job a failing test would leave running, and its dialog, marking the outcome 99.
-void guardJob(TfrmProgress &dlg, FakeJob &job, int ms = 10000)
+void guardJob(ProgressDialog &dlg, FakeJob &job, int ms = 10000)
 {
-    QPointer<TfrmProgress> guarded(&dlg);
+    QPointer<ProgressDialog> guarded(&dlg);
     QPointer<FakeJob> guardedJob(&job);
     QTimer::singleShot(ms, [guarded, guardedJob] {
         if (guardedJob && guardedJob->isRunning())
@@ -136,7 +136,7 @@ void TestProgressDialog::cleanup()
 
 void TestProgressDialog::namesAndAccessibleNames()
 {
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     QCOMPARE(dlg.objectName(), QString("frmProgress"));
     dlg.prepare(ProgressCase::ConsoleAdd, "/a/b.arc");
     const QStringList names = {"lblArchCaption", "lblArchName",        "lblFilesSizeCaption",
@@ -156,7 +156,7 @@ void TestProgressDialog::namesAndAccessibleNames()
 
 void TestProgressDialog::longArchivePathIsShortenedInTheMiddle()
 {
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     const QString path = "/srv/" + QString("deeply nested folder/").repeated(6) + "backup.arc";
     dlg.prepare(ProgressCase::ConsoleAdd, path);
     dlg.show();
@@ -199,7 +199,7 @@ void TestProgressDialog::caseLayout()
     QFETCH(int, sizeTop);
     QFETCH(bool, sizeAndFileCaptionsShown);
 
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     // A case with other captions first, so the layout is set, not just left as built.
     dlg.prepare(fCase == 12 ? 5 : 12, "/x.arc");
     dlg.prepare(fCase, "/data/x.arc");
@@ -222,9 +222,9 @@ void TestProgressDialog::jobSignalsDriveTheDialog_data()
 {
     QTest::addColumn<JobOutcome>("jobOutcome");
     QTest::addColumn<int>("outcome");
-    QTest::newRow("succeeded") << JobOutcome::Succeeded << int(TfrmProgress::kFinished);
-    QTest::newRow("failed") << JobOutcome::Failed << int(TfrmProgress::kRetry);
-    QTest::newRow("cancelled") << JobOutcome::Cancelled << int(TfrmProgress::kAborted);
+    QTest::newRow("succeeded") << JobOutcome::Succeeded << int(ProgressDialog::kFinished);
+    QTest::newRow("failed") << JobOutcome::Failed << int(ProgressDialog::kRetry);
+    QTest::newRow("cancelled") << JobOutcome::Cancelled << int(ProgressDialog::kAborted);
 }
 
 void TestProgressDialog::jobSignalsDriveTheDialog()
@@ -232,7 +232,7 @@ void TestProgressDialog::jobSignalsDriveTheDialog()
     QFETCH(JobOutcome, jobOutcome);
     QFETCH(int, outcome);
 
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     ScriptedQuestions questions;
     FakeJob job(questions);
     int barValue = -1;
@@ -270,22 +270,22 @@ void TestProgressDialog::jobSignalsDriveTheDialog()
         QCOMPARE(dlg.PrBar->value(), 0);
         QVERIFY(dlg.lblFileName->text().isEmpty());
         QVERIFY(dlg.lblFilesSize->text().isEmpty());
-        QCOMPARE(dlg.MyResult, int(TfrmProgress::kFinished));
+        QCOMPARE(dlg.MyResult, int(ProgressDialog::kFinished));
         next.end(JobOutcome::Succeeded);
     });
     guardJob(dlg, next);
-    QCOMPARE(dlg.runJob(next, ProgressCase::LibraryTest, "y.7z"), int(TfrmProgress::kFinished));
+    QCOMPARE(dlg.runJob(next, ProgressCase::LibraryTest, "y.7z"), int(ProgressDialog::kFinished));
 }
 
 void TestProgressDialog::jobEndingBeforeShowDoesNotHang()
 {
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     ScriptedQuestions questions;
     FakeJob job(questions);
     // The job fails inside start(), before the dialog got to show.
     job.onStart = [&job] { job.end(JobOutcome::Failed); };
     guardJob(dlg, job, 3000);
-    QCOMPARE(dlg.runJob(job, ProgressCase::LibraryTest, "x.7z"), int(TfrmProgress::kRetry));
+    QCOMPARE(dlg.runJob(job, ProgressCase::LibraryTest, "x.7z"), int(ProgressDialog::kRetry));
     QVERIFY(!dlg.isVisible());
 }
 
@@ -299,7 +299,7 @@ void TestProgressDialog::cancelQuestion_data()
 void TestProgressDialog::cancelQuestion()
 {
     QFETCH(bool, answer);
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     ScriptedQuestion question(answer);
     dlg.setQuestion(&question);
     int stops = 0;
@@ -330,7 +330,7 @@ void TestProgressDialog::cancelKillsTheJobAndWaitsForIt_data()
 void TestProgressDialog::cancelKillsTheJobAndWaitsForIt()
 {
     QFETCH(bool, escape);
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     ScriptedQuestion question(true);
     dlg.setQuestion(&question);
     ScriptedQuestions questions;
@@ -353,7 +353,7 @@ void TestProgressDialog::cancelKillsTheJobAndWaitsForIt()
     QCOMPARE(question.asked, 1);
     QVERIFY(closedWhileRunning);
     QCOMPARE(killsWhenClosed, 1);
-    QCOMPARE(result, int(TfrmProgress::kAborted));
+    QCOMPARE(result, int(ProgressDialog::kAborted));
     // runJob returned only once the job had finished.
     QVERIFY(!job.isRunning());
     QCOMPARE(job.outcome(), JobOutcome::Cancelled);
@@ -362,7 +362,7 @@ void TestProgressDialog::cancelKillsTheJobAndWaitsForIt()
 
 void TestProgressDialog::declinedCancelKeepsTheJobRunning()
 {
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     ScriptedQuestion question(false);
     dlg.setQuestion(&question);
     ScriptedQuestions questions;
@@ -376,7 +376,7 @@ void TestProgressDialog::declinedCancelKeepsTheJobRunning()
         job.end(JobOutcome::Succeeded);
     });
     guardJob(dlg, job);
-    QCOMPARE(dlg.runJob(job, ProgressCase::LibraryTest, "x.7z"), int(TfrmProgress::kFinished));
+    QCOMPARE(dlg.runJob(job, ProgressCase::LibraryTest, "x.7z"), int(ProgressDialog::kFinished));
     QCOMPARE(question.asked, 2);
     QVERIFY(stillShown);
     QCOMPARE(job.kills, 0);
@@ -384,7 +384,7 @@ void TestProgressDialog::declinedCancelKeepsTheJobRunning()
 
 void TestProgressDialog::cancelThroughTheMessageBox()
 {
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     int stops = 0;
     dlg.prepare(ProgressCase::ConsoleTest, "x.arc", [&stops] { ++stops; });
     QString boxText;
@@ -417,7 +417,7 @@ void TestProgressDialog::cancelThroughTheMessageBox()
 
 void TestProgressDialog::escapeAsksInsteadOfClosing()
 {
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     ScriptedQuestion question(false);
     dlg.setQuestion(&question);
     dlg.prepare(ProgressCase::ConsoleExtract, "x.arc");
@@ -434,7 +434,7 @@ void TestProgressDialog::escapeAsksInsteadOfClosing()
 
 void TestProgressDialog::failingHookStillAborts()
 {
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     ScriptedQuestion question(true);
     dlg.setQuestion(&question);
     dlg.prepare(ProgressCase::LibraryExtractAll, "x.7z",
@@ -447,7 +447,7 @@ void TestProgressDialog::failingHookStillAborts()
 
 void TestProgressDialog::jobEndingDuringQuestionKeepsItsOutcome()
 {
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     ScriptedQuestion question(true);
     dlg.setQuestion(&question);
     ScriptedQuestions questions;
@@ -456,14 +456,14 @@ void TestProgressDialog::jobEndingDuringQuestionKeepsItsOutcome()
     question.whileAsking = [&job] { job.end(JobOutcome::Succeeded); };
     QTimer::singleShot(0, &dlg, [&dlg] { dlg.btnCancel->click(); });
     guardJob(dlg, job);
-    QCOMPARE(dlg.runJob(job, ProgressCase::LibraryTest, "x.7z"), int(TfrmProgress::kFinished));
+    QCOMPARE(dlg.runJob(job, ProgressCase::LibraryTest, "x.7z"), int(ProgressDialog::kFinished));
     QCOMPARE(question.asked, 1);
     QCOMPARE(job.kills, 0);
 }
 
 void TestProgressDialog::lateSignalsAfterTheEndChangeNothing()
 {
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     ScriptedQuestion question(true);
     dlg.setQuestion(&question);
     ScriptedQuestions questions;
@@ -477,8 +477,8 @@ void TestProgressDialog::lateSignalsAfterTheEndChangeNothing()
     });
     guardJob(dlg, job);
     QCOMPARE(dlg.runJob(job, ProgressCase::LibraryExtractSelected, "x.7z"),
-             int(TfrmProgress::kAborted));
-    QCOMPARE(dlg.MyResult, int(TfrmProgress::kAborted));
+             int(ProgressDialog::kAborted));
+    QCOMPARE(dlg.MyResult, int(ProgressDialog::kAborted));
 
     // After runJob has returned the dialog no longer follows the job.
     const QString file = dlg.lblFileName->text();
@@ -490,7 +490,7 @@ void TestProgressDialog::lateSignalsAfterTheEndChangeNothing()
     QCOMPARE(dlg.lblFilesSize->text(), size);
     QCOMPARE(dlg.PrBar->value(), value);
     QCOMPARE(dlg.PrBar->maximum(), maximum);
-    QCOMPARE(dlg.MyResult, int(TfrmProgress::kAborted));
+    QCOMPARE(dlg.MyResult, int(ProgressDialog::kAborted));
     QVERIFY(!dlg.isVisible());
 }
 
@@ -516,7 +516,7 @@ void TestProgressDialog::cancelRemovesWorkFilesOfConsoleAdd()
     for (const QString &path : QStringList{work} + others)
         QVERIFY(writeFile(path));
 
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     ScriptedQuestion question(true);
     dlg.setQuestion(&question);
     dlg.prepare(fCase, dir.filePath("photos.arc"));
@@ -529,9 +529,9 @@ void TestProgressDialog::cancelRemovesWorkFilesOfConsoleAdd()
 
 void TestProgressDialog::retranslates()
 {
-    TfrmProgress dlg;
+    ProgressDialog dlg;
     dlg.prepare(ProgressCase::ConsoleTest, "x.arc");
-    bc::test::MarkingTranslator translator("bc::TfrmProgress");
+    bc::test::MarkingTranslator translator("bc::ProgressDialog");
     QVERIFY(QCoreApplication::installTranslator(&translator));
     // The switch reaches the forms as a posted event.
     QTRY_COMPARE(dlg.lblArchCaption->text(), QString("[ru]Archive:"));

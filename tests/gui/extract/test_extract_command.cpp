@@ -16,7 +16,7 @@
 #include "gui/app/main_window.h"
 #include "gui/dialogs/progress_dialog.h"
 #include "gui/dialogs/yes_no_question.h"
-#include "gui/extract/extract_form.h"
+#include "gui/extract/extract_dialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -78,7 +78,7 @@ class TestExtractCommand : public QObject
 private:
     std::unique_ptr<test::IsolatedEnvironment> m_env;
     std::unique_ptr<test::RecordingPrompts> m_prompts;
-    TfrmMainArch *w = nullptr;
+    MainWindow *w = nullptr;
     QTreeView *grid = nullptr;
     QString m_dir;
     ScriptedResolver m_resolver;
@@ -101,7 +101,7 @@ private:
     // Runs the Extract command; the dialog is filled and confirmed as the user would.
     void extract(const QString &destination, int pathType = 0, int overwrite = 1)
     {
-        TfrmExtract *dialog = forms().frmExtract;
+        ExtractDialog *dialog = forms().frmExtract;
         bool driven = false;
         QTimer driver;
         connect(&driver, &QTimer::timeout, this, [&] {
@@ -390,7 +390,7 @@ private slots:
         const Tree before = test::readTree(m_dir);
 
         YesAnswer yes;
-        TfrmProgress *progress = forms().frmProgress;
+        ProgressDialog *progress = forms().frmProgress;
         progress->setQuestion(&yes);
         QTimer canceller;
         connect(&canceller, &QTimer::timeout, this, [progress] {

@@ -83,17 +83,17 @@ class TestFavoritesDialogs : public QObject
     Q_OBJECT
     std::unique_ptr<test::IsolatedEnvironment> m_env;
     FavoritesList m_list;
-    std::unique_ptr<TfrmFavoritesAdd> m_add;
-    std::unique_ptr<TfrmFavorites> m_manager;
+    std::unique_ptr<FavoritesAddDialog> m_add;
+    std::unique_ptr<FavoritesDialog> m_manager;
     ScriptedQuestion m_question;
 
     QString file() const { return m_env->filePath(QStringLiteral("data/favorites.xml")); }
 
-    TfrmFavorites *open(const FavoritesList &list)
+    FavoritesDialog *open(const FavoritesList &list)
     {
         m_list = list;
-        m_add = std::make_unique<TfrmFavoritesAdd>();
-        m_manager = std::make_unique<TfrmFavorites>(m_list, file(), m_add.get());
+        m_add = std::make_unique<FavoritesAddDialog>();
+        m_manager = std::make_unique<FavoritesDialog>(m_list, file(), m_add.get());
         m_manager->setQuestion(&m_question);
         m_manager->reload();
         m_manager->show();
@@ -116,7 +116,7 @@ private slots:
 
     void gridShowsEveryFavorite()
     {
-        TfrmFavorites *m = open(numbered(11));
+        FavoritesDialog *m = open(numbered(11));
         QCOMPARE(m->objectName(), QStringLiteral("frmFavorites"));
         QCOMPARE(m->gridFav->model()->rowCount(), 11);
         QCOMPARE(m->gridFav->model()->index(10, 0).data().toString(), QStringLiteral("Fav 10"));
@@ -129,7 +129,7 @@ private slots:
 
     void deleteRowsOneAndThree()
     {
-        TfrmFavorites *m = open(numbered(5));
+        FavoritesDialog *m = open(numbered(5));
         clickRow(m->gridFav, 1);
         clickRow(m->gridFav, 3, Qt::ControlModifier);
         m_question.answer = false;
@@ -146,7 +146,7 @@ private slots:
 
     void deleteOneNamesIt()
     {
-        TfrmFavorites *m = open(numbered(3));
+        FavoritesDialog *m = open(numbered(3));
         clickRow(m->gridFav, 2);
         QTest::keyClick(m->gridFav, Qt::Key_Up); // the focused row is the subject
         QTest::mouseClick(m->btnDelete, Qt::LeftButton);
@@ -156,7 +156,7 @@ private slots:
 
     void noticesWithoutSelection()
     {
-        TfrmFavorites *m = open(numbered(3));
+        FavoritesDialog *m = open(numbered(3));
         QTest::mouseClick(m->btnDelete, Qt::LeftButton);
         QVERIFY(m->pnlMsg->isVisible());
         QCOMPARE(m->pnlMsg->text(), QStringLiteral("Select item"));
@@ -171,7 +171,7 @@ private slots:
 
     void upAndDown()
     {
-        TfrmFavorites *m = open(numbered(4));
+        FavoritesDialog *m = open(numbered(4));
         clickRow(m->gridFav, 0);
         QTest::mouseClick(m->btnUp, Qt::LeftButton); // first row: nothing
         QCOMPARE(m_list, numbered(4));
@@ -192,7 +192,7 @@ private slots:
 
     void cleanAll()
     {
-        TfrmFavorites *m = open(numbered(3));
+        FavoritesDialog *m = open(numbered(3));
         m_question.answer = false;
         QTest::mouseClick(m->btnClear, Qt::LeftButton);
         QCOMPARE(m_list.size(), 3);
@@ -205,9 +205,9 @@ private slots:
 
     void renameKeepsSpaces()
     {
-        TfrmFavorites *m = open(numbered(2));
+        FavoritesDialog *m = open(numbered(2));
         QString captionWhileOpen;
-        whenModal<TfrmFavoritesAdd>([&](TfrmFavoritesAdd *d) {
+        whenModal<FavoritesAddDialog>([&](FavoritesAddDialog *d) {
             captionWhileOpen = d->windowTitle();
             QCOMPARE(d->lblPath->text(), QStringLiteral("/data/f1"));
             QCOMPARE(d->edName->selectedText(), QStringLiteral("Fav 1"));
@@ -225,8 +225,8 @@ private slots:
 
     void renameEscapeKeepsName()
     {
-        TfrmFavorites *m = open(numbered(2));
-        whenModal<TfrmFavoritesAdd>([](TfrmFavoritesAdd *d) {
+        FavoritesDialog *m = open(numbered(2));
+        whenModal<FavoritesAddDialog>([](FavoritesAddDialog *d) {
             QTest::keyClicks(d->edName, QStringLiteral("other"));
             QTest::keyClick(d->edName, Qt::Key_Escape);
         });
@@ -238,11 +238,11 @@ private slots:
     {
         const QString folder = m_env->filePath(QStringLiteral("chosen"));
         QVERIFY(QDir().mkpath(folder));
-        TfrmFavorites *m = open(numbered(1));
+        FavoritesDialog *m = open(numbered(1));
         m->setCurrentFolder(m_env->path(), true);
         whenModal<QFileDialog>([&](QFileDialog *d) {
             d->selectFile(folder);
-            whenModal<TfrmFavoritesAdd>([&](TfrmFavoritesAdd *add) {
+            whenModal<FavoritesAddDialog>([&](FavoritesAddDialog *add) {
                 QCOMPARE(add->lblPath->text(), folder);
                 QTest::keyClicks(add->edName, QStringLiteral("  Chosen  "));
                 QTest::mouseClick(add->btnOKAdd, Qt::LeftButton);
@@ -262,10 +262,10 @@ private slots:
     {
         const QString folder = m_env->filePath(QStringLiteral("chosen"));
         QVERIFY(QDir().mkpath(folder));
-        TfrmFavorites *m = open(numbered(1));
+        FavoritesDialog *m = open(numbered(1));
         m->chooseFolder = [&](QWidget *, const QString &) { return folder; };
-        whenModal<TfrmFavoritesAdd>(
-            [](TfrmFavoritesAdd *add) { QTest::mouseClick(add->btnCancelAdd, Qt::LeftButton); });
+        whenModal<FavoritesAddDialog>(
+            [](FavoritesAddDialog *add) { QTest::mouseClick(add->btnCancelAdd, Qt::LeftButton); });
         QTest::mouseClick(m->btnAdd, Qt::LeftButton);
         QCOMPARE(m_list, numbered(1));
         QCOMPARE(m->gridFav->model()->rowCount(), 1);
@@ -288,7 +288,7 @@ private slots:
         profile.passwordShowChecked = true;
         profile.fileNameEncryptionChecked = false;
         QVERIFY(saveAddProfile(file(), profile));
-        TfrmFavorites *m = open(numbered(3));
+        FavoritesDialog *m = open(numbered(3));
         clickRow(m->gridFav, 0);
         QTest::mouseClick(m->btnDelete, Qt::LeftButton);
         QTest::mouseClick(m->btnOK, Qt::LeftButton);
@@ -307,7 +307,7 @@ private slots:
 
     void popupMenuOffersTheActions()
     {
-        TfrmFavorites *m = open(numbered(2));
+        FavoritesDialog *m = open(numbered(2));
         QStringList texts;
         for (QAction *a : m->pmGrid->actions())
             texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -323,8 +323,8 @@ private slots:
     void addCurrentFolderTrimsAndSaves()
     {
         FavoritesList list = numbered(1);
-        TfrmFavoritesAdd dialog;
-        whenModal<TfrmFavoritesAdd>([](TfrmFavoritesAdd *d) {
+        FavoritesAddDialog dialog;
+        whenModal<FavoritesAddDialog>([](FavoritesAddDialog *d) {
             QCOMPARE(d->edName->text(), QStringLiteral("/home/u/work"));
             QTest::keyClicks(d->edName, QStringLiteral("  Work "));
             QTest::keyClick(d->edName, Qt::Key_Enter);
@@ -334,8 +334,8 @@ private slots:
         QCOMPARE(list.last(), Favorite({QStringLiteral("Work"), QStringLiteral("/home/u/work")}));
         QCOMPARE(loadFavorites(file()).list, list);
 
-        whenModal<TfrmFavoritesAdd>(
-            [](TfrmFavoritesAdd *d) { QTest::keyClick(d->edName, Qt::Key_Escape); });
+        whenModal<FavoritesAddDialog>(
+            [](FavoritesAddDialog *d) { QTest::keyClick(d->edName, Qt::Key_Escape); });
         QVERIFY(
             !addCurrentFolderToFavorites(nullptr, list, file(), QStringLiteral("/tmp"), dialog));
         QCOMPARE(list.size(), 2);

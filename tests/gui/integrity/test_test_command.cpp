@@ -4,7 +4,7 @@
 #include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
 #include "gui/dialogs/pack_info_dialog.h"
-#include "gui/integrity/test_form.h"
+#include "gui/integrity/test_dialog.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -50,7 +50,7 @@ private:
         m_shown.clear();
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [this] {
-            TfrmPackInfo *info = forms().frmPackInfo;
+            PackInfoDialog *info = forms().frmPackInfo;
             if (info->isVisible()) {
                 m_summary = info->PackInfo;
                 m_shown << info->PackInfo.fArchName;

@@ -72,19 +72,19 @@ class TestSettingsDialog : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<test::IsolatedEnvironment> m_dir;
-    TfrmMainArch *m_main = nullptr;
+    MainWindow *m_main = nullptr;
 
     // The main window reads the stored display options when it is created, so values
     // that should be in force at start are written before.
-    TfrmSettings *start(const QMap<QString, QString> &storedBeforeStart = {})
+    SettingsDialog *start(const QMap<QString, QString> &storedBeforeStart = {})
     {
         for (auto it = storedBeforeStart.begin(); it != storedBeforeStart.end(); ++it)
             createdProgramKey().writeString(it.key(), it.value());
-        m_main = new TfrmMainArch();
-        return new TfrmSettings(m_main, m_main);
+        m_main = new MainWindow();
+        return new SettingsDialog(m_main, m_main);
     }
 
-    QCheckBox *box(TfrmSettings *dlg, const QString &name)
+    QCheckBox *box(SettingsDialog *dlg, const QString &name)
     {
         auto *b = dlg->findChild<QCheckBox *>(name);
         if (!b)
@@ -92,7 +92,7 @@ private:
         return b;
     }
 
-    void pressOk(TfrmSettings *dlg)
+    void pressOk(SettingsDialog *dlg)
     {
         dlg->findChild<QPushButton *>(QStringLiteral("sBitBtn1"))->click();
     }
@@ -132,7 +132,7 @@ private slots:
         qunsetenv("BRINDLECAP_VSCAN_APIKEY");
         if (!before.isEmpty())
             QVERIFY(vscan::storeApiKey(before));
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
         auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("edApiKey"));
@@ -202,7 +202,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(bool, hidden);
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         QCOMPARE(dlg->objectName(), QStringLiteral("frmSettings"));
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Settings"));
         dlg->show();
@@ -225,14 +225,14 @@ private slots:
             QString translate(const char *context, const char *source, const char *,
                               int) const override
             {
-                if (qstrcmp(context, "bc::TfrmSettings") != 0)
+                if (qstrcmp(context, "bc::SettingsDialog") != 0)
                     return QString();
                 return QStringLiteral("<%1>").arg(QLatin1String(source));
             }
             bool isEmpty() const override { return false; }
         } translator;
 
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         QVERIFY(QCoreApplication::installTranslator(&translator));
         QTRY_COMPARE(dlg->windowTitle(), QStringLiteral("<Settings>"));
         for (const QString &name :
@@ -255,7 +255,7 @@ private slots:
 
     void everyControlIsNamed()
     {
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         const auto controls = dlg->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         QCOMPARE(controls.size(), 14);
         for (QWidget *w : controls) {
@@ -272,7 +272,7 @@ private slots:
         QMap<QString, QString> flags;
         for (const QString &flag : kAllFlags)
             flags.insert(flag, QString());
-        TfrmSettings *dlg = start(flags);
+        SettingsDialog *dlg = start(flags);
         for (const QString &name : kVisibleBoxes)
             QVERIFY2(!box(dlg, name)->isChecked(), qPrintable(name));
         QVERIFY(!m_main->fShowExtractedInExplorer);
@@ -309,7 +309,7 @@ private slots:
     {
         QFETCH(QString, boxName);
         QFETCH(QString, valueName);
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         const QMap<QString, RegValue> before = programValues();
         QVERIFY(!before.contains(valueName));
         QCheckBox *b = box(dlg, boxName);
@@ -330,7 +330,7 @@ private slots:
 
     void loadWithoutKeyStoresNothingAndOkCreatesIt()
     {
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         QVERIFY(platform::deleteRegistryKey(Hive::CurrentUser, kProgramKey, true));
         QCheckBox *comment = box(dlg, QStringLiteral("chkShowComment"));
         QCheckBox *hideInform = box(dlg, QStringLiteral("chkHideInform"));
@@ -377,7 +377,7 @@ private slots:
         QMap<QString, QString> stored;
         if (shownAtStart)
             stored.insert(settings::DoNotShowExplorer, QStringLiteral("any content"));
-        TfrmSettings *dlg = start(stored);
+        SettingsDialog *dlg = start(stored);
         QCOMPARE(m_main->folderTreeVisible(), shownAtStart);
         QCheckBox *explorer = box(dlg, QStringLiteral("chkShowExplorer"));
         QCOMPARE(explorer->isChecked(), !shownAtStart);
@@ -399,7 +399,7 @@ private slots:
     {
         // Another copy stored the option after this one started: the box shows it, but
         // only a change made in this dialog moves the tree.
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         QVERIFY(!m_main->folderTreeVisible());
         createdProgramKey().writeString(settings::DoNotShowExplorer, QString());
         dlg->LoadSettingsState();
@@ -425,7 +425,7 @@ private slots:
     void okSetsDropDownStyle()
     {
         QFETCH(bool, ok);
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         QVERIFY(m_main->fDirComboBoxRarStyle);
         QCheckBox *dropDown = box(dlg, QStringLiteral("chkRarStyleDirCheckBox"));
         dlg->show();
@@ -447,7 +447,7 @@ private slots:
 
     void extractFolderClickUpdatesMainWindowAtOnce()
     {
-        TfrmSettings *dlg = start({{settings::ShowExtractedInExplorer, QString()}});
+        SettingsDialog *dlg = start({{settings::ShowExtractedInExplorer, QString()}});
         QVERIFY(!m_main->fShowExtractedInExplorer);
         QCheckBox *extract = box(dlg, QStringLiteral("chkShowExtractFolderInExplorer"));
         QVERIFY(!extract->isChecked());
@@ -461,7 +461,7 @@ private slots:
 
     void styleListOffersEverySkin()
     {
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         auto *styles = dlg->findChild<QComboBox *>(QStringLiteral("cbStyles"));
         QStringList entries;
         for (int i = 0; i < styles->count(); ++i)
@@ -499,7 +499,7 @@ private slots:
         QFETCH(int, entry);
         QFETCH(QString, stored);
         QFETCH(QString, active);
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         // A style other than the chosen one is in use when the dialog opens.
         const QStringList skins = builtInSkinNames();
         QVERIFY(applySkin(active == skins.at(1) ? skins.at(0) : skins.at(1)));
@@ -517,7 +517,7 @@ private slots:
 
     void languageSwitchRenamesPlainEntry()
     {
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         auto *styles = dlg->findChild<QComboBox *>(QStringLiteral("cbStyles"));
         styles->setCurrentIndex(2);
         LanguageDispatcher::instance().setActiveLanguage(Language::Russian);
@@ -529,7 +529,7 @@ private slots:
 
     void okWithoutSelectionKeepsStoredStyle()
     {
-        TfrmSettings *dlg = start({{settings::SkinName, QStringLiteral("Sepia Classic")}});
+        SettingsDialog *dlg = start({{settings::SkinName, QStringLiteral("Sepia Classic")}});
         auto *styles = dlg->findChild<QComboBox *>(QStringLiteral("cbStyles"));
         styles->setCurrentIndex(-1);
         const QString before = activeSkinName();
@@ -541,7 +541,7 @@ private slots:
 
     void loadRemovesShowInfoOnly()
     {
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         QCheckBox *hideInform = box(dlg, QStringLiteral("chkHideInform"));
         QVERIFY(hideInform->isChecked());
 
@@ -563,7 +563,7 @@ private slots:
 
     void activationReloads()
     {
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         m_main->show();
         QTRY_VERIFY(m_main->isActiveWindow());
         dlg->show();
@@ -586,7 +586,7 @@ private slots:
 
     void extensionManagerButtonRunsMainAction()
     {
-        TfrmSettings *dlg = start();
+        SettingsDialog *dlg = start();
         QAction *action = m_main->action(QStringLiteral("ExtentionsManager"));
         QVERIFY(action);
         auto *button = dlg->findChild<QPushButton *>(QStringLiteral("btnExtManager"));

@@ -1,5 +1,5 @@
 // The extract dialog itself: destination, path and overwrite choices, and OK's checks.
-#include "gui/extract/extract_form.h"
+#include "gui/extract/extract_dialog.h"
 
 #include "core/engine/extract/extract_destination.h"
 #include "core/engine/jobs/extract_job.h"
@@ -18,7 +18,7 @@
 
 namespace bc {
 
-TfrmExtract::TfrmExtract(QWidget *parent) : QDialog(parent)
+ExtractDialog::ExtractDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmExtract"));
     chooseFolder = [](QWidget *owner, const QString &caption, const QString &start) {
@@ -28,9 +28,9 @@ TfrmExtract::TfrmExtract(QWidget *parent) : QDialog(parent)
     retranslateUi();
 }
 
-TfrmExtract::~TfrmExtract() = default;
+ExtractDialog::~ExtractDialog() = default;
 
-void TfrmExtract::buildLayout()
+void ExtractDialog::buildLayout()
 {
     auto *grid = new QGridLayout(this);
     lblDest = new QLabel(this);
@@ -76,12 +76,12 @@ void TfrmExtract::buildLayout()
     grid->addLayout(buttons, 3, 0, 1, 2);
 
     // Enter in the destination acts as OK (the default button), Escape as Cancel.
-    connect(btnOK, &QPushButton::clicked, this, &TfrmExtract::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &ExtractDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnBrowse, &QToolButton::clicked, this, &TfrmExtract::btnBrowseClick);
+    connect(btnBrowse, &QToolButton::clicked, this, &ExtractDialog::btnBrowseClick);
 }
 
-void TfrmExtract::retranslateUi()
+void ExtractDialog::retranslateUi()
 {
     lblDest->setText(tr("Extract to:"));
     lblPath->setText(tr("Path:"));
@@ -97,20 +97,20 @@ void TfrmExtract::retranslateUi()
     updateCaption();
 }
 
-void TfrmExtract::updateCaption()
+void ExtractDialog::updateCaption()
 {
     // The same words in both languages.
     setWindowTitle(QStringLiteral("Извлечение из ") + QFileInfo(fArchName).fileName());
 }
 
-void TfrmExtract::changeEvent(QEvent *event)
+void ExtractDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
     QDialog::changeEvent(event);
 }
 
-void TfrmExtract::showEvent(QShowEvent *event)
+void ExtractDialog::showEvent(QShowEvent *event)
 {
     edArchName->setText(DefaultExtractDestination(fDir, fArchName));
     updateCaption();
@@ -120,7 +120,7 @@ void TfrmExtract::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TfrmExtract::btnBrowseClick()
+void ExtractDialog::btnBrowseClick()
 {
     const QString chosen = chooseFolder(
         this, QStringLiteral("\n") + tr("Select destination folder"), edArchName->text().trimmed());
@@ -128,7 +128,7 @@ void TfrmExtract::btnBrowseClick()
         edArchName->setText(DestinationAfterBrowse(chosen, edArchName->text()));
 }
 
-void TfrmExtract::btnOKClick()
+void ExtractDialog::btnOKClick()
 {
     const QString destination = CleanExtractDestination(edArchName->text());
     if (!IsExtractDestinationOnKnownDrive(destination)) {

@@ -1,4 +1,4 @@
-#include "gui/integrity/test_form.h"
+#include "gui/integrity/test_dialog.h"
 
 #include "core/dialogs/progress_cases.h"
 #include "core/engine/jobs/test_job.h"
@@ -12,22 +12,22 @@
 
 namespace bc {
 
-TfrmTest::TfrmTest(QWidget *parent) : QDialog(parent)
+TestDialog::TestDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTest"));
 }
 
-void TfrmTest::TestingArch(const QString &folder, const QString &name, const QString &password)
+void TestDialog::TestingArch(const QString &folder, const QString &name, const QString &password)
 {
     if (m_testing)
         return;
     const QScopedValueRollback testing(m_testing, true);
     DialogQuestions questions(this, [](const QString &text) {
-        if (TfrmMainArch *main = forms().frmMainArch)
+        if (MainWindow *main = forms().frmMainArch)
             main->SayErrorInCenter(text);
     });
     engine::TestJob job({folder, name, password, {}}, questions);
-    TfrmProgress *progress = forms().frmProgress;
+    ProgressDialog *progress = forms().frmProgress;
     const bool console = job.backend() == engine::Backend::Console;
     // The console test has always left the main window usable while it runs.
     if (console)
@@ -36,7 +36,7 @@ void TfrmTest::TestingArch(const QString &folder, const QString &name, const QSt
                      console ? name : job.archivePath());
     if (job.outcome() != engine::JobOutcome::Succeeded)
         return;
-    TfrmPackInfo *info = forms().frmPackInfo;
+    PackInfoDialog *info = forms().frmPackInfo;
     info->fCase = 1;
     info->PackInfo = job.summary();
     info->exec();

@@ -7,11 +7,11 @@ namespace bc {
 // The Test command: tests one archive through a TestJob under the progress window and
 // shows the summary in the information window. An invisible form, kept as one of the
 // application's forms so the main window can reach it.
-class TfrmTest : public QDialog
+class TestDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmTest(QWidget *parent = nullptr);
+    explicit TestDialog(QWidget *parent = nullptr);
 
     // Tests folder/name with the password (empty for none). Does nothing while a test
     // runs: the console test leaves the main window usable, and two tests cannot share

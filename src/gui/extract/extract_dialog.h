@@ -24,12 +24,12 @@ struct ExtractRequest;
 // The extract dialog, and the one routine every kind of extraction runs through: an
 // extract job (console archiver or library, as the engine table says) runs under the
 // progress window, then the kind decides what the window does with the files.
-class TfrmExtract : public QDialog
+class ExtractDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmExtract(QWidget *parent = nullptr);
-    ~TfrmExtract() override;
+    explicit ExtractDialog(QWidget *parent = nullptr);
+    ~ExtractDialog() override;
 
     // Set by the caller before exec() or the extraction functions.
     QString fArchName;     // full path of the archive

@@ -30,12 +30,12 @@ struct AddRequest;
 // call ProposeArchName(), write the list file into fFilesForArch (left empty, the dialog
 // writes one itself), clear fInternalDir, set cbEncryption to "Standard", empty both
 // password boxes and exec(). Accepted means files may have changed.
-class TfrmAdd : public QDialog
+class AddDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmAdd(QWidget *parent = nullptr);
-    ~TfrmAdd() override;
+    explicit AddDialog(QWidget *parent = nullptr);
+    ~AddDialog() override;
 
     // Fields the callers set.
     OwningList<TFilesFlat> SelList;

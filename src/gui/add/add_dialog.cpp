@@ -1,4 +1,4 @@
-#include "gui/add/add_form.h"
+#include "gui/add/add_dialog.h"
 
 #include "core/browse/archive_kinds.h"
 #include "core/engine/add/add_archive_names.h"
@@ -42,37 +42,37 @@ struct ListText
     const char *disambiguation;
 };
 constexpr ListText kAddTypes[] = {
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Add and replace", "mode"),
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Add and update", "mode"),
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Update", "mode"),
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Sync", "mode"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Add and replace", "mode"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Add and update", "mode"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Update", "mode"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Sync", "mode"),
 };
 constexpr ListText kCompressions[] = {
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Fastest", "compression"),
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Fast", "compression"),
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Normal", "compression"),
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Good", "compression"),
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Best", "compression"),
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Crazy", "compression"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Fastest", "compression"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Fast", "compression"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Normal", "compression"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Good", "compression"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Best", "compression"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Crazy", "compression"),
 };
 constexpr ListText kEncryptions[] = {
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Best", "encryption"),
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Strong", "encryption"),
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Standard", "encryption"),
-    QT_TRANSLATE_NOOP3("bc::TfrmAdd", "Fast", "encryption"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Best", "encryption"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Strong", "encryption"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Standard", "encryption"),
+    QT_TRANSLATE_NOOP3("bc::AddDialog", "Fast", "encryption"),
 };
 
 template <size_t N> void fillList(QComboBox *box, const ListText (&texts)[N], int current)
 {
     for (const ListText &t : texts)
-        box->addItem(TfrmAdd::tr(t.text, t.disambiguation));
+        box->addItem(AddDialog::tr(t.text, t.disambiguation));
     box->setCurrentIndex(current);
 }
 
 template <size_t N> void retranslateList(QComboBox *box, const ListText (&texts)[N])
 {
     for (int i = 0; i < int(N) && i < box->count(); ++i)
-        box->setItemText(i, TfrmAdd::tr(texts[i].text, texts[i].disambiguation));
+        box->setItemText(i, AddDialog::tr(texts[i].text, texts[i].disambiguation));
 }
 
 MessageBoxQuestion &messageBoxQuestion()
@@ -83,7 +83,7 @@ MessageBoxQuestion &messageBoxQuestion()
 
 } // namespace
 
-TfrmAdd::TfrmAdd(QWidget *parent) : QDialog(parent)
+AddDialog::AddDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAdd"));
     buildLayout();
@@ -94,9 +94,9 @@ TfrmAdd::TfrmAdd(QWidget *parent) : QDialog(parent)
     OldArchTimeItemText = cbArchType->currentText();
 }
 
-TfrmAdd::~TfrmAdd() = default;
+AddDialog::~AddDialog() = default;
 
-void TfrmAdd::buildLayout()
+void AddDialog::buildLayout()
 {
     const auto named = [](QWidget *w, const char *name) {
         w->setObjectName(QLatin1String(name));
@@ -218,7 +218,7 @@ void TfrmAdd::buildLayout()
     connect(btnSaveProfile, &QPushButton::clicked, this, [this] { btnSaveProfileClick(); });
 }
 
-void TfrmAdd::retranslateUi()
+void AddDialog::retranslateUi()
 {
     setWindowTitle(tr("Add to archive"));
     lblArchName->setText(tr("Archive"));
@@ -252,29 +252,29 @@ void TfrmAdd::retranslateUi()
     pnlProfile->setAccessibleName(tr("Default\nsettings").replace(u'\n', u' '));
 }
 
-void TfrmAdd::changeEvent(QEvent *event)
+void AddDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
     QDialog::changeEvent(event);
 }
 
-void TfrmAdd::showEvent(QShowEvent *event)
+void AddDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormActivate();
 }
 
-int TfrmAdd::fullArchTypeIndex() const
+int AddDialog::fullArchTypeIndex() const
 {
     return fullTypeIndex(m_listType, cbArchType->currentIndex());
 }
 
-void TfrmAdd::FormActivate()
+void AddDialog::FormActivate()
 {
     if (bStartTrigger) {
         bStartTrigger = false;
-        const TfrmSettings *settings = forms().frmSettings;
+        const SettingsDialog *settings = forms().frmSettings;
         if (settings && settings->chkLoadAddProfile->isChecked())
             LoadProfile(false);
     }
@@ -285,7 +285,7 @@ void TfrmAdd::FormActivate()
         applyOptionStates();
 }
 
-void TfrmAdd::refreshTypeList()
+void AddDialog::refreshTypeList()
 {
     const QString shown = cbArchType->currentText();
     m_listType = archListTypeFor(SelList);
@@ -302,20 +302,20 @@ void TfrmAdd::refreshTypeList()
     showCipherHint();
 }
 
-void TfrmAdd::showCipherHint()
+void AddDialog::showCipherHint()
 {
     // Zip's usual cipher is the weak ZipCrypto; the user learns that this one is not it.
     lblZipEncryption->setVisible(cbArchType->currentText() == QLatin1String("zip"));
 }
 
-void TfrmAdd::ProposeArchName()
+void AddDialog::ProposeArchName()
 {
     refreshTypeList();
     edArchName->setText(
         proposedArchiveName(SelList, fDir, fArchNamePrefix, cbArchType->currentText()));
 }
 
-void TfrmAdd::cbArchTypeChange()
+void AddDialog::cbArchTypeChange()
 {
     const QString first = SelList.empty() || !SelList.front() ? QString() : SelList.front()->Name;
     edArchName->setText(archiveNameForTypeChange(edArchName->text(), first, OldArchTimeItemText,
@@ -325,7 +325,7 @@ void TfrmAdd::cbArchTypeChange()
     applyOptionStates();
 }
 
-void TfrmAdd::readOptionWidgets()
+void AddDialog::readOptionWidgets()
 {
     if (m_options.compressionOn)
         m_options.compression = cbCompression->currentIndex();
@@ -335,7 +335,7 @@ void TfrmAdd::readOptionWidgets()
         m_options.encryptNames = chkFileNameEncryption->isChecked();
 }
 
-void TfrmAdd::showOptionWidgets()
+void AddDialog::showOptionWidgets()
 {
     const bool unlocked = !m_presetLocked;
     cbCompression->setCurrentIndex(m_options.compression);
@@ -348,14 +348,14 @@ void TfrmAdd::showOptionWidgets()
     chkFileNameEncryption->setEnabled(m_options.encryptNamesOn && unlocked);
 }
 
-void TfrmAdd::applyOptionStates()
+void AddDialog::applyOptionStates()
 {
     readOptionWidgets();
     m_optionSwitch.apply(m_options, fullArchTypeIndex());
     showOptionWidgets();
 }
 
-void TfrmAdd::btnBrowseClick()
+void AddDialog::btnBrowseClick()
 {
     const QString startFile = archivePathFromEdit(edArchName->text(), fDir);
     const QString filter =
@@ -385,7 +385,7 @@ void TfrmAdd::btnBrowseClick()
         applyOptionStates();
 }
 
-void TfrmAdd::chkPasswordShowClick()
+void AddDialog::chkPasswordShowClick()
 {
     const bool show = chkPasswordShow->isChecked();
     edPassword->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
@@ -393,8 +393,8 @@ void TfrmAdd::chkPasswordShowClick()
     lblPassword2->setVisible(!show);
 }
 
-void TfrmAdd::presetAddIntoArchive(const QString &archive, const QString &internalDir,
-                                   const QString &password)
+void AddDialog::presetAddIntoArchive(const QString &archive, const QString &internalDir,
+                                     const QString &password)
 {
     fNewArch = false;
     refreshTypeList();
@@ -410,7 +410,7 @@ void TfrmAdd::presetAddIntoArchive(const QString &archive, const QString &intern
     setPresetLock(true);
 }
 
-void TfrmAdd::setPresetLock(bool locked)
+void AddDialog::setPresetLock(bool locked)
 {
     m_presetLocked = locked;
     for (QWidget *w : {static_cast<QWidget *>(edArchName), static_cast<QWidget *>(btnBrowse),
@@ -421,7 +421,7 @@ void TfrmAdd::setPresetLock(bool locked)
     showOptionWidgets();
 }
 
-void TfrmAdd::done(int result)
+void AddDialog::done(int result)
 {
     if (m_presetLocked)
         setPresetLock(false);
@@ -430,7 +430,7 @@ void TfrmAdd::done(int result)
     QDialog::done(result);
 }
 
-AddProfile TfrmAdd::currentProfile() const
+AddProfile AddDialog::currentProfile() const
 {
     AddProfile profile;
     profile.archTypeItem = cbArchType->currentIndex();
@@ -442,7 +442,7 @@ AddProfile TfrmAdd::currentProfile() const
     return profile;
 }
 
-void TfrmAdd::applyProfile(const AddProfile &profile)
+void AddDialog::applyProfile(const AddProfile &profile)
 {
     const auto setIndex = [](QComboBox *box, std::optional<int> index) {
         if (index && *index >= -1 && *index < box->count())
@@ -461,9 +461,9 @@ void TfrmAdd::applyProfile(const AddProfile &profile)
         chkFileNameEncryption->setChecked(*profile.fileNameEncryptionChecked);
 }
 
-void TfrmAdd::LoadProfile(bool fromButton)
+void AddDialog::LoadProfile(bool fromButton)
 {
-    const TfrmMainArch *main = forms().frmMainArch;
+    const MainWindow *main = forms().frmMainArch;
     const std::optional<AddProfile> profile =
         main ? loadAddProfile(main->fXmlFavoritesWithPath) : std::nullopt;
     if (profile)
@@ -472,22 +472,22 @@ void TfrmAdd::LoadProfile(bool fromButton)
         notice(QStringLiteral("Brindlecap - add"), tr("Profile not saved"));
 }
 
-void TfrmAdd::btnLoadProfileClick()
+void AddDialog::btnLoadProfileClick()
 {
     LoadProfile(true);
 }
 
-void TfrmAdd::btnSaveProfileClick()
+void AddDialog::btnSaveProfileClick()
 {
     YesNoQuestion &question = m_question ? *m_question : messageBoxQuestion();
     if (!question.ask(this, QStringLiteral("Brindlecap - ") + tr("Save profile"),
                       tr("Save current settings as default profile?")))
         return;
-    if (const TfrmMainArch *main = forms().frmMainArch)
+    if (const MainWindow *main = forms().frmMainArch)
         saveAddProfile(main->fXmlFavoritesWithPath, currentProfile()); // errors are ignored
 }
 
-void TfrmAdd::notice(const QString &caption, const QString &text)
+void AddDialog::notice(const QString &caption, const QString &text)
 {
     if (showNotice) {
         showNotice(this, caption, text);
