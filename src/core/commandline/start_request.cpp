@@ -1,0 +1,52 @@
+#include "core/commandline/start_request.h"
+
+namespace bc::commandline {
+
+OwningList<TFilesFlat> AddRequest::selection() const
+{
+    OwningList<TFilesFlat> rows;
+    rows.reserve(size_t(items.size()));
+    for (const ListedItem &item : items) {
+        auto row = std::make_unique<TFilesFlat>();
+        row->Name = item.name;
+        row->isFolder = item.isFolder;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool StartRequest::endsBeforeRun() const
+{
+    switch (action) {
+    case StartAction::NormalStart:
+    case StartAction::OpenArchive:
+    case StartAction::AddOnStart:
+    case StartAction::ExtractOnStart:
+        return false;
+    case StartAction::AddWithoutMainWindow:
+    case StartAction::Installer:
+    case StartAction::Associations:
+    case StartAction::PrintHelp:
+    case StartAction::PrintVersion:
+    case StartAction::ExtractHere:
+    case StartAction::EndSilently:
+    case StartAction::EndWithError:
+        break;
+    }
+    return true;
+}
+
+TStartTask StartRequest::startTask() const
+{
+    switch (action) {
+    case StartAction::AddOnStart:
+        return TStartTask::stAdd;
+    case StartAction::ExtractOnStart:
+        return TStartTask::stExtract;
+    default:
+        break;
+    }
+    return TStartTask::stNone;
+}
+
+} // namespace bc::commandline
