@@ -1,5 +1,6 @@
 #include "core/engine/jobs/archive_job.h"
 
+#include "core/engine/backend_run.h"
 #include "core/engine/questions.h"
 
 #include <QEventLoop>
@@ -10,7 +11,10 @@ ArchiveJob::ArchiveJob(Questions &questions, QObject *parent)
     : QObject(parent), m_questions(questions)
 {}
 
-ArchiveJob::~ArchiveJob() = default;
+ArchiveJob::~ArchiveJob()
+{
+    dropAttempts();
+}
 
 void ArchiveJob::start()
 {
@@ -49,6 +53,86 @@ void ArchiveJob::retryWithPassword(const QString &archive)
     m_summary = console::TPackInfo();
     discardAttempt();
     doStart();
+}
+
+void ArchiveJob::doKill()
+{
+    if (m_attempt)
+        m_attempt->stop();
+}
+
+void ArchiveJob::runAttempt(std::unique_ptr<BackendRun> run, const QString &archive)
+{
+    if (m_retired)
+        m_retired->disconnect(this);
+    m_retired = std::move(m_attempt);
+    m_attempt = std::move(run);
+    m_attemptArchive = archive;
+    BackendRun *current = m_attempt.get();
+    connect(current, &BackendRun::progressChanged, this, &ArchiveJob::progressChanged);
+    connect(current, &BackendRun::fileChanged, this, &ArchiveJob::fileChanged);
+    connect(current, &BackendRun::sizeChanged, this, &ArchiveJob::sizeChanged);
+    connect(current, &BackendRun::busy, this, &ArchiveJob::busy);
+    connect(current, &BackendRun::notice, this,
+            [this](const QString &text) { m_questions.showNotice(text); });
+    connect(current, &BackendRun::warning, this,
+            [this](const QString &text) { m_questions.showError(text); });
+    connect(current, &BackendRun::ended, this, &ArchiveJob::onAttemptEnded);
+    current->start();
+}
+
+void ArchiveJob::attemptCompleted(BackendRun &)
+{
+    finish(JobOutcome::Succeeded);
+}
+
+void ArchiveJob::dropAttempts()
+{
+    for (std::unique_ptr<BackendRun> *run : {&m_attempt, &m_retired}) {
+        if (!*run)
+            continue;
+        (*run)->disconnect(this);
+        (*run)->stop();
+        run->reset(); // waits for its workers
+    }
+}
+
+void ArchiveJob::onAttemptEnded()
+{
+    BackendRun *run = m_attempt.get();
+    if (!run || sender() != run)
+        return;
+    // A prompt or a failure still in the output of a killed run asks and says nothing.
+    if (m_killed) {
+        finish(JobOutcome::Cancelled);
+        return;
+    }
+    switch (run->result()) {
+    case BackendRun::Result::PasswordNeeded:
+        retryWithPassword(m_attemptArchive);
+        return;
+    case BackendRun::Result::Failed:
+        switch (run->failureDisplay()) {
+        case FailureDisplay::Box:
+            finish(JobOutcome::Failed, run->failureText());
+            return;
+        case FailureDisplay::Notice:
+            m_questions.showNotice(run->failureText());
+            finish(JobOutcome::Failed, run->failureText(), true);
+            return;
+        case FailureDisplay::Told:
+            finish(JobOutcome::Failed, run->failureText(), true);
+            return;
+        }
+        return;
+    case BackendRun::Result::Incomplete:
+        // Only a stop ends an engine without a result.
+        finish(JobOutcome::Cancelled);
+        return;
+    case BackendRun::Result::Completed:
+        attemptCompleted(*run);
+        return;
+    }
 }
 
 JobOutcome ArchiveJob::exec()

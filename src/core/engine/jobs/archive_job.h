@@ -4,10 +4,12 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 namespace bc::engine {
 
 class Questions;
+class BackendRun;
 
 // How a job ended.
 enum class JobOutcome
@@ -26,6 +28,11 @@ enum class JobOutcome
 // kill() may come at any time; finished(Cancelled) follows once no worker writes any
 // more. finished is emitted exactly once per start, on the thread that owns the job.
 // A derived job's destructor kills what still runs and waits for its workers.
+//
+// A job runs its engine work as attempts (runAttempt): a BackendRun from the backend the
+// engine table names. How an attempt ended decides the rest, the same for every job:
+// killed -> Cancelled, a password wanted -> retryWithPassword, a failure -> Failed with
+// its text shown as the engine shows it, given up -> Cancelled, done -> attemptCompleted.
 class ArchiveJob : public QObject
 {
     Q_OBJECT
@@ -66,9 +73,19 @@ protected:
     console::TPackInfo &mutableSummary() { return m_summary; }
 
     // The operation's own start and stop. doKill() must make the workers stop soon; the
-    // job still ends through finish().
+    // job still ends through finish(). By default it stops the running attempt.
     virtual void doStart() = 0;
-    virtual void doKill() = 0;
+    virtual void doKill();
+
+    // Starts `run` as the job's attempt: its progress reaches the job's signals, its end
+    // the shared ending above. `archive` names the archive in a password question.
+    void runAttempt(std::unique_ptr<BackendRun> run, const QString &archive);
+    BackendRun *attempt() const { return m_attempt.get(); }
+    // The attempt did its work: the job's own completion. By default it succeeds.
+    virtual void attemptCompleted(BackendRun &run);
+    // Stops the attempts and waits for their workers; for a destructor that removes what
+    // they write into. No signal of them reaches the job afterwards.
+    void dropAttempts();
 
     // The attempt that runs stopped because the archive wants a password (or the given
     // one was wrong), and its workers have ended. Asks the user for it: with an answer
@@ -83,7 +100,13 @@ protected:
     void finish(JobOutcome outcome, const QString &errorText = {}, bool shown = false);
 
 private:
+    void onAttemptEnded();
+
     Questions &m_questions;
+    std::unique_ptr<BackendRun> m_attempt;
+    // The attempt before: a retry starts inside its ended(), so it is kept until the next.
+    std::unique_ptr<BackendRun> m_retired;
+    QString m_attemptArchive;
     console::TPackInfo m_summary;
     QString m_errorText;
     QString m_password;

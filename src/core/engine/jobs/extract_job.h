@@ -7,18 +7,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <memory>
-
-namespace bc {
-class LibraryExtractThread;
-namespace console {
-class ProgressOutputHandler;
-}
-} // namespace bc
 
 namespace bc::engine {
-
-class ConsoleRun;
 
 // What an extraction takes out of which archive, and where it goes.
 struct ExtractRequest
@@ -78,27 +68,11 @@ public:
 
 protected:
     void doStart() override;
-    void doKill() override;
     void discardAttempt() override;
+    void attemptCompleted(BackendRun &run) override;
 
 private:
-    // Why an attempt stopped before its end.
-    enum class Stop
-    {
-        None,
-        Password,
-        Failure,
-    };
-
     QString engineFolder() const;
-    void startConsole();
-    void startLibrary();
-    void stopAttempt(Stop reason, const QString &failure = {});
-    void onConsoleError(console::ArchiveError kind);
-    void onConsoleEnded();
-    void onLibraryEnded();
-    void onLibraryProgress(quint64 done, quint64 total);
-    void onLibraryFailed(const QString &text);
     void completeFiles();
     void discardFiles();
     void onFinished(JobOutcome outcome);
@@ -110,14 +84,6 @@ private:
     // The files are still the attempt's: a failure removes them.
     bool m_filesPending = false;
     bool m_selectionSizeShown = false;
-    Stop m_stop = Stop::None;
-    QString m_failure;
-    bool m_libraryExtracted = false;
-    // Declared before the run, so the run (which feeds it) goes first.
-    std::unique_ptr<console::ProgressOutputHandler> m_handler;
-    std::unique_ptr<ConsoleRun> m_run;
-    std::unique_ptr<LibraryExtractThread> m_thread;
-    std::unique_ptr<LibraryExtractThread> m_endedThread;
 };
 
 } // namespace bc::engine

@@ -4,15 +4,7 @@
 #include "core/engine/console/list_output.h"
 #include "core/engine/jobs/archive_job.h"
 
-#include <memory>
-
-namespace bc {
-class LibraryListThread;
-}
-
 namespace bc::engine {
-
-class ConsoleRun;
 
 struct ListRequest
 {
@@ -43,25 +35,9 @@ signals:
 
 protected:
     void doStart() override;
-    void doKill() override;
 
 private:
-    void startConsole();
-    void startLibrary();
-    void flushConsoleEntries();
-    void onConsoleEnded();
-    void onLibraryBatch(const ListEntryBatch &batch);
-    void onLibraryEnded();
-
     const QString m_archive;
-    std::unique_ptr<console::ListOutputParser> m_parser;
-    // After the parser: it goes first, so no output reaches a parser that is gone.
-    std::unique_ptr<ConsoleRun> m_console;
-    std::unique_ptr<LibraryListThread> m_library;
-    // A console chunk's entries, handed over as one batch.
-    ListEntryBatch m_consoleEntries;
-    bool m_wantsPassword = false;
-    bool m_notArchive = false;
 };
 
 } // namespace bc::engine

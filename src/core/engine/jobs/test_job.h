@@ -4,20 +4,8 @@
 #include "core/engine/jobs/archive_job.h"
 
 #include <QString>
-#include <memory>
-#include <optional>
-
-namespace bc {
-class LibraryTestThread;
-namespace console {
-class ProgressOutputHandler;
-enum class ArchiveError;
-} // namespace console
-} // namespace bc
 
 namespace bc::engine {
-
-class ConsoleRun;
 
 // What the Test command tests.
 struct TestRequest
@@ -47,34 +35,11 @@ public:
 
 protected:
     void doStart() override;
-    void doKill() override;
+    void attemptCompleted(BackendRun &run) override;
 
 private:
-    // Why an attempt stopped before its end.
-    enum class Stop
-    {
-        None,
-        Password,
-        Failure,
-    };
-
-    void startConsole();
-    void startLibrary();
-    void stopAttempt(Stop reason, const QString &failure = {});
-    void onConsoleError(console::ArchiveError kind);
-    void onConsoleEnded();
-    void onLibraryEnded();
-    void onLibraryProgress(quint64 done, quint64 total);
-
     const TestRequest m_request;
     const Backend m_backend;
-    Stop m_stop = Stop::None;
-    QString m_failure;
-    // Declared before the run, so the run (which feeds it) goes first.
-    std::unique_ptr<console::ProgressOutputHandler> m_handler;
-    std::unique_ptr<ConsoleRun> m_run;
-    std::unique_ptr<LibraryTestThread> m_thread;
-    std::optional<console::TPackInfo> m_passed; // what the library thread reported
 };
 
 } // namespace bc::engine

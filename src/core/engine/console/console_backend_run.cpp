@@ -1,0 +1,78 @@
+#include "core/engine/console/console_backend_run.h"
+
+#include "core/engine/console/archiver_exit.h"
+#include "core/engine/console/command_lines.h"
+#include "core/util/path_utils.h"
+
+namespace bc::engine {
+
+QString consoleProgramFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return console::programFolder();
+    return ExcludeTrailingBackslashes(folder) + QLatin1Char('/');
+}
+
+ConsoleBackendRun::ConsoleBackendRun(QString programFolder)
+    : m_programFolder(consoleProgramFolder(programFolder)), m_run(std::make_unique<ConsoleRun>())
+{
+    connect(m_run.get(), &ConsoleRun::percentChanged, this,
+            [this](int percent) { emit progressChanged(percent, 100); });
+    connect(m_run.get(), &ConsoleRun::fileChanged, this, &BackendRun::fileChanged);
+    connect(m_run.get(), &ConsoleRun::sizeChanged, this, &BackendRun::sizeChanged);
+    connect(m_run.get(), &ConsoleRun::busy, this, &BackendRun::busy);
+    // The archiver waits for an answer it will never get: end it, ask, run again.
+    connect(m_run.get(), &ConsoleRun::passwordRequested, this, [this] { passwordRequested(); });
+    connect(m_run.get(), &ConsoleRun::ended, this, &ConsoleBackendRun::onEnded);
+}
+
+ConsoleBackendRun::~ConsoleBackendRun()
+{
+    releaseRunner();
+}
+
+void ConsoleBackendRun::releaseRunner()
+{
+    if (!m_run)
+        return;
+    m_run->disconnect(this);
+    m_run.reset(); // kills a running archiver and waits for its reader
+}
+
+void ConsoleBackendRun::doStart()
+{
+    const std::optional<console::ConsoleCommand> line = command();
+    if (!line) {
+        end();
+        return;
+    }
+    emit engineStarting();
+    m_run->start(*line, [this](const QString &chunk) { handleChunk(chunk); });
+}
+
+void ConsoleBackendRun::stopWorkers()
+{
+    if (m_run)
+        m_run->kill();
+}
+
+bool ConsoleBackendRun::failedByExitCode(bool preferErrorLine)
+{
+    const int code = m_run->exitCode();
+    if (console::ArchiverSucceeded(code))
+        return false;
+    const QString line = m_run->lastErrorLine();
+    fail(preferErrorLine && !line.isEmpty() ? line : console::ArchiverFailureText(code),
+         FailureDisplay::Box);
+    return true;
+}
+
+void ConsoleBackendRun::onEnded()
+{
+    if (!isStopping())
+        archiverEnded();
+    afterEnd();
+    end();
+}
+
+} // namespace bc::engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/engine/archive_backend.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace bc::engine {
+
+// A rename inside an ".arc" archive, which the archiver cannot do in place: the old entry
+// is extracted into a private work folder, renamed there, added under the new name, and
+// only then deleted. A failure or a stop at any step leaves the old entry in the archive.
+class ConsoleRenameRun final : public BackendRun
+{
+    Q_OBJECT
+public:
+    explicit ConsoleRenameRun(RenameOrder order);
+    ~ConsoleRenameRun() override;
+
+protected:
+    void doStart() override;
+    void stopWorkers() override;
+
+private:
+    enum class Step
+    {
+        Extract,
+        Add,
+        Delete,
+    };
+
+    void runStep(Step step, std::unique_ptr<BackendRun> run);
+    void onStepEnded();
+    // Between the extraction and the add: the file takes its new name in the work folder.
+    bool renameInWorkFolder();
+    QString workPath(const QString &name) const;
+
+    const RenameOrder m_order;
+    std::unique_ptr<QTemporaryDir> m_work;
+    Step m_step = Step::Extract;
+    std::unique_ptr<BackendRun> m_current;
+    std::unique_ptr<BackendRun> m_previous; // the step whose ended() started the next
+};
+
+} // namespace bc::engine
