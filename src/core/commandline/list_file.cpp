@@ -121,7 +121,11 @@ std::optional<ListFile> decodeListFile(const QByteArray &bytes, const QString &p
                            QStringConverter::Flag::Stateless |
                                QStringConverter::Flag::ConvertInitialBom);
     const QString text = decoder.decode(QByteArrayView(bytes).sliced(bom.length));
-    if (decoder.hasError() || hasUnpairedSurrogate(text)) {
+    // The decoder keeps a trailing odd byte of UTF-16 to itself instead of failing.
+    const bool wide =
+        bom.encoding == ListFileEncoding::Utf16LE || bom.encoding == ListFileEncoding::Utf16BE;
+    const bool oddLength = wide && (bytes.size() - bom.length) % 2 != 0;
+    if (oddLength || decoder.hasError() || hasUnpairedSurrogate(text)) {
         setError(error,
                  CommandLine::tr("The list file %1 is not valid UTF-8 or UTF-16 text.").arg(shown));
         return std::nullopt;

@@ -204,8 +204,9 @@ private slots:
         QCOMPARE(results.at(4).outcome, JobOutcome::Succeeded);
         QCOMPARE(ExtractHere::exitStatus(results), 1);
         QCOMPARE(treeOf(QStringLiteral("good")), kLoose);
-        QCOMPARE(treeOf(QStringLiteral("good (1)")), Tree{}); // not made
-        QCOMPARE(treeOf(QStringLiteral("proj")), kProjectContent);
+        // "good" is taken by then: the second good archive gets the next name.
+        QCOMPARE(results.at(4).folder, path(QStringLiteral("good (1)")));
+        QCOMPARE(treeOf(QStringLiteral("good (1)")), kProjectContent);
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("cut"))));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("crc"))));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing"))));
