@@ -68,13 +68,15 @@ void ExtractHere::runJob(engine::ArchiveJob &job, const QString &archive)
     if (m_cancelled)
         return; // never started: its outcome stays Cancelled
     bool ended = false;
-    QObject::connect(&job, &engine::ArchiveJob::finished, [&ended] { ended = true; });
+    const QMetaObject::Connection watch =
+        QObject::connect(&job, &engine::ArchiveJob::finished, [&ended] { ended = true; });
     m_current = &job;
     if (m_runJob)
         m_runJob(job, archive);
     // Waits for a job the runner left running, or runs one it never started.
     if (!ended)
         job.exec();
+    QObject::disconnect(watch);
     if (job.wasKilled())
         m_cancelled = true;
     m_current = nullptr;
