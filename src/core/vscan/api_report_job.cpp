@@ -56,9 +56,17 @@ void ApiReportJob::run()
         });
         emit events()->refresh(0);
     };
-    const HttpResponse response = httpExchange(request, abortFlag());
-    if (aborted())
+    const HttpResponse response = context().exchange(request, abortSignal());
+    if (aborted()) {
+        // Stop acts on one task; the others of its batch are asked again later rather
+        // than left in Report for good.
+        for (const ScanTaskPtr &task : m_batch)
+            task->update([](ScanTaskData &d) {
+                if (d.state == ScanState::Report)
+                    d.state = ScanState::ReportAfterScan;
+            });
         return;
+    }
     applyApiResponse(m_batch, response, context());
 }
 

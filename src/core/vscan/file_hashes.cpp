@@ -1,5 +1,7 @@
 #include "core/vscan/file_hashes.h"
 
+#include "core/vscan/regular_file.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -15,7 +17,7 @@ std::optional<FileHashes> hashFile(const QString &path, const HashChoice &choice
                                    const std::atomic<bool> *abort)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file))
         return std::nullopt;
     QCryptographicHash md5(QCryptographicHash::Md5);
     QCryptographicHash sha1(QCryptographicHash::Sha1);

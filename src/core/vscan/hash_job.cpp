@@ -10,7 +10,8 @@ HashJob::HashJob(ScanContextPtr context, ScanTaskPtr task, HashChoice choice)
 
 void HashJob::run()
 {
-    const std::optional<FileHashes> hashes = hashFile(m_task->fileName(), m_choice, abortFlag());
+    const std::optional<FileHashes> hashes =
+        hashFile(m_task->fileName(), m_choice, abortSignal()->flag());
     if (aborted())
         return;
     m_task->update([&](ScanTaskData &d) {

@@ -50,30 +50,22 @@ QByteArray apiContentType(const QByteArray &boundary)
     return "multipart/form-data; boundary=" + boundary;
 }
 
-QByteArray uploadBody(const UploadForm &form, const QByteArray &boundary)
+UploadFrame uploadFrame(const UploadForm &form, const QByteArray &boundary)
 {
+    const QByteArray delimiter = "--" + boundary + kCrLf;
     const auto textPart = [&](const QByteArray &name, const QByteArray &value) {
-        return "Content-Disposition: form-data; name=\"" + name + "\"" + kCrLf + kCrLf +
+        return delimiter + "Content-Disposition: form-data; name=\"" + name + "\"" + kCrLf + kCrLf +
                headerSafe(value) + kCrLf;
     };
-    QByteArray body;
-    body.reserve(form.fileBytes.size() + 1024);
-    body += "--" + boundary + kCrLf;
-    body += "Content-Disposition: form-data;  name=\"file\";  filename=\"" +
-            headerSafe(form.fileName) + "\"" + kCrLf;
-    body += "Content-Type: application/x-msdownload" + kCrLf;
-    body += kCrLf;
-    body += form.fileBytes;
-    body += kCrLf + kCrLf + "--" + boundary + kCrLf;
-    body += textPart("ajax", "true");
-    body += "--" + boundary + kCrLf;
-    body += textPart("remote_addr", form.remoteAddr);
-    body += "--" + boundary + kCrLf;
-    body += textPart("sha256", form.sha256);
-    body += "--" + boundary + kCrLf;
-    body += textPart("last_modified", form.lastModified);
-    body += "--" + boundary + "--" + kCrLf;
-    return body;
+    UploadFrame frame;
+    frame.head = delimiter + "Content-Disposition: form-data;  name=\"file\";  filename=\"" +
+                 headerSafe(form.fileName) + "\"" + kCrLf +
+                 "Content-Type: application/x-msdownload" + kCrLf + kCrLf;
+    // The file's bytes end with an extra CR LF inside their part.
+    frame.tail = kCrLf + kCrLf + textPart("ajax", "true") +
+                 textPart("remote_addr", form.remoteAddr) + textPart("sha256", form.sha256) +
+                 textPart("last_modified", form.lastModified) + "--" + boundary + "--" + kCrLf;
+    return frame;
 }
 
 QByteArray uploadContentType(const QByteArray &boundary)

@@ -20,12 +20,17 @@ QByteArray apiContentType(const QByteArray &boundary);
 struct UploadForm
 {
     QByteArray fileName; // without folder, UTF-8
-    QByteArray fileBytes;
     QByteArray remoteAddr;
     QByteArray sha256;
     QByteArray lastModified;
 };
-QByteArray uploadBody(const UploadForm &form, const QByteArray &boundary);
+// The body is `head`, the file's bytes, then `tail`: the file is streamed between them.
+struct UploadFrame
+{
+    QByteArray head;
+    QByteArray tail;
+};
+UploadFrame uploadFrame(const UploadForm &form, const QByteArray &boundary);
 QByteArray uploadContentType(const QByteArray &boundary);
 
 // A value written inside a part header or a text part: quotes and line breaks are

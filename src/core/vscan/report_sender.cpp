@@ -62,7 +62,7 @@ void ReportSenderJob::run()
     // No content type of our own: curl's default is dropped by the empty header.
     request.headers = {"User-Agent: Windows-RSS-Platform", "Content-Type:"};
     request.body = reportBody(foldEnvPath(m_task->fileName()), m_task->data());
-    httpExchange(request, abortFlag());
+    context().exchange(request, abortSignal());
 }
 
 } // namespace bc::vscan

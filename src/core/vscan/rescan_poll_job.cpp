@@ -15,8 +15,8 @@ void RescanPollJob::run()
 void RescanPollJob::poll()
 {
     const ServiceConfig &config = context().config;
-    const HttpResponse response =
-        httpExchange(siteGet(config, config.siteReportUrl(m_task->data().sha256)), abortFlag());
+    const HttpResponse response = context().exchange(
+        siteGet(config, config.siteReportUrl(m_task->data().sha256)), abortSignal());
     if (aborted() || !response.completed || response.status != 200)
         return;
     const std::optional<SiteReport> report = parseSiteReport(response.body);
@@ -35,7 +35,7 @@ void RescanPollJob::poll()
     if (!applied || m_task->state() == ScanState::ReportAfterRescan)
         return;
     if (positive)
-        requestApiFollowUp(m_task, context(), "_MyV_i_rusInfo_boundary_", abortFlag());
+        requestApiFollowUp(m_task, context(), "_MyV_i_rusInfo_boundary_", abortSignal());
     emit events()->results(m_task);
     emit events()->showTask(m_task);
 }

@@ -44,6 +44,7 @@ struct ScanTimings
     qint64 rescanLimitSecs = 600; // a rescan that sees nothing new gives up
     int pollPauseMs = 2000;       // between analysis polls after an upload
     int apiTimeoutMs = 10000;     // API report requests
+    int idleTimeoutMs = 90000;    // an exchange in which no byte moves this long fails
     int pollRetries = 5;          // failed analysis polls before the upload fails
     int maxAnalysisPolls = 300;   // an analysis still running after these many polls fails
 };

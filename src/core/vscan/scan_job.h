@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/vscan/abort_signal.h"
+#include "core/vscan/http_client.h"
 #include "core/vscan/scan_clock.h"
 #include "core/vscan/scan_task.h"
 #include "core/vscan/service_config.h"
@@ -25,6 +27,15 @@ struct ScanContext
     std::function<void(std::shared_ptr<class ScanJob>)> start;
 
     QDateTime now() const { return clock->now(); }
+    // One exchange of a job with the service or the report server: the configured
+    // authorities are trusted and a stalled peer ends the exchange.
+    HttpResponse exchange(HttpRequest request, AbortSignal *abort) const
+    {
+        request.caFile = config.caFile;
+        if (request.idleTimeoutMs == 0)
+            request.idleTimeoutMs = timings.idleTimeoutMs;
+        return httpExchange(request, abort);
+    }
 };
 using ScanContextPtr = std::shared_ptr<const ScanContext>;
 
@@ -40,9 +51,9 @@ public:
     virtual void run() = 0;
     // The user's Stop, from any thread: the transfer is abandoned and the job ends
     // without writing its task again.
-    virtual void kill() { m_abort = true; }
-    bool aborted() const { return m_abort.load(); }
-    const std::atomic<bool> *abortFlag() const { return &m_abort; }
+    virtual void kill() { m_abort.abort(); }
+    bool aborted() const { return m_abort.isAborted(); }
+    AbortSignal *abortSignal() { return &m_abort; }
 
 protected:
     const ScanContext &context() const { return *m_context; }
@@ -50,7 +61,7 @@ protected:
 
 private:
     ScanContextPtr m_context;
-    std::atomic<bool> m_abort{false};
+    AbortSignal m_abort;
 };
 
 } // namespace bc::vscan

@@ -110,7 +110,7 @@ bool storeApiKey(const QString &key)
 
 ServiceConfig ServiceConfig::defaults()
 {
-    return {kPublicRoot, kPublicRoot, QString(), builtInApiKey()};
+    return {kPublicRoot, kPublicRoot, QString(), builtInApiKey(), QString()};
 }
 
 ServiceConfig ServiceConfig::load()
@@ -129,6 +129,8 @@ ServiceConfig ServiceConfig::load()
             normalisedRoot(overridden("BRINDLECAP_VSCAN_REPORT", kReportServerValue), true);
         !report.isEmpty())
         c.reportServer = report + u'/';
+    // Only used when set: a test's own authority, or a proxy that signs for the service.
+    c.caFile = overridden("BRINDLECAP_VSCAN_CA_FILE", kCaFileValue);
     const QString key = qEnvironmentVariable("BRINDLECAP_VSCAN_APIKEY").trimmed();
     if (isValidApiKey(key))
         c.apiKey = key.toLower();

@@ -11,12 +11,14 @@ namespace bc::vscan {
 //   "VScanSiteAddress"  BRINDLECAP_VSCAN_SITE     the service's web root
 //   "VScanReportServer" BRINDLECAP_VSCAN_REPORT   the report server; empty: no reports
 //   "VScanApiKey"       BRINDLECAP_VSCAN_APIKEY   the API key
+//   "VScanCaFile"       BRINDLECAP_VSCAN_CA_FILE  authorities trusted besides the system's
 struct ServiceConfig
 {
     QString apiRoot;      // "https://host", no trailing slash
     QString siteRoot;     // "https://host", no trailing slash
     QString reportServer; // "http://host/" or empty
     QString apiKey;
+    QString caFile; // a PEM file; empty: the system's authorities alone
 
     QString apiReportUrl() const { return apiRoot + QStringLiteral("/vtapi/v2/file/report"); }
     QString siteReportUrl(const QString &sha256) const;
@@ -36,6 +38,7 @@ inline const QString kApiAddressValue = QStringLiteral("VScanApiAddress");
 inline const QString kSiteAddressValue = QStringLiteral("VScanSiteAddress");
 inline const QString kReportServerValue = QStringLiteral("VScanReportServer");
 inline const QString kApiKeyValue = QStringLiteral("VScanApiKey");
+inline const QString kCaFileValue = QStringLiteral("VScanCaFile");
 
 // The key built into the program, used while the user has set none.
 QString builtInApiKey();

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QThread>
 
 #include <cmath>
 
@@ -58,7 +57,7 @@ void SiteLoadJob::requestReanalyse()
         return fail();
     HttpRequest request = siteGet(context().config, url);
     request.cookies = m_cookies;
-    const HttpResponse response = httpExchange(request, abortFlag());
+    const HttpResponse response = context().exchange(request, abortSignal());
     if (aborted())
         return;
     if (!response.completed || response.status != 200)
@@ -74,12 +73,18 @@ void SiteLoadJob::upload()
 {
     m_task->update([](ScanTaskData &d) { d.totalProgress = 100; });
     emit events()->fileStarted(m_task);
-    QFile file(m_task->fileName());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kScanSizeLimit)
-        return fail();
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (bytes.size() != QFileInfo(m_task->fileName()).size())
+    const ScanTaskData d = m_task->data();
+    const QFileInfo info(m_task->fileName());
+    UploadForm form;
+    form.fileName = info.fileName().toUtf8();
+    form.remoteAddr = d.remoteAddr.toUtf8();
+    form.sha256 = d.sha256.toUtf8();
+    form.lastModified = uploadTimeText(info.lastModified()).toUtf8();
+    const QByteArray boundary = randomBoundary("_xXx_send_boundary_xXx");
+    // A file that is gone, unreadable or grown past the limit is not sent, and the task
+    // must not wait in WebRequest for ever.
+    UploadBody body;
+    if (!body.open(m_task->fileName(), uploadFrame(form, boundary), kScanSizeLimit))
         return fail();
     m_task->update([](ScanTaskData &d) {
         d.currentProgress = 10;
@@ -87,7 +92,7 @@ void SiteLoadJob::upload()
             d.state = ScanState::WebAnswer;
     });
     emit events()->progress(10);
-    const QString address = sendFile(bytes);
+    const QString address = sendFile(body, boundary);
     if (aborted())
         return;
     if (address.isEmpty())
@@ -97,29 +102,21 @@ void SiteLoadJob::upload()
     pollAnalysis(address);
 }
 
-QString SiteLoadJob::sendFile(const QByteArray &fileBytes)
+QString SiteLoadJob::sendFile(UploadBody &body, const QByteArray &boundary)
 {
-    const ScanTaskData d = m_task->data();
-    const QUrl uploadUrl(d.uploadUrl, QUrl::StrictMode);
+    const QString uploadUrl = m_task->data().uploadUrl;
+    const QUrl upload(uploadUrl, QUrl::StrictMode);
     // The file goes to the service and nowhere else, whatever an answer names.
-    if (!context().config.isSiteAddress(uploadUrl))
+    if (!context().config.isSiteAddress(upload))
         return {};
-    const QByteArray boundary = randomBoundary("_xXx_send_boundary_xXx");
-    UploadForm form;
-    form.fileName = QFileInfo(m_task->fileName()).fileName().toUtf8();
-    form.fileBytes = fileBytes;
-    form.remoteAddr = d.remoteAddr.toUtf8();
-    form.sha256 = d.sha256.toUtf8();
-    form.lastModified = uploadTimeText(QFileInfo(m_task->fileName()).lastModified()).toUtf8();
-
     HttpRequest request;
-    request.url = d.uploadUrl;
+    request.url = uploadUrl;
     request.method = "POST";
     request.headers = siteHeaders(context().config);
     request.headers.append("Content-Type: " + uploadContentType(boundary));
     request.cookies = m_cookies;
-    request.body = uploadBody(form, boundary);
-    const qint64 docSize = requestHeaderSize(request) + m_cookies.size() + request.body.size();
+    request.bodySource = &body;
+    const qint64 docSize = requestHeaderSize(request) + m_cookies.size() + body.size();
     request.onUpload = [&](qint64 sent) {
         if (docSize <= 0)
             return;
@@ -129,11 +126,11 @@ QString SiteLoadJob::sendFile(const QByteArray &fileBytes)
         emit events()->transfer(m_task);
         emit events()->progress(int(m_task->data().currentProgress));
     };
-    const HttpResponse response = httpExchange(request, abortFlag());
+    const HttpResponse response = context().exchange(request, abortSignal());
     if (!response.completed || response.status != 302)
         return {};
     m_cookies = response.setCookies;
-    const QUrl next = uploadUrl.resolved(QUrl(QString::fromUtf8(response.header("location"))));
+    const QUrl next = upload.resolved(QUrl(QString::fromUtf8(response.header("location"))));
     return context().config.isSiteAddress(next) ? next.toString(QUrl::FullyEncoded) : QString();
 }
 
@@ -151,7 +148,7 @@ void SiteLoadJob::pollAnalysis(const QString &address)
             return fail();
         HttpRequest request = siteGet(context().config, address);
         request.cookies = m_cookies;
-        const HttpResponse response = httpExchange(request, abortFlag());
+        const HttpResponse response = context().exchange(request, abortSignal());
         if (aborted())
             return;
         if (!response.completed || response.status != 200) {
@@ -199,7 +196,9 @@ void SiteLoadJob::pollAnalysis(const QString &address)
             emit events()->idle();
             return;
         }
-        QThread::msleep(ulong(timings.pollPauseMs));
+        // Stop ends the pause at once.
+        if (!abortSignal()->pause(timings.pollPauseMs))
+            return;
     }
 }
 

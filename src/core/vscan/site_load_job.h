@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/vscan/site_report.h"
+#include "core/vscan/upload_body.h"
 
 namespace bc::vscan {
 
@@ -16,7 +17,7 @@ private:
     void requestReanalyse();
     void upload();
     // The address the upload answer sent us to, or empty for a failure.
-    QString sendFile(const QByteArray &fileBytes);
+    QString sendFile(UploadBody &body, const QByteArray &boundary);
     void pollAnalysis(const QString &address);
     void readAnalysisPage(const QByteArray &html);
     void fail();

@@ -80,13 +80,13 @@ void applyKnownFile(ScanTaskData &d, const SiteReport &r, const ServiceConfig &c
 }
 
 bool requestApiFollowUp(const ScanTaskPtr &task, const ScanContext &context,
-                        const QByteArray &boundarySuffix, const std::atomic<bool> *abort)
+                        const QByteArray &boundarySuffix, AbortSignal *abort)
 {
     HttpRequest request = apiReportRequest(context, {task->data().md5}, boundarySuffix);
     // The site's own user agent replaces the API client's.
     request.headers.removeIf([](const QByteArray &h) { return h.startsWith("User-Agent:"); });
     request.headers += siteHeaders(context.config);
-    const HttpResponse response = httpExchange(request, abort);
+    const HttpResponse response = context.exchange(request, abort);
     if (!response.completed || response.status != 200)
         return false;
     const std::optional<QList<ReportAnswer>> answers =
@@ -94,11 +94,19 @@ bool requestApiFollowUp(const ScanTaskPtr &task, const ScanContext &context,
     if (!answers || answers->isEmpty() || !answers->first().verboseMsg.contains(kFinishedMarker))
         return false;
     const ReportAnswer &a = answers->first();
-    const bool applied = task->update([&](ScanTaskData &d) {
+    bool applied = false;
+    task->update([&](ScanTaskData &d) {
         if (d.state != ScanState::ReportAsSitePositive)
             return;
-        const int positives = std::clamp(a.positives, 0, kMaxEngines);
-        const int total = std::clamp(a.total, positives, kMaxEngines);
+        applied = true;
+        // A report without its figures is sized by its engines: sized by nothing, the
+        // detections the site saw would vanish from the lists.
+        const auto detecting = std::count_if(a.scans.cbegin(), a.scans.cend(),
+                                             [](const EngineResult &r) { return r.detected; });
+        const int positives =
+            std::clamp(a.positives >= 0 ? a.positives : int(detecting), 0, kMaxEngines);
+        const int total =
+            std::clamp(a.total >= 0 ? a.total : int(a.scans.size()), positives, kMaxEngines);
         d.scanId = a.scanId;
         d.permalink = a.permalink;
         d.scansPositive = QList<EngineResult>(positives);

@@ -39,7 +39,7 @@ void applyKnownFile(ScanTaskData &d, const SiteReport &report, const ServiceConf
 // The full per-engine report through the API for a task the site saw detections for.
 // True when the report was finished and taken into the task.
 bool requestApiFollowUp(const ScanTaskPtr &task, const ScanContext &context,
-                        const QByteArray &boundarySuffix, const std::atomic<bool> *abort);
+                        const QByteArray &boundarySuffix, AbortSignal *abort);
 
 // A website job: its Kill also tells the window the file is no longer being sent.
 class SiteJob : public ScanJob

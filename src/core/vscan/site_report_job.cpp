@@ -7,8 +7,8 @@ namespace bc::vscan {
 void SiteReportJob::run()
 {
     const ServiceConfig &config = context().config;
-    const HttpResponse response =
-        httpExchange(siteGet(config, config.siteReportUrl(m_task->data().sha256)), abortFlag());
+    const HttpResponse response = context().exchange(
+        siteGet(config, config.siteReportUrl(m_task->data().sha256)), abortSignal());
     if (aborted())
         return;
     const auto fail = [this] {
@@ -44,7 +44,7 @@ void SiteReportJob::run()
     if (!changed)
         return;
     if (positive &&
-        !requestApiFollowUp(m_task, context(), "_MyVi_r_usInfo_boundary_", abortFlag()) &&
+        !requestApiFollowUp(m_task, context(), "_MyVi_r_usInfo_boundary_", abortSignal()) &&
         !aborted()) {
         m_task->update([](ScanTaskData &d) {
             if (d.state == ScanState::ReportAsSitePositive)

@@ -2,6 +2,7 @@
 
 #include "core/vscan/api_report_job.h"
 #include "core/vscan/hash_job.h"
+#include "core/vscan/regular_file.h"
 #include "core/vscan/report_sender.h"
 #include "core/vscan/rescan_poll_job.h"
 #include "core/vscan/scan_dates.h"
@@ -21,7 +22,7 @@ namespace {
 qint64 readableSize(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file))
         return -1;
     return file.size();
 }

@@ -4,6 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -22,9 +26,21 @@ QByteArray RecordedRequest::header(const QByteArray &lowerName) const
 class FakeServer : public QObject
 {
 public:
-    explicit FakeServer(FakeService *service) : m_service(service), m_server(new QTcpServer(this))
+    FakeServer(FakeService *service, const TlsIdentity *tls) : m_service(service)
     {
-        connect(m_server, &QTcpServer::newConnection, this, [this] {
+        if (tls) {
+            auto *server = new QSslServer(this);
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            configuration.setLocalCertificate(QSslCertificate(tls->certificate));
+            configuration.setPrivateKey(QSslKey(tls->key, QSsl::Ec));
+            configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+            server->setSslConfiguration(configuration);
+            m_server = server;
+        } else {
+            m_server = new QTcpServer(this);
+        }
+        // Emitted once a connection is ready: for TLS, after its handshake.
+        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
             while (QTcpSocket *socket = m_server->nextPendingConnection())
                 serve(socket);
         });
@@ -68,9 +84,10 @@ private:
             buffer->clear();
             const FakeReply reply = m_service->answer(request);
             QPointer<QTcpSocket> guarded(socket);
-            const auto send = [guarded, reply] {
+            const auto send = [this, guarded, reply] {
                 if (!guarded)
                     return;
+                m_service->countAnswer();
                 if (reply.hangUp) {
                     guarded->abort();
                     return;
@@ -97,12 +114,17 @@ private:
     }
 
     FakeService *m_service;
-    QTcpServer *m_server;
+    QTcpServer *m_server = nullptr;
 };
 
-FakeService::FakeService() : m_thread(std::make_unique<QThread>())
+FakeService::FakeService() : FakeService(nullptr) {}
+
+FakeService::FakeService(const TlsIdentity &tls) : FakeService(&tls) {}
+
+FakeService::FakeService(const TlsIdentity *tls)
+    : m_tls(tls != nullptr), m_thread(std::make_unique<QThread>())
 {
-    m_server = new FakeServer(this);
+    m_server = new FakeServer(this, tls);
     m_server->moveToThread(m_thread.get());
     QObject::connect(m_thread.get(), &QThread::finished, m_server, &QObject::deleteLater);
     m_thread->start();
@@ -118,7 +140,8 @@ FakeService::~FakeService()
 
 QString FakeService::root() const
 {
-    return QStringLiteral("http://127.0.0.1:") + QString::number(m_port);
+    return (m_tls ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:")) +
+           QString::number(m_port);
 }
 
 void FakeService::on(const QByteArray &method, const QByteArray &pathPrefix,
@@ -127,6 +150,18 @@ void FakeService::on(const QByteArray &method, const QByteArray &pathPrefix,
     QMutexLocker lock(&m_lock);
     m_routes.removeIf([&](const Route &r) { return r.method == method && r.prefix == pathPrefix; });
     m_routes.append({method, pathPrefix, std::move(replies), 0});
+}
+
+int FakeService::answersSent() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_answersSent;
+}
+
+void FakeService::countAnswer()
+{
+    QMutexLocker lock(&m_lock);
+    ++m_answersSent;
 }
 
 QList<RecordedRequest> FakeService::requests() const

@@ -38,6 +38,13 @@ struct RecordedRequest
     QByteArray header(const QByteArray &lowerName) const;
 };
 
+// A certificate and its private key (PEM) for the fake to present over TLS.
+struct TlsIdentity
+{
+    QByteArray certificate;
+    QByteArray key;
+};
+
 class FakeServer;
 
 // A small HTTP/1.1 server on 127.0.0.1 in its own thread, standing in for the scanning
@@ -48,18 +55,23 @@ class FakeService
 {
 public:
     FakeService();
+    // Speaks HTTPS with this certificate; a client that refuses it sends no request.
+    explicit FakeService(const TlsIdentity &tls);
     ~FakeService();
 
-    QString root() const; // "http://127.0.0.1:<port>"
+    QString root() const; // "http://127.0.0.1:<port>", or https with a certificate
     quint16 port() const { return m_port; }
 
     void on(const QByteArray &method, const QByteArray &pathPrefix, QList<FakeReply> replies);
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QByteArray &pathPrefix) const;
     int countTo(const QByteArray &pathPrefix) const { return int(requestsTo(pathPrefix).size()); }
+    // Answers written so far (a held answer counts once it is written).
+    int answersSent() const;
 
 private:
     friend class FakeServer;
+    explicit FakeService(const TlsIdentity *tls);
     struct Route
     {
         QByteArray method;
@@ -68,11 +80,14 @@ private:
         int used = 0;
     };
     FakeReply answer(const RecordedRequest &request);
+    void countAnswer();
 
     mutable QMutex m_lock;
     QList<Route> m_routes;
     QList<RecordedRequest> m_requests;
+    int m_answersSent = 0;
     quint16 m_port = 0;
+    bool m_tls = false;
     std::unique_ptr<QThread> m_thread;
     FakeServer *m_server = nullptr;
 };

@@ -1,11 +1,17 @@
 // Tasks driven through their states by the scheduler against the local fake service.
 #include "scan_fixture.h"
 
+#include "core/platform/logging.h"
 #include "core/vscan/http_client.h"
+#include "core/vscan/multipart.h"
 #include "core/vscan/scan_events.h"
+#include "core/vscan/site_load_job.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 using namespace bc::vscan;
 using bc::test::FakeReply;
@@ -74,7 +80,9 @@ private slots:
     void cleanKnownFile();
     void detectionsReplaceTheSummary();
     void apiFollowUpFailsThenSchedulerAsks();
+    void apiFollowUpWithoutFigures();
     void unknownFileIsUploadedAndPolled();
+    void largeFileIsStreamed();
     void analysisPageEndsTheUpload();
     void pollFailures_data();
     void pollFailures();
@@ -84,15 +92,20 @@ private slots:
     void apiAnswers();
     void batchOfThreeIsOnePost();
     void refusedConnection();
+    void stalledServiceEndsInError();
     void siteAnswers_data();
     void siteAnswers();
     void uploadGoesNowhereElse_data();
     void uploadGoesNowhereElse();
-    void vanishedFileFailsTheUpload();
+    void unsendableFileFailsTheUpload_data();
+    void unsendableFileFailsTheUpload();
     void stopInEveryStoppableState_data();
     void stopInEveryStoppableState();
+    void stopOneTaskOfABatch();
     void quotaOfFourPostsAMinute();
     void reportSenderPostsOnlyWhenConfigured();
+    void nothingLeavesBeforeAScan();
+    void apiKeyNeverLogged();
     void schedulerThreadEndsCleanly();
 };
 
@@ -177,6 +190,30 @@ void TestVScanFlow::apiFollowUpFailsThenSchedulerAsks()
     QVERIFY(sent.body.endsWith("Bad0=Trojan.Gen.0\r\nBad1=Trojan.Gen.1\r\n"));
 }
 
+void TestVScanFlow::apiFollowUpWithoutFigures()
+{
+    // The site saw detections; the API report names the engines but leaves out its
+    // figures. The named engines are kept, not sized away to nothing.
+    FakeService fake;
+    fake.on("GET", kSiteReport, {service::siteKnown(2, 5, "2024-01-31 09:05:00")});
+    QJsonObject report =
+        QJsonDocument::fromJson(
+            service::finishedReport(md5Of(kContent), sha256Of(kContent), enginesWith(2, 3)))
+            .object();
+    report.remove(QStringLiteral("positives"));
+    report.remove(QStringLiteral("total"));
+    fake.on("POST", kApi, {QJsonDocument(report).toJson(QJsonDocument::Compact)});
+    ScanFixture f(bc::test::configFor(fake.root()));
+    const ScanTaskPtr task = f.add(QStringLiteral("bad.exe"), kContent);
+    QVERIFY(f.reaches(task, ScanState::ReportAsSitePositive));
+    QTRY_VERIFY(!task->data().permalink.isEmpty());
+    const ScanTaskData d = task->data();
+    QCOMPARE(d.scansPositive.size(), 2);
+    for (const EngineResult &e : d.scansPositive)
+        QVERIFY(e.detected && e.name.startsWith(u"Bad"));
+    QCOMPARE(d.scansNegative.size(), 3);
+}
+
 void TestVScanFlow::unknownFileIsUploadedAndPolled()
 {
     FakeService fake;
@@ -210,8 +247,13 @@ void TestVScanFlow::unknownFileIsUploadedAndPolled()
         uploads[0].body.contains("filename=\"new.exe\"\r\nContent-Type: application/x-msdownload"
                                  "\r\n\r\n" +
                                  kContent + "\r\n\r\n--" + boundary + "\r\n"));
-    QVERIFY(uploads[0].body.contains("name=\"remote_addr\"\r\n\r\n198.51.100.7\r\n"));
-    QVERIFY(uploads[0].body.contains("name=\"sha256\"\r\n\r\n" + sha256Of(kContent).toLatin1()));
+    UploadForm form;
+    form.fileName = "new.exe";
+    form.remoteAddr = "198.51.100.7";
+    form.sha256 = sha256Of(kContent).toLatin1();
+    form.lastModified = uploadTimeText(QFileInfo(task->fileName()).lastModified()).toLatin1();
+    const UploadFrame frame = uploadFrame(form, boundary);
+    QCOMPARE(uploads[0].body, frame.head + kContent + frame.tail);
     // The upload's cookie goes with every poll.
     const auto polls = fake.requestsTo(kPoll);
     QCOMPARE(polls.size(), 4);
@@ -230,6 +272,28 @@ void TestVScanFlow::unknownFileIsUploadedAndPolled()
                      s << QString::number(p);
                  return s.join(u',');
              }())));
+}
+
+void TestVScanFlow::largeFileIsStreamed()
+{
+    // Read from disk while it is sent, in many pieces; the server gets every byte.
+    FakeService fake;
+    const QString uploadUrl = fake.root() + QString::fromLatin1(kUpload);
+    fake.on("GET", kSiteReport, {service::siteUnknown(uploadUrl, "1.2.3.4")});
+    fake.on("POST", kUpload, {redirect(kPoll)});
+    fake.on("GET", kPoll, {service::analysis("completed", enginesWith(0, 3))});
+    ScanFixture f(bc::test::configFor(fake.root()));
+    QByteArray content(12 * 1024 * 1024 + 3, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char((i * 2654435761u) >> 13);
+    const ScanTaskPtr task = f.add(QStringLiteral("large.bin"), content);
+    QVERIFY(f.reaches(task, ScanState::WebComplete, 60000));
+    const auto uploads = fake.requestsTo(kUpload);
+    QCOMPARE(uploads.size(), 1);
+    const QByteArray &body = uploads[0].body;
+    const qsizetype start = body.indexOf("\r\n\r\n") + 4;
+    QCOMPARE(body.mid(start, content.size()), content);
+    QCOMPARE(body.mid(start + content.size(), 4), QByteArray("\r\n\r\n"));
 }
 
 void TestVScanFlow::analysisPageEndsTheUpload()
@@ -432,6 +496,22 @@ void TestVScanFlow::refusedConnection()
     QTRY_COMPARE(log.netProblems, 2);
 }
 
+void TestVScanFlow::stalledServiceEndsInError()
+{
+    // A service that takes the request and never answers must not keep the task
+    // working for ever.
+    FakeService fake;
+    fake.on("GET", kSiteReport, {FakeReply(200, "{}", 120000)});
+    ScanTimings timings = bc::test::fastTimings();
+    timings.idleTimeoutMs = 1000;
+    ScanFixture f(bc::test::configFor(fake.root()), timings);
+    EventLog log(f.list.events());
+    const ScanTaskPtr task = f.add(QStringLiteral("s.exe"), kContent);
+    QVERIFY(f.reaches(task, ScanState::Error));
+    QCOMPARE(fake.answersSent(), 0);
+    QTRY_COMPARE(log.netProblems, 1);
+}
+
 void TestVScanFlow::siteAnswers_data()
 {
     QTest::addColumn<int>("status");
@@ -493,8 +573,18 @@ void TestVScanFlow::uploadGoesNowhereElse()
     QCOMPARE(fake.countTo(kPoll), 0);
 }
 
-void TestVScanFlow::vanishedFileFailsTheUpload()
+void TestVScanFlow::unsendableFileFailsTheUpload_data()
 {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("removed") << "removed";
+    QTest::newRow("a folder in its place") << "folder";
+    QTest::newRow("a pipe in its place") << "pipe";
+    QTest::newRow("grown past the limit") << "grown";
+}
+
+void TestVScanFlow::unsendableFileFailsTheUpload()
+{
+    QFETCH(QString, change);
     FakeService fake;
     fake.on("GET", kSiteReport,
             {service::siteUnknown(fake.root() + QString::fromLatin1(kUpload), "1.2.3.4")});
@@ -502,7 +592,16 @@ void TestVScanFlow::vanishedFileFailsTheUpload()
     ScanFixture f(bc::test::configFor(fake.root()));
     const ScanTaskPtr task = f.add(QStringLiteral("v.exe"), kContent);
     QVERIFY(f.runUntil([&] { return task->state() == ScanState::ScanNeed; }));
-    QVERIFY(QFile::remove(task->fileName()));
+    const QString path = task->fileName();
+    if (change == u"grown") {
+        QVERIFY(QFile::resize(path, kScanSizeLimit + 1));
+    } else {
+        QVERIFY(QFile::remove(path));
+        if (change == u"folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (change == u"pipe")
+            QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {path}), 0);
+    }
     QVERIFY(f.reaches(task, ScanState::Error));
     QCOMPARE(fake.countTo(kUpload), 0);
 }
@@ -511,25 +610,29 @@ void TestVScanFlow::stopInEveryStoppableState_data()
 {
     QTest::addColumn<ScanState>("state");
     QTest::addColumn<QByteArray>("slowPath"); // where the fake holds its answer
-    QTest::newRow("site report") << ScanState::ReportAsSite << kSiteReport;
-    QTest::newRow("api report") << ScanState::Report << kApi;
-    QTest::newRow("uploading") << ScanState::WebAnswer << kUpload;
-    QTest::newRow("polling the analysis") << ScanState::WebAnswer << kPoll;
-    QTest::newRow("reanalysis request") << ScanState::RescanRequest << kReanalyse;
-    QTest::newRow("rescan poll") << ScanState::ReportAfterRescan << kSiteReport;
-    QTest::newRow("upload waiting") << ScanState::ScanNeed << QByteArray();
-    QTest::newRow("rescan waiting") << ScanState::RescanNeed << QByteArray();
+    QTest::addColumn<int>("pollPauseMs");
+    QTest::newRow("site report") << ScanState::ReportAsSite << kSiteReport << 10;
+    QTest::newRow("api report") << ScanState::Report << kApi << 10;
+    QTest::newRow("uploading") << ScanState::WebAnswer << kUpload << 10;
+    QTest::newRow("polling the analysis") << ScanState::WebAnswer << kPoll << 10;
+    QTest::newRow("pause between polls") << ScanState::WebAnswer << QByteArray() << 120000;
+    QTest::newRow("reanalysis request") << ScanState::RescanRequest << kReanalyse << 10;
+    QTest::newRow("rescan poll") << ScanState::ReportAfterRescan << kSiteReport << 10;
+    QTest::newRow("upload waiting") << ScanState::ScanNeed << QByteArray() << 10;
+    QTest::newRow("rescan waiting") << ScanState::RescanNeed << QByteArray() << 10;
 }
 
 void TestVScanFlow::stopInEveryStoppableState()
 {
     QFETCH(ScanState, state);
     QFETCH(QByteArray, slowPath);
+    QFETCH(int, pollPauseMs);
     FakeService fake;
     const QString uploadUrl = fake.root() + QString::fromLatin1(kUpload);
+    // Held far longer than the test waits: only Stop ends the transfer.
     const auto slow = [&](const QByteArray &path, FakeReply reply) {
         if (path == slowPath)
-            reply.delayMs = 60000;
+            reply.delayMs = 120000;
         return reply;
     };
     fake.on("GET", kSiteReport, {slow(kSiteReport, service::siteUnknown(uploadUrl, "1.2.3.4"))});
@@ -537,8 +640,11 @@ void TestVScanFlow::stopInEveryStoppableState()
     fake.on("POST", kUpload, {slow(kUpload, redirect(kPoll))});
     fake.on("GET", kPoll, {slow(kPoll, service::analysis("analysing", {}))});
     fake.on("GET", kReanalyse, {slow(kReanalyse, FakeReply(200, "{}"))});
-    ScanFixture f(bc::test::configFor(fake.root()));
+    ScanTimings timings = bc::test::fastTimings();
+    timings.pollPauseMs = pollPauseMs;
+    ScanFixture f(bc::test::configFor(fake.root()), timings);
     const ScanTaskPtr task = f.add(QStringLiteral("stop.exe"), kContent);
+    const bool pausing = pollPauseMs > 1000;
     if (state == ScanState::Report || state == ScanState::RescanRequest ||
         state == ScanState::ReportAfterRescan || state == ScanState::RescanNeed) {
         task->modify([&](ScanTaskData &d) {
@@ -554,18 +660,48 @@ void TestVScanFlow::stopInEveryStoppableState()
     QVERIFY(f.runUntil([&] {
         if (task->state() != state)
             return false;
-        // Stop while the job waits on the fake, not before it has asked.
+        // Stop while the job waits on the fake (or in its pause), not before.
+        if (pausing)
+            return fake.countTo(kPoll) > 0;
         return slowPath.isEmpty() || fake.countTo(slowPath) > 0;
     }));
+    const bool hadJob = task->currentJob() != nullptr;
     f.list.stop(task);
     QCOMPARE(task->state(), ScanState::UserStop);
-    QElapsedTimer timer;
-    timer.start();
     for (int i = 0; i < 3; ++i)
         f.scheduler.runPass();
-    f.list.shutdown();
-    QVERIFY2(timer.elapsed() < 20000, "a stopped transfer went on");
+    // The job ends while the fake still holds its answer (or the pause has minutes to
+    // go): nothing but the Stop can have ended it.
+    QTRY_VERIFY(!task->currentJob());
+    QVERIFY(hadJob || slowPath.isEmpty());
+    if (!slowPath.isEmpty())
+        QCOMPARE(fake.countTo(slowPath), 1);
     QCOMPARE(task->state(), ScanState::UserStop);
+}
+
+void TestVScanFlow::stopOneTaskOfABatch()
+{
+    // Stop aborts the batch's one request; the other tasks are asked again later, not
+    // left in Report for good.
+    FakeService fake;
+    fake.on("POST", kApi, {FakeReply(200, "[]", 120000)});
+    ScanFixture f(bc::test::configFor(fake.root()));
+    QList<ScanTaskPtr> batch;
+    for (int i = 0; i < 3; ++i) {
+        batch.append(f.add(QStringLiteral("b%1.exe").arg(i), QByteArray::number(i)));
+        batch.last()->modify([](ScanTaskData &d) {
+            d.state = ScanState::Report;
+            d.md5 = QStringLiteral("0cc175b9c0f1b6a831c399e269772661");
+        });
+    }
+    QVERIFY(f.list.sendMultiRequest(batch));
+    QTRY_COMPARE(fake.countTo(kApi), 1);
+    f.list.stop(batch[1]);
+    QTRY_VERIFY(!batch[1]->currentJob());
+    QCOMPARE(batch[0]->state(), ScanState::ReportAfterScan);
+    QCOMPARE(batch[1]->state(), ScanState::UserStop);
+    QCOMPARE(batch[2]->state(), ScanState::ReportAfterScan);
+    QCOMPARE(fake.answersSent(), 0);
 }
 
 void TestVScanFlow::quotaOfFourPostsAMinute()
@@ -625,12 +761,73 @@ void TestVScanFlow::reportSenderPostsOnlyWhenConfigured()
         QCOMPARE(r.target, kApi);
 }
 
+void TestVScanFlow::nothingLeavesBeforeAScan()
+{
+    FakeService fake;
+    fake.on("GET", kSiteReport, {service::siteKnown(0, 70, "2024-01-31 09:05:00")});
+    ScanFixture f(bc::test::configFor(fake.root()));
+    // A list and its scheduler with nothing to scan, and files that are never sent.
+    for (int i = 0; i < 10; ++i)
+        f.scheduler.runPass();
+    QFile large(f.dir.filePath(QStringLiteral("large.bin")));
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(kScanSizeLimit + 1));
+    large.close();
+    f.list.addPath(large.fileName());
+    QCOMPARE(f.list.tasks().last()->state(), ScanState::TooLarge);
+    f.list.addTask(
+        std::make_shared<ScanTask>(f.dir.filePath(QStringLiteral("x")), ScanState::Error));
+    for (int i = 0; i < 10; ++i)
+        f.scheduler.runPass();
+    f.list.shutdown();
+    QVERIFY(fake.requests().isEmpty());
+
+    // The same scheduler reaches the fake once a file is to be scanned.
+    ScanFixture g(bc::test::configFor(fake.root()));
+    const ScanTaskPtr task = g.add(QStringLiteral("a.exe"), kContent);
+    QVERIFY(g.reaches(task, ScanState::ReportAsSiteNegative));
+    QCOMPARE(fake.requests().size(), 1);
+}
+
+namespace {
+QMutex g_logLock;
+QStringList g_log;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker lock(&g_logLock);
+    g_log.append(message);
+}
+} // namespace
+
+void TestVScanFlow::apiKeyNeverLogged()
+{
+    const QString key = QStringLiteral("00112233445566778899aabbccddeeff").repeated(2);
+    FakeService fake;
+    fake.on("GET", kSiteReport, {service::siteKnown(1, 3, "2024-01-31 09:05:00")});
+    fake.on("POST", kApi, {FakeReply(500, "busy")});
+    ServiceConfig config = bc::test::configFor(fake.root());
+    config.apiKey = key;
+    QLoggingCategory::setFilterRules(QStringLiteral("brindlecap.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    {
+        ScanFixture f(config);
+        const ScanTaskPtr task = f.add(QStringLiteral("k.exe"), kContent);
+        // The site report, its API follow-up, then the scheduler's own API request.
+        QVERIFY(f.runUntil([&] { return fake.countTo(kApi) >= 2; }));
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QStringLiteral("brindlecap.debug=false"));
+    for (const auto &post : fake.requestsTo(kApi))
+        QVERIFY(post.body.contains(key.toLatin1()));
+    QMutexLocker lock(&g_logLock);
+    QVERIFY(g_log.filter(QStringLiteral("vscan:")).size() >= 3);
+    for (const QString &line : std::as_const(g_log))
+        QVERIFY2(!line.contains(key, Qt::CaseInsensitive), qPrintable(line));
+}
+
 void TestVScanFlow::schedulerThreadEndsCleanly()
 {
     FakeService fake;
-    fake.on("GET", kSiteReport, {FakeReply(200, "{}", 60000)});
-    QElapsedTimer timer;
-    timer.start();
+    fake.on("GET", kSiteReport, {FakeReply(200, "{}", 120000)});
     {
         ScanFixture f(bc::test::configFor(fake.root()));
         const ScanTaskPtr task = f.add(QStringLiteral("t.exe"), kContent);
@@ -641,7 +838,7 @@ void TestVScanFlow::schedulerThreadEndsCleanly()
         QVERIFY(!f.scheduler.isRunning());
         // The list ends its jobs with it, though the fake still holds the answer.
     }
-    QVERIFY(timer.elapsed() < 30000);
+    QCOMPARE(fake.answersSent(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestVScanFlow)

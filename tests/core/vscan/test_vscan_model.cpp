@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QLocale>
+#include <QProcess>
 
 #include <unistd.h>
 
@@ -42,6 +43,7 @@ private slots:
     void writesDates();
     void hashesFiles_data();
     void hashesFiles();
+    void hashJobEndsInErrorForAVanishedFile_data();
     void hashJobEndsInErrorForAVanishedFile();
     void stopDuringHashingKeepsUserStop();
     void tenFilesAreHashedInOnePass();
@@ -234,12 +236,26 @@ void TestVScanModel::hashesFiles()
     QCOMPARE(some->sha256, all->sha256);
 }
 
+void TestVScanModel::hashJobEndsInErrorForAVanishedFile_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("removed") << "removed";
+    QTest::newRow("a folder in its place") << "folder";
+    // Opening a pipe would wait for a writer, and no Stop reaches a blocked open().
+    QTest::newRow("a pipe in its place") << "pipe";
+}
+
 void TestVScanModel::hashJobEndsInErrorForAVanishedFile()
 {
+    QFETCH(QString, change);
     ScanFixture f(kNowhere);
     const ScanTaskPtr gone = f.add(QStringLiteral("gone.bin"), "data");
     const ScanTaskPtr kept = f.add(QStringLiteral("kept.bin"), "data");
     QVERIFY(QFile::remove(gone->fileName()));
+    if (change == u"folder")
+        QVERIFY(QDir().mkdir(gone->fileName()));
+    else if (change == u"pipe")
+        QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {gone->fileName()}), 0);
     // One pass only: a later one would move the kept file on to the (absent) service.
     f.scheduler.runPass();
     QTRY_COMPARE(gone->state(), ScanState::Error);

@@ -7,6 +7,7 @@
 #include "core/settings/settings.h"
 #include "core/util/system_proxy.h"
 
+#include "core/vscan/abort_signal.h"
 #include "core/vscan/analysis_html.h"
 #include "core/vscan/api_report.h"
 #include "core/vscan/http_client.h"
@@ -14,11 +15,12 @@
 #include "core/vscan/report_sender.h"
 #include "core/vscan/service_config.h"
 #include "core/vscan/site_report.h"
+#include "core/vscan/upload_body.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,12 +36,17 @@ class TestVScanWire : public QObject
     Q_OBJECT
 private slots:
     void apiFormBodyByteForByte();
+    void uploadBodyByteForByte_data();
     void uploadBodyByteForByte();
+    void uploadBodyRefusesWhatItCannotSend();
+    void uploadBodyFailsWhenTheFileShrinks();
     void partHeadersCannotBeBroken();
     void boundaryShape();
     void exchangeAgainstTheFake();
     void redirectIsNotFollowed();
+    void abortFromAnotherThread_data();
     void abortFromAnotherThread();
+    void stalledServerFails();
     void hugeAnswerFails();
     void refusedConnectionIsNotCompleted();
     void reportAnswers_data();
@@ -82,35 +89,131 @@ void TestVScanWire::apiFormBodyByteForByte()
     QCOMPARE(apiContentType("B"), QByteArray("multipart/form-data; boundary=B"));
 }
 
-void TestVScanWire::uploadBodyByteForByte()
+namespace {
+
+QString writeTemp(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test file");
+    return file.fileName();
+}
+
+// The whole body as the client reads it, `chunk` bytes at a time.
+QByteArray readAll(BodySource &body, qint64 chunk)
+{
+    QByteArray out;
+    QByteArray buffer(chunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = body.read(buffer.data(), chunk);
+        if (n < 0)
+            return "read failed";
+        if (n == 0)
+            return out;
+        out.append(buffer.constData(), n);
+    }
+}
+
+UploadForm sampleForm()
 {
     UploadForm form;
     form.fileName = "setup.exe";
-    form.fileBytes = QByteArray("MZ\x00\r\n\xff", 6);
     form.remoteAddr = "198.51.100.7";
     form.sha256 = "abc";
     form.lastModified = "2024-01-31T09:05:00.000Z";
+    return form;
+}
+
+} // namespace
+
+void TestVScanWire::uploadBodyByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<qint64>("chunk");
+    QTest::newRow("small file, one read") << QByteArray("MZ\x00\r\n\xff", 6) << qint64(65536);
+    QTest::newRow("small file, reads across every seam")
+        << QByteArray("MZ\x00\r\n\xff", 6) << qint64(3);
+    QTest::newRow("empty file") << QByteArray() << qint64(7);
+    QByteArray big(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 + (i >> 11));
+    QTest::newRow("file of several reads") << big << qint64(16384);
+}
+
+void TestVScanWire::uploadBodyByteForByte()
+{
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(qint64, chunk);
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, QStringLiteral("setup.exe"), fileBytes);
     const QByteArray b = "00000001_xXx_send_boundary_xXx";
-    QCOMPARE(uploadBody(form, b),
-             "--" + b + "\r\n" +
-                 "Content-Disposition: form-data;  name=\"file\";  filename=\"setup.exe\"\r\n"
-                 "Content-Type: application/x-msdownload\r\n"
-                 "\r\n" +
-                 QByteArray("MZ\x00\r\n\xff", 6) + "\r\n\r\n--" + b + "\r\n" +
-                 "Content-Disposition: form-data; name=\"ajax\"\r\n\r\ntrue\r\n"
-                 "--" +
-                 b + "\r\n" +
-                 "Content-Disposition: form-data; name=\"remote_addr\"\r\n\r\n198.51.100.7\r\n"
-                 "--" +
-                 b + "\r\n" +
-                 "Content-Disposition: form-data; name=\"sha256\"\r\n\r\nabc\r\n"
-                 "--" +
-                 b + "\r\n" +
-                 "Content-Disposition: form-data; name=\"last_modified\"\r\n\r\n"
-                 "2024-01-31T09:05:00.000Z\r\n"
-                 "--" +
-                 b + "--\r\n");
+    UploadBody body;
+    QVERIFY(body.open(path, uploadFrame(sampleForm(), b), kScanSizeLimit));
+    const QByteArray expected =
+        "--" + b + "\r\n" +
+        "Content-Disposition: form-data;  name=\"file\";  filename=\"setup.exe\"\r\n"
+        "Content-Type: application/x-msdownload\r\n"
+        "\r\n" +
+        fileBytes + "\r\n\r\n--" + b + "\r\n" +
+        "Content-Disposition: form-data; name=\"ajax\"\r\n\r\ntrue\r\n"
+        "--" +
+        b + "\r\n" +
+        "Content-Disposition: form-data; name=\"remote_addr\"\r\n\r\n198.51.100.7\r\n"
+        "--" +
+        b + "\r\n" +
+        "Content-Disposition: form-data; name=\"sha256\"\r\n\r\nabc\r\n"
+        "--" +
+        b + "\r\n" +
+        "Content-Disposition: form-data; name=\"last_modified\"\r\n\r\n"
+        "2024-01-31T09:05:00.000Z\r\n"
+        "--" +
+        b + "--\r\n";
+    QCOMPARE(body.size(), expected.size());
+    QCOMPARE(readAll(body, chunk), expected);
     QCOMPARE(uploadContentType(b), "multipart/form-data;  boundary=" + b);
+}
+
+void TestVScanWire::uploadBodyRefusesWhatItCannotSend()
+{
+    QTemporaryDir dir;
+    const UploadFrame frame = uploadFrame(sampleForm(), "B");
+    UploadBody missing;
+    QVERIFY(!missing.open(dir.filePath(QStringLiteral("gone.exe")), frame, kScanSizeLimit));
+    UploadBody folder;
+    QVERIFY(!folder.open(dir.path(), frame, kScanSizeLimit));
+    UploadBody tooLarge;
+    QVERIFY(!tooLarge.open(writeTemp(dir, QStringLiteral("big"), "12345"), frame, 4));
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    QVERIFY(QProcess::execute(QStringLiteral("mkfifo"), {pipe}) == 0);
+    UploadBody fromPipe; // would wait for a writer for ever if it were opened
+    QVERIFY(!fromPipe.open(pipe, frame, kScanSizeLimit));
+}
+
+void TestVScanWire::uploadBodyFailsWhenTheFileShrinks()
+{
+    // The length is announced before the file is read: a file cut meanwhile must fail
+    // the upload, not leave the server waiting for bytes that never come.
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, QStringLiteral("f.exe"), QByteArray(100000, 'x'));
+    UploadBody body;
+    QVERIFY(body.open(path, uploadFrame(sampleForm(), "B"), kScanSizeLimit));
+    QVERIFY(QFile::resize(path, 10));
+    QCOMPARE(readAll(body, 4096), QByteArray("read failed"));
+
+    FakeService fake;
+    fake.on("POST", "/up", {FakeReply(302)});
+    UploadBody sent;
+    QVERIFY(QFile::resize(path, 100000));
+    QVERIFY(sent.open(path, uploadFrame(sampleForm(), "B"), kScanSizeLimit));
+    QVERIFY(QFile::resize(path, 10));
+    HttpRequest request;
+    request.url = fake.root() + QStringLiteral("/up");
+    request.method = "POST";
+    request.bodySource = &sent;
+    request.timeoutMs = 20000;
+    const HttpResponse r = httpExchange(request);
+    QVERIFY(!r.completed);
+    QVERIFY(!r.aborted);
 }
 
 void TestVScanWire::partHeadersCannotBeBroken()
@@ -118,7 +221,8 @@ void TestVScanWire::partHeadersCannotBeBroken()
     UploadForm form;
     form.fileName = "a\"; name=\"x\r\nX: y.exe";
     form.remoteAddr = "1\r\n--B--";
-    const QByteArray body = uploadBody(form, "B");
+    const UploadFrame frame = uploadFrame(form, "B");
+    const QByteArray body = frame.head + frame.tail;
     QVERIFY(body.contains("filename=\"a%22; name=%22x%0D%0AX: y.exe\"\r\n"));
     QVERIFY(body.contains("\r\n1%0D%0A--B--\r\n"));
     QCOMPARE(body.count("\r\n--B--"), 1);
@@ -174,24 +278,59 @@ void TestVScanWire::redirectIsNotFollowed()
     QCOMPARE(fake.requests().size(), 1);
 }
 
+void TestVScanWire::abortFromAnotherThread_data()
+{
+    QTest::addColumn<bool>("plainFlag"); // the update check's way
+    QTest::newRow("abort signal") << false;
+    QTest::newRow("plain flag") << true;
+}
+
 void TestVScanWire::abortFromAnotherThread()
 {
+    QFETCH(bool, plainFlag);
     FakeService fake;
-    fake.on("GET", "/slow", {FakeReply{200, "late", 30000}});
+    // The answer is held far longer than the test waits: only the abort ends the call.
+    fake.on("GET", "/slow", {FakeReply{200, "late", 120000}});
     HttpRequest request;
     request.url = fake.root() + QStringLiteral("/slow");
-    std::atomic<bool> abort{false};
-    QElapsedTimer timer;
-    timer.start();
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        abort = true;
+    AbortSignal signal;
+    std::atomic<bool> flag{false};
+    const auto exchange = [&] {
+        return plainFlag ? httpExchange(request, &flag) : httpExchange(request, &signal);
+    };
+    std::atomic<bool> done{false};
+    HttpResponse r;
+    std::thread worker([&] {
+        r = exchange();
+        done = true;
     });
-    const HttpResponse r = httpExchange(request, &abort);
-    stopper.join();
+    QTRY_COMPARE(fake.countTo("/slow"), 1);
+    QVERIFY(!done);
+    if (plainFlag)
+        flag = true;
+    else
+        signal.abort();
+    QTRY_VERIFY(done.load());
+    worker.join();
     QVERIFY(!r.completed);
     QVERIFY(r.aborted);
-    QVERIFY2(timer.elapsed() < 10000, "the abort did not end the transfer");
+    // Aborted before the exchange starts: it ends at once too.
+    const HttpResponse again = exchange();
+    QVERIFY(!again.completed);
+    QVERIFY(again.aborted);
+}
+
+void TestVScanWire::stalledServerFails()
+{
+    FakeService fake;
+    fake.on("GET", "/stall", {FakeReply{200, "late", 120000}});
+    HttpRequest request;
+    request.url = fake.root() + QStringLiteral("/stall");
+    request.idleTimeoutMs = 1000;
+    const HttpResponse r = httpExchange(request);
+    QVERIFY(!r.completed);
+    QVERIFY(!r.aborted);
+    QCOMPARE(r.status, 0);
 }
 
 void TestVScanWire::hugeAnswerFails()
