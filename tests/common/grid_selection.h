@@ -16,7 +16,7 @@ inline bool selectRowsByName(const MainWindow &window, QTreeView &grid, const QS
 {
     grid.selectionModel()->clearSelection();
     for (const QString &name : names) {
-        const int row = window.view.rowOfName(name);
+        const int row = window.folderView().rowOfName(name);
         if (row < 0)
             return false;
         grid.selectionModel()->select(grid.model()->index(row, 0),
@@ -34,7 +34,8 @@ inline bool openArchiveByName(MainWindow &window, QTreeView &grid, const QString
     if (!selectRowsByName(window, grid, {name}))
         return false;
     window.gridDblClick();
-    return QTest::qWaitFor([&window] { return !window.isListing(); }, 30000) && !window.fMode;
+    return QTest::qWaitFor([&window] { return !window.isListing(); }, 30000) &&
+           !window.isFileSystemView();
 }
 
 } // namespace bc::test

@@ -2,11 +2,9 @@
 
 #include "core/browse/archive_kinds.h"
 #include "core/engine/add/add_archive_names.h"
+#include "core/engine/questions.h"
 #include "gui/add/add_profile.h"
-#include "gui/app/app_forms.h"
-#include "gui/app/main_window.h"
-#include "gui/dialogs/yes_no_question.h"
-#include "gui/prefs/settings_dialog.h"
+#include "gui/app/operation_context.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +23,9 @@
 namespace bc {
 
 namespace {
+
+// "Standard" in the encryption list.
+constexpr int kStandardEncryptionIndex = 2;
 
 // The list entries, in list order; the index is what the engines receive. "Best" and "Fast"
 // stand in two lists with different translations, hence the disambiguation.
@@ -75,15 +76,10 @@ template <size_t N> void retranslateList(QComboBox *box, const ListText (&texts)
         box->setItemText(i, AddDialog::tr(texts[i].text, texts[i].disambiguation));
 }
 
-MessageBoxQuestion &messageBoxQuestion()
-{
-    static MessageBoxQuestion question;
-    return question;
-}
-
 } // namespace
 
-AddDialog::AddDialog(QWidget *parent) : QDialog(parent)
+AddDialog::AddDialog(const OperationContext &context, QWidget *parent)
+    : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmAdd"));
     buildLayout();
@@ -265,6 +261,20 @@ void AddDialog::showEvent(QShowEvent *event)
     FormActivate();
 }
 
+int AddDialog::askForNewArchive(const QString &folder, OwningList<TFilesFlat> selection)
+{
+    fNewArch = true;
+    fDir = folder;
+    SelList = std::move(selection);
+    fInternalDir.clear();
+    fFilesForArch.clear();
+    ProposeArchName();
+    cbEncryption->setCurrentIndex(kStandardEncryptionIndex);
+    edPassword->clear();
+    edPassword2->clear();
+    return exec();
+}
+
 int AddDialog::fullArchTypeIndex() const
 {
     return fullTypeIndex(m_listType, cbArchType->currentIndex());
@@ -274,8 +284,7 @@ void AddDialog::FormActivate()
 {
     if (bStartTrigger) {
         bStartTrigger = false;
-        const SettingsDialog *settings = forms().frmSettings;
-        if (settings && settings->chkLoadAddProfile->isChecked())
+        if (m_context.options().loadAddProfileOnStart)
             LoadProfile(false);
     }
     archInf = console::TPackInfo();
@@ -463,9 +472,7 @@ void AddDialog::applyProfile(const AddProfile &profile)
 
 void AddDialog::LoadProfile(bool fromButton)
 {
-    const MainWindow *main = forms().frmMainArch;
-    const std::optional<AddProfile> profile =
-        main ? loadAddProfile(main->fXmlFavoritesWithPath) : std::nullopt;
+    const std::optional<AddProfile> profile = loadAddProfile(m_context.favoritesFile);
     if (profile)
         applyProfile(*profile);
     else if (fromButton)
@@ -479,12 +486,10 @@ void AddDialog::btnLoadProfileClick()
 
 void AddDialog::btnSaveProfileClick()
 {
-    YesNoQuestion &question = m_question ? *m_question : messageBoxQuestion();
-    if (!question.ask(this, QStringLiteral("Brindlecap - ") + tr("Save profile"),
-                      tr("Save current settings as default profile?")))
+    if (!m_context.questions->askYesNo(QStringLiteral("Brindlecap - ") + tr("Save profile"),
+                                       tr("Save current settings as default profile?")))
         return;
-    if (const MainWindow *main = forms().frmMainArch)
-        saveAddProfile(main->fXmlFavoritesWithPath, currentProfile()); // errors are ignored
+    saveAddProfile(m_context.favoritesFile, currentProfile()); // errors are ignored
 }
 
 void AddDialog::notice(const QString &caption, const QString &text)

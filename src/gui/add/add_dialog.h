@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace bc {
 
-class YesNoQuestion;
+struct OperationContext;
 struct AddProfile;
 namespace engine {
 class AddJob;
@@ -26,15 +26,13 @@ struct AddRequest;
 // The add dialog: archive name and type, update mode, level, password and cipher, and a
 // saved default profile. OK runs an add job (engine::AddJob) under the progress dialog.
 //
-// The main window's Add command: set fNewArch, SelList (names relative to fDir) and fDir,
-// call ProposeArchName(), write the list file into fFilesForArch (left empty, the dialog
-// writes one itself), clear fInternalDir, set cbEncryption to "Standard", empty both
-// password boxes and exec(). Accepted means files may have changed.
+// The main window's Add command calls askForNewArchive(); accepted means files may have
+// changed.
 class AddDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AddDialog(QWidget *parent = nullptr);
+    explicit AddDialog(const OperationContext &context, QWidget *parent = nullptr);
     ~AddDialog() override;
 
     // Fields the callers set.
@@ -55,6 +53,10 @@ public:
     console::TPackInfo archInf; // the console archiver's summary of the last add
     // An add runs under the progress dialog.
     bool isActive() const { return m_active; }
+
+    // The Add command: the selection (names relative to `folder`) into a new archive whose
+    // name is proposed; the cipher list starts at "Standard" and the passwords are empty.
+    int askForNewArchive(const QString &folder, OwningList<TFilesFlat> selection);
 
     // Refills the type list for SelList and puts the proposed archive name into the edit.
     void ProposeArchName();
@@ -81,12 +83,11 @@ public:
     void btnSaveProfileClick();
     void LoadProfile(bool fromButton);
 
-    // Replaceable for tests: the open-file dialog (returns the chosen path or empty), the
-    // save question and a plain notice.
+    // Replaceable for tests: the open-file dialog (returns the chosen path or empty) and a
+    // plain notice.
     std::function<QString(QWidget *parent, const QString &title, const QString &startFile,
                           const QString &filter)>
         chooseArchiveFile;
-    void setQuestion(YesNoQuestion *question) { m_question = question; }
     std::function<void(QWidget *parent, const QString &caption, const QString &text)> showNotice;
 
     TArchListType listType() const { return m_listType; }
@@ -146,11 +147,11 @@ private:
     int runAddJob(engine::AddJob &job, const QString &label);
     void showConsoleSummary(const console::TPackInfo &summary);
 
+    const OperationContext &m_context;
     TArchListType m_listType = TArchListType::alFull;
     AddOptionValues m_options;
     AddOptionSwitch m_optionSwitch;
     bool m_presetLocked = false;
-    YesNoQuestion *m_question = nullptr;
     bool m_active = false;
 };
 

@@ -5,13 +5,10 @@
 #include "core/dialogs/progress_cases.h"
 #include "core/engine/add/add_archive_names.h"
 #include "core/engine/jobs/add_job.h"
-#include "gui/app/app_forms.h"
-#include "gui/app/dialog_questions.h"
-#include "gui/app/main_window.h"
-#include "gui/app/user_prompts.h"
+#include "core/engine/questions.h"
+#include "gui/app/operation_context.h"
 #include "gui/dialogs/pack_info_dialog.h"
 #include "gui/dialogs/progress_dialog.h"
-#include "gui/prefs/settings_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,27 +17,16 @@
 
 namespace bc {
 
-namespace {
-
-// A library add's failure is said in the middle of the main window.
-void sayInMainWindow(const QString &text)
-{
-    if (MainWindow *main = forms().frmMainArch)
-        main->SayErrorInCenter(text);
-}
-
-} // namespace
-
 bool AddDialog::checkInput()
 {
     if (edArchName->text().trimmed().isEmpty()) {
-        userPrompts().showError(nullptr, tr("Please set archive name"));
+        m_context.questions->showError(tr("Please set archive name"));
         edArchName->setFocus();
         return false;
     }
     if (!chkPasswordShow->isChecked() &&
         edPassword->text().trimmed() != edPassword2->text().trimmed()) {
-        userPrompts().showError(nullptr, tr("Please set correct password"));
+        m_context.questions->showError(tr("Please set correct password"));
         edArchName->setFocus();
         return false;
     }
@@ -52,7 +38,7 @@ void AddDialog::btnOKClick()
     // The dialog stays open after a message so the user can correct the input.
     if (!checkInput())
         return;
-    if (m_active && !forms().frmProgress->CancelOperation())
+    if (m_active && !m_context.progress->CancelOperation())
         return;
     startAdd();
 }
@@ -66,8 +52,7 @@ engine::AddRequest AddDialog::requestFromControls() const
     request.innerFolder = fInternalDir;
     request.selection = copyOwningList(SelList);
     request.listFileArgument = fFilesForArch;
-    if (const MainWindow *main = forms().frmMainArch)
-        request.workFolder = main->fUserTmpDir;
+    request.workFolder = m_context.workingFolder;
     request.mode = AddUpdateMode(std::max(0, cbAddType->currentIndex()));
     request.compressionIndex = cbCompression->currentIndex();
     request.encryptionIndex = cbEncryption->currentIndex();
@@ -83,7 +68,7 @@ int AddDialog::runAddJob(engine::AddJob &job, const QString &label)
         progressCase =
             fOpenFromExplorer ? ProgressCase::LibraryAddFromShell : ProgressCase::LibraryAdd;
     m_active = true;
-    const int result = forms().frmProgress->runJob(job, progressCase, label);
+    const int result = m_context.progress->runJob(job, progressCase, label);
     m_active = false;
     return result;
 }
@@ -93,8 +78,7 @@ void AddDialog::startAdd()
     fArchName = archivePathFromEdit(edArchName->text(), fDir);
     fArchNameByUser = fArchName;
     archInf = console::TPackInfo();
-    DialogQuestions questions(forms().frmMainArch, sayInMainWindow);
-    engine::AddJob job(requestFromControls(), questions);
+    engine::AddJob job(requestFromControls(), *m_context.questions);
     // The dialog steps aside only once an engine runs: a request that fails before
     // leaves it open for another try.
     connect(&job, &engine::AddJob::engineStarting, this, &QWidget::hide);
@@ -127,17 +111,15 @@ int AddDialog::AddSingleFile(const QString &archive, const QString &file, const 
     request.folder = fileFolder;
     request.innerFolder = innerFolder;
     request.password = password;
-    DialogQuestions questions(forms().frmMainArch, sayInMainWindow);
-    engine::AddJob job(std::move(request), questions);
+    engine::AddJob job(std::move(request), *m_context.questions);
     return runAddJob(job, archive);
 }
 
 void AddDialog::showConsoleSummary(const console::TPackInfo &summary)
 {
-    const SettingsDialog *settings = forms().frmSettings;
-    if (settings && settings->chkHideInform->isChecked())
+    if (m_context.options().hideInformation)
         return;
-    PackInfoDialog *info = forms().frmPackInfo;
+    PackInfoDialog *info = m_context.packInfo;
     info->fCase = PackInfoCase::Add;
     info->PackInfo = summary;
     info->exec();

@@ -1,12 +1,14 @@
 #include "core/platform/logging.h"
 #include "gui/about/update_prompts.h"
-#include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
+#include "gui/browse/file_icons.h"
 #include "gui/platform/desktop_shell_launcher.h"
 #include "gui/util/conflict_dialog.h"
 
 #include <QApplication>
 #include <QTimer>
+
+#include <memory>
 
 #include <csignal>
 
@@ -39,15 +41,15 @@ int main(int argc, char **argv)
     bc::platform::installDesktopShellLauncher();
     // Off the window thread; what it finds is shown once the window is up.
     bc::StartUpdateCheck(false, args.mid(1));
-    bc::createForms();
-    bc::MainWindow *window = bc::forms().frmMainArch;
-    bc::ConflictDialogResolver conflicts(window);
+    bc::useInstalledIconThemeWhenUnset();
+    auto window = std::make_unique<bc::MainWindow>();
+    bc::ConflictDialogResolver conflicts(window.get());
     bc::setDefaultConflictResolver(&conflicts);
     int result = 0;
     if (!window->stopBeforeRun()) {
         window->show();
         if (!screenshot.isEmpty()) {
-            QTimer::singleShot(1500, window, [window, screenshot] {
+            QTimer::singleShot(1500, window.get(), [&window, screenshot] {
                 const bool saved = window->grab().save(screenshot);
                 QApplication::exit(saved ? 0 : 1);
             });
@@ -55,6 +57,6 @@ int main(int argc, char **argv)
         result = QApplication::exec();
     }
     bc::setDefaultConflictResolver(nullptr);
-    bc::destroyForms();
+    window.reset();
     return result;
 }

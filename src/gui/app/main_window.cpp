@@ -7,11 +7,10 @@
 #include "core/settings/settings.h"
 #include "core/settings/strings.h"
 #include "core/settings/working_paths.h"
-#include "gui/app/app_forms.h"
-#include "gui/app/dialog_questions.h"
 #include "gui/app/message_panel.h"
 #include "gui/app/skins.h"
 #include "gui/browse/grid_model.h"
+#include "gui/dialogs/dialog_questions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,6 +33,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     createActions();
     createMenus();
     buildLayout();
+    createDialogs();
     connect(&LanguageDispatcher::instance(), &LanguageDispatcher::languageChanged, this,
             &MainWindow::LangDispatcherLanguageChanged);
     FormCreate();
@@ -63,16 +63,14 @@ void MainWindow::FormCreate()
     applySkin(display.skinName);
     vt->setVisible(display.showTree);
     fDirComboBoxRarStyle = display.dirComboBoxRarStyle;
-    fShowExtractedInExplorer = display.showExtractedInExplorer;
 
-    fUserTmpDir = privateUserTmpDir();
     fDirectory = startFolder();
     fStartArchName.clear();
 
     // Another running copy may be using the view folder; only the sole copy cleans it.
     if (QCoreApplication::arguments().size() <= 1 &&
         isOnlyRunningCopy(platform::runningProcessNames(), platform::ownExecutableName()))
-        cleanViewFolder(fUserTmpDir);
+        cleanViewFolder(m_context.workingFolder);
 
     fSort = TSortType::NameA;
     fMode = true;

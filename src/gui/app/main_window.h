@@ -8,6 +8,7 @@
 #include "core/browse/listing_types.h"
 #include "core/favorites/favorites_list.h"
 #include "core/settings/language.h"
+#include "gui/app/operation_context.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -28,10 +29,21 @@ class QTreeView;
 
 namespace bc {
 
+class AboutDialog;
+class AddDialog;
 class DialogQuestions;
+class ExtractDialog;
+class FavoritesAddDialog;
+class FavoritesDialog;
 class FolderTreeModel;
+class PackInfoDialog;
+class PasswordDialog;
+class ProgressDialog;
+class SettingsDialog;
+class TestDialog;
 namespace engine {
 class ListJob;
+class Questions;
 enum class JobOutcome;
 } // namespace engine
 class GridModel;
@@ -39,7 +51,8 @@ class MessagePanel;
 struct MenuItemText;
 
 // The main window: one location at a time, a folder of the file system or a folder
-// inside an open archive.
+// inside an open archive. It owns the operation dialogs and hands them what they need
+// (OperationContext); they report back through their results.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -101,7 +114,35 @@ public:
     // The favorites the menu, the tree and the manager show.
     favorites::FavoritesList &favoritesList() { return m_favorites; }
 
-    // State other parts of the program read and write.
+    // Every question of every operation goes to `questions` (nullptr: the window's own
+    // dialogs again).
+    void setQuestions(engine::Questions *questions);
+    ProgramOptions options() const;
+
+    // What the window shows and keeps, read-only.
+    bool isFileSystemView() const { return fMode; }
+    bool isConsoleArchive() const { return fArc; }
+    QString openArchivePath() const { return fArcname; }
+    QString archivePassword() const { return fPassword; }
+    QString workingFolder() const { return m_context.workingFolder; }
+    QString favoritesFile() const { return m_context.favoritesFile; }
+    TSortType sortOrder() const { return fSort; }
+    bool dropDownListShown() const { return fDirComboBoxRarStyle; }
+    void setDropDownListShown(bool shown) { fDirComboBoxRarStyle = shown; }
+    const BackHistory &backHistory() const { return history; }
+    const ArchiveModel &archiveModel() const { return archive; }
+    const FolderView &folderView() const { return view; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The dialogs the window owns, made before anything else (main_window_dialogs.cpp).
+    void createDialogs();
+
     bool fMode = true;
     bool fArc = true;
     QString fDirectory;
@@ -110,7 +151,6 @@ public:
     TStartTask fStartTask = TStartTask::stNone;
     bool fStopBeforRun = false;
     QString fPassword;
-    QString fUserTmpDir;
     QString fWindowsDir;
     TSortType fSort = TSortType::NameA;
     BackHistory history; // the back history; fRestoreCount is history.count() - 1
@@ -120,20 +160,24 @@ public:
     bool OldFS = false;
     bool fError = false;
     bool fDirComboBoxRarStyle = true;
-    bool fShowExtractedInExplorer = false;
-    QString fXmlFavoritesWithPath; // the favorites file, which also holds the add profile
 
     FileTypeCache TypeList;
     ArchiveModel archive;
     FolderView view;
 
-protected:
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    OperationContext m_context;
+    std::unique_ptr<DialogQuestions> m_dialogQuestions;
+    ProgressDialog *m_progress = nullptr;
+    PackInfoDialog *m_packInfo = nullptr;
+    PasswordDialog *m_password = nullptr;
+    SettingsDialog *m_settings = nullptr;
+    ExtractDialog *m_extract = nullptr;
+    TestDialog *m_test = nullptr;
+    AddDialog *m_add = nullptr;
+    AboutDialog *m_about = nullptr;
+    FavoritesAddDialog *m_favoritesAdd = nullptr;
+    FavoritesDialog *m_favoritesDialog = nullptr;
 
-private:
     // Favorites, the update check, help, support and about (main_window_favorites.cpp).
     void loadFavorites();
     void connectFavoritesAndHelp();
@@ -209,8 +253,6 @@ private:
     FolderTreeModel *vtModel = nullptr;
     FolderTreeModel *vsgModel = nullptr;
     QList<int> m_selectionOrder;
-    // Outlives every listing job, which asks through it.
-    std::unique_ptr<DialogQuestions> m_listQuestions;
     // The listing that fills the archive model; one given up for a newer one is
     // disconnected first, so nothing it still reads reaches the window.
     std::unique_ptr<engine::ListJob> m_listJob;

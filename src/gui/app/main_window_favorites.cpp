@@ -4,8 +4,8 @@
 #include "core/settings/strings.h"
 #include "core/update/update_site.h"
 #include "core/update/web_pages.h"
+#include "gui/about/about_dialog.h"
 #include "gui/about/update_prompts.h"
-#include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
 #include "gui/favorites/favorites_actions.h"
 #include "gui/favorites/favorites_add_dialog.h"
@@ -19,10 +19,8 @@ namespace bc {
 
 void MainWindow::loadFavorites()
 {
-    // Favorites live with the user's data, not in a temporary folder that is emptied.
-    fXmlFavoritesWithPath = favorites::favoritesFilePath();
     const favorites::LoadedFavorites loaded =
-        favorites::loadFavoritesAtStart(fXmlFavoritesWithPath);
+        favorites::loadFavoritesAtStart(m_context.favoritesFile);
     // A file that does not parse must not stop the start; it is set aside at the next save.
     if (loaded.unreadable)
         qCWarning(lcBrindlecap).noquote() << "Favorites not read:" << loaded.error;
@@ -51,19 +49,16 @@ void MainWindow::openFavorite(int index)
 void MainWindow::connectFavoritesAndHelp()
 {
     connect(action("FavoritesManager"), &QAction::triggered, this, [this] {
-        auto *dialog = qobject_cast<FavoritesDialog *>(forms().frmFavorites);
-        if (!dialog)
-            return;
-        dialog->setCurrentFolder(ed->text(), fMode);
-        dialog->reload();
-        dialog->exec();
+        m_favoritesDialog->setCurrentFolder(ed->text(), fMode);
+        m_favoritesDialog->reload();
+        m_favoritesDialog->exec();
         refreshFavorites();
     });
     connect(action("FavoritesAdd"), &QAction::triggered, this, [this] {
-        auto *dialog = qobject_cast<FavoritesAddDialog *>(forms().frmFavoritesAdd);
-        if (!fMode || !dialog)
+        if (!fMode)
             return;
-        addCurrentFolderToFavorites(this, m_favorites, fXmlFavoritesWithPath, ed->text(), *dialog);
+        addCurrentFolderToFavorites(this, m_favorites, m_context.favoritesFile, ed->text(),
+                                    *m_favoritesAdd);
         refreshFavorites();
     });
     for (int i = 0; i < 10; ++i) {
@@ -77,10 +72,7 @@ void MainWindow::connectFavoritesAndHelp()
             [] { update::openWebPage(update::UpdateSite::load().helpUrl()); });
     connect(action("SupportPelcor"), &QAction::triggered, this,
             [] { update::openWebPage(update::UpdateSite::load().supportUrl()); });
-    connect(action("AboutArch"), &QAction::triggered, this, [] {
-        if (forms().frmAbout)
-            forms().frmAbout->exec();
-    });
+    connect(action("AboutArch"), &QAction::triggered, m_about, &QDialog::exec);
 }
 
 } // namespace bc

@@ -13,9 +13,9 @@
 #include "core/platform/shell_launcher.h"
 #include "core/settings/strings.h"
 #include "core/util/archive_types.h"
-#include "gui/app/app_forms.h"
 #include "gui/browse/folder_tree_model.h"
 #include "gui/browse/grid_model.h"
+#include "gui/prefs/settings_dialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -86,10 +86,7 @@ void MainWindow::setupGrid()
     connect(action("TestArch"), &QAction::triggered, this, &MainWindow::TestArchExecute);
     connect(action("ExtractArch"), &QAction::triggered, this, &MainWindow::ExtractArchExecute);
     connect(action("AddArch"), &QAction::triggered, this, &MainWindow::AddArchExecute);
-    connect(action("Settings"), &QAction::triggered, this, [] {
-        if (forms().frmSettings)
-            forms().frmSettings->exec();
-    });
+    connect(action("Settings"), &QAction::triggered, m_settings, &QDialog::exec);
     connectFavoritesAndHelp();
 
     connect(vt, &QAbstractItemView::clicked, this, &MainWindow::vtClick);

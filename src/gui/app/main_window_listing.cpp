@@ -8,8 +8,6 @@
 #include "core/util/archive_types.h"
 #include "core/util/path_utils.h"
 #include "core/util/temp_names.h"
-#include "gui/app/app_forms.h"
-#include "gui/app/dialog_questions.h"
 #include "gui/browse/grid_model.h"
 #include "gui/integrity/test_dialog.h"
 
@@ -78,18 +76,16 @@ void MainWindow::startListJob(const QString &archive)
     }
     fArcname = archive;
     memo->clear();
-    fMemoCommentFile = MakeUniqueTempName(QStringLiteral("1.txt"), viewFolder(fUserTmpDir));
+    fMemoCommentFile =
+        MakeUniqueTempName(QStringLiteral("1.txt"), viewFolder(m_context.workingFolder));
     btnBackStep->setEnabled(false);
     fError = false;
     if (fArc)
         ed->clear();
     else
         sBarText->setText(archive);
-    if (!m_listQuestions)
-        m_listQuestions = std::make_unique<DialogQuestions>(
-            this, [this](const QString &text) { SayErrorInCenter(text); });
     m_listJob = std::make_unique<engine::ListJob>(engine::ListRequest{archive, QString()},
-                                                  *m_listQuestions);
+                                                  *m_context.questions);
     connect(m_listJob.get(), &engine::ListJob::attemptStarted, this,
             &MainWindow::onListAttemptStarted);
     connect(m_listJob.get(), &engine::ListJob::entriesFound, this, &MainWindow::onListEntries);
@@ -136,7 +132,7 @@ void MainWindow::TestArchExecute()
 {
     if (!fMode) {
         const QFileInfo archivePath(fArcname);
-        forms().frmTest->TestingArch(archivePath.absolutePath(), archivePath.fileName(), fPassword);
+        m_test->testArchive(archivePath.absolutePath(), archivePath.fileName(), fPassword);
         return;
     }
     const OwningList<TFilesFlat> files = GetSelectedFileList(TSelectCase::OnlyFiles, false);
@@ -149,7 +145,7 @@ void MainWindow::TestArchExecute()
         SayErrorInCenter(strings().strlFileNoArchive);
         return;
     }
-    forms().frmTest->TestingArch(ed->text(), name, QString());
+    m_test->testArchive(ed->text(), name, QString());
 }
 
 } // namespace bc

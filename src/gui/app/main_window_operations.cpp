@@ -4,13 +4,12 @@
 #include "core/browse/selection.h"
 #include "core/engine/engine_table.h"
 #include "core/engine/extract/extract_kinds.h"
+#include "core/engine/questions.h"
 #include "core/settings/strings.h"
 #include "core/settings/working_paths.h"
 #include "core/util/path_utils.h"
 #include "core/util/temp_names.h"
 #include "gui/add/add_dialog.h"
-#include "gui/app/app_forms.h"
-#include "gui/app/user_prompts.h"
 #include "gui/browse/grid_model.h"
 #include "gui/extract/extract_dialog.h"
 
@@ -22,52 +21,44 @@
 
 namespace bc {
 
-namespace {
-// "Standard" in the add dialog's encryption list.
-constexpr int kStandardEncryptionIndex = 2;
-} // namespace
-
 void MainWindow::ExtractArchExecute()
 {
     OwningList<TFilesFlat> selection = GetSelectedFileList(TSelectCase::FilesAndFolders, true);
-    ExtractDialog *dialog = forms().frmExtract;
+    ExtractSource source;
+    QString folder;
     if (fMode) {
         if (selection.empty()) {
             SayInCenter(strings().strlNoSelArchive, 1000);
             return;
         }
         // The first selected entry is the archive; all of it is extracted.
-        dialog->fArchName = selection.front()->Name;
-        dialog->fDir = FolderPathText(fDirectory); // "/" stays "/
-        dialog->fFilesForArch.clear();
-        dialog->SelList.clear();
-        dialog->fPwd.clear();
+        source.archive = selection.front()->Name;
+        folder = FolderPathText(fDirectory); // "/" stays "/"
     } else {
-        dialog->fArchName = fArcname;
-        dialog->fDir = QFileInfo(fArcname).absolutePath();
-        dialog->fFilesForArch.clear();
+        source.archive = fArcname;
+        folder = QFileInfo(fArcname).absolutePath();
         if (!selection.empty()) {
-            const QString listFile =
-                ensureViewFolder(fUserTmpDir)
-                    ? MakeUniqueTempName(QStringLiteral("1.lst"), viewFolder(fUserTmpDir))
-                    : QString();
+            const QString tmp = viewFolder(m_context.workingFolder);
+            const QString listFile = ensureViewFolder(m_context.workingFolder)
+                                         ? MakeUniqueTempName(QStringLiteral("1.lst"), tmp)
+                                         : QString();
             if (!listFile.isEmpty())
-                dialog->fFilesForArch = MakeListFile(selection, QString(), listFile);
+                source.namesArgument = MakeListFile(selection, QString(), listFile);
             // Without its list the console archiver would extract the whole archive.
-            if (dialog->fFilesForArch.isEmpty() &&
+            if (source.namesArgument.isEmpty() &&
                 engine::backendFor(engine::ArchiveOperation::Extract, fArcname) ==
                     engine::Backend::Console) {
-                userPrompts().showError(this, tr("Cannot write the list of selected files into %1.")
-                                                  .arg(viewFolder(fUserTmpDir)));
+                m_context.questions->showError(
+                    tr("Cannot write the list of selected files into %1.").arg(tmp));
                 return;
             }
         }
-        dialog->SelList = std::move(selection);
-        dialog->fPwd = fPassword;
+        source.selection = std::move(selection);
+        source.fromOpenArchive = true;
+        source.innerFolder = FolderPathText(currentFolderText().trimmed());
+        source.password = fPassword;
     }
-    dialog->edArchName->setEnabled(true);
-    dialog->btnBrowse->setEnabled(true);
-    dialog->exec();
+    m_extract->askAndExtract(std::move(source), folder);
     if (fMode)
         refreshFileSystemView();
 }
@@ -78,8 +69,8 @@ void MainWindow::extractSelectedForViewing(int kind)
     if (rows.isEmpty() || rows.first()->isFolder)
         return;
     const int row = view.rowOfName(rows.first()->Name);
-    forms().frmExtract->ExtractSingleFile(fArcname, FullNameinArch(row), QString(),
-                                          TExtractType(kind), fPassword);
+    m_extract->extractForViewing(singleEntrySource(fArcname, FullNameinArch(row), fPassword),
+                                 TExtractType(kind));
 }
 
 void MainWindow::refreshFileSystemView()
@@ -107,17 +98,8 @@ void MainWindow::AddArchExecute()
         SayInCenter(strings().strlNoSelArchive, 1000);
         return;
     }
-    AddDialog *dialog = forms().frmAdd;
-    dialog->fNewArch = true;
-    dialog->fDir = ExcludeTrailingBackslashes(fDirectory);
-    dialog->SelList = std::move(selection);
-    dialog->fInternalDir.clear();
-    dialog->fFilesForArch.clear();
-    dialog->ProposeArchName();
-    dialog->cbEncryption->setCurrentIndex(kStandardEncryptionIndex);
-    dialog->edPassword->clear();
-    dialog->edPassword2->clear();
-    if (dialog->exec() == QDialog::Accepted)
+    if (m_add->askForNewArchive(ExcludeTrailingBackslashes(fDirectory), std::move(selection)) ==
+        QDialog::Accepted)
         refreshFileSystemView();
 }
 

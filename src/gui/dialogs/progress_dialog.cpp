@@ -6,7 +6,7 @@
 
 #include "core/dialogs/progress_cases.h"
 #include "core/dialogs/work_file_cleanup.h"
-#include "gui/dialogs/yes_no_question.h"
+#include "gui/dialogs/dialog_questions.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -36,12 +36,6 @@ constexpr int kValueLeft = 160;
 constexpr int kValueWidth = kClientWidth - kValueLeft - 8;
 // Lets a killed archiver finish dying before its work files are removed.
 constexpr unsigned long kSettleMs = 100;
-
-MessageBoxQuestion &messageBoxQuestion()
-{
-    static MessageBoxQuestion question;
-    return question;
-}
 
 } // namespace
 
@@ -211,8 +205,9 @@ void ProgressDialog::showModeless()
 bool ProgressDialog::CancelOperation()
 {
     const QString caption = tr("Archive") + u' ' + QFileInfo(lblArchName->text()).fileName();
-    YesNoQuestion &question = m_question ? *m_question : messageBoxQuestion();
-    if (!question.ask(this, caption, tr("Do you want to stop current operation?")))
+    DialogQuestions boxes(this, nullptr);
+    engine::Questions &questions = m_questions ? *m_questions : boxes;
+    if (!questions.askYesNo(caption, tr("Do you want to stop current operation?")))
         return false;
     // The operation may have ended while the question was open; there is nothing left
     // to stop then, and its outcome stands.
@@ -231,9 +226,9 @@ bool ProgressDialog::CancelOperation()
     return true;
 }
 
-void ProgressDialog::setQuestion(YesNoQuestion *question)
+void ProgressDialog::setQuestions(engine::Questions *questions)
 {
-    m_question = question;
+    m_questions = questions;
 }
 
 void ProgressDialog::finish(int result)

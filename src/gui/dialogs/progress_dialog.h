@@ -13,9 +13,8 @@ namespace bc {
 class ElidedLabel;
 namespace engine {
 class ArchiveJob;
-}
-
-class YesNoQuestion;
+class Questions;
+} // namespace engine
 
 // What the progress dialog calls when the user agrees to stop the running operation.
 using CancelHook = std::function<void()>;
@@ -59,8 +58,8 @@ public:
     // True when the operation was stopped.
     bool CancelOperation();
 
-    // The question CancelOperation asks through; nullptr restores the message box.
-    void setQuestion(YesNoQuestion *question);
+    // Where CancelOperation asks; nullptr: a message box.
+    void setQuestions(engine::Questions *questions);
 
     QLabel *lblArchCaption = nullptr;
     ElidedLabel *lblArchName = nullptr;
@@ -86,7 +85,7 @@ private:
     void finish(int result);
 
     CancelHook m_cancelHook;
-    YesNoQuestion *m_question = nullptr;
+    engine::Questions *m_questions = nullptr;
     bool m_ended = false; // the operation has closed the dialog since prepare()
 };
 

@@ -3,7 +3,8 @@
 
 #include "core/engine/extract/extract_destination.h"
 #include "core/engine/jobs/extract_job.h"
-#include "gui/app/user_prompts.h"
+#include "core/engine/questions.h"
+#include "gui/app/operation_context.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -18,7 +19,8 @@
 
 namespace bc {
 
-ExtractDialog::ExtractDialog(QWidget *parent) : QDialog(parent)
+ExtractDialog::ExtractDialog(const OperationContext &context, QWidget *parent)
+    : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmExtract"));
     chooseFolder = [](QWidget *owner, const QString &caption, const QString &start) {
@@ -100,7 +102,7 @@ void ExtractDialog::retranslateUi()
 void ExtractDialog::updateCaption()
 {
     // The same words in both languages.
-    setWindowTitle(QStringLiteral("Извлечение из ") + QFileInfo(fArchName).fileName());
+    setWindowTitle(QStringLiteral("Извлечение из ") + QFileInfo(m_source.archive).fileName());
 }
 
 void ExtractDialog::changeEvent(QEvent *event)
@@ -112,7 +114,7 @@ void ExtractDialog::changeEvent(QEvent *event)
 
 void ExtractDialog::showEvent(QShowEvent *event)
 {
-    edArchName->setText(DefaultExtractDestination(fDir, fArchName));
+    edArchName->setText(DefaultExtractDestination(m_proposedIn, m_source.archive));
     updateCaption();
     edArchName->setFocus();
     if (QWidget *main = parentWidget())
@@ -132,14 +134,14 @@ void ExtractDialog::btnOKClick()
 {
     const QString destination = CleanExtractDestination(edArchName->text());
     if (!IsExtractDestinationOnKnownDrive(destination)) {
-        userPrompts().showError(nullptr, tr("Set correct drive"));
+        m_context.questions->showError(tr("Set correct drive"));
         edArchName->setFocus();
         return;
     }
-    DialogQuestions questions = jobQuestions();
-    engine::ExtractJob job(requestFor(TExtractType::xtExtractGeneral, destination), questions);
+    engine::ExtractJob job(requestFor(TExtractType::xtExtractGeneral, destination),
+                           *m_context.questions);
     if (!job.prepareDestination()) {
-        userPrompts().showError(nullptr, engine::ExtractJob::destinationRefusedText());
+        m_context.questions->showError(engine::ExtractJob::destinationRefusedText());
         edArchName->setFocus();
         return;
     }

@@ -3,7 +3,6 @@
 #include "core/browse/listing_types.h"
 #include "core/engine/console/pack_info.h"
 #include "core/engine/extract/extract_kinds.h"
-#include "gui/app/dialog_questions.h"
 
 #include <QDialog>
 #include <functional>
@@ -16,10 +15,31 @@ class QToolButton;
 
 namespace bc {
 
+struct OperationContext;
 namespace engine {
 class ExtractJob;
 struct ExtractRequest;
 } // namespace engine
+
+// What is extracted: an archive on disk, or a selection of the archive the window shows.
+struct ExtractSource
+{
+    QString archive;  // full path
+    QString password; // empty: none known yet
+    // The console archiver's names: a list-file argument, one name, or empty for all.
+    QString namesArgument;
+    // The selected entries, paths inside the archive (a folder ends with "/*"). The library
+    // takes them only when they belong to the archive the window shows.
+    OwningList<TFilesFlat> selection;
+    bool fromOpenArchive = false;
+    // The folder of the open archive the selection sits in; the entries are lifted out of it.
+    QString innerFolder;
+};
+
+// One entry of the archive the window shows; a name in double quotes (as the console
+// archiver is handed it) is taken without them for the library.
+ExtractSource singleEntrySource(const QString &archive, const QString &name,
+                                const QString &password);
 
 // The extract dialog, and the one routine every kind of extraction runs through: an
 // extract job (console archiver or library, as the engine table says) runs under the
@@ -28,29 +48,20 @@ class ExtractDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ExtractDialog(QWidget *parent = nullptr);
+    explicit ExtractDialog(const OperationContext &context, QWidget *parent = nullptr);
     ~ExtractDialog() override;
 
-    // Set by the caller before exec() or the extraction functions.
-    QString fArchName;     // full path of the archive
-    QString fDir;          // the folder the proposed destination is made in
-    QString fPwd;          // the password; empty for none
-    QString fFilesForArch; // the console archiver's names: a list-file argument, a name, or empty
-    // Paths inside the archive for the library; a folder ends with "/*". Empty: everything.
-    OwningList<TFilesFlat> SelList;
+    // The Extract command: proposes a destination in `folder`, lets the user change it and
+    // the path and overwrite modes, and extracts on OK. Returns the dialog's result.
+    int askAndExtract(ExtractSource source, const QString &folder);
+    // One entry of the open archive into the view folder, for viewing and opening.
+    bool extractForViewing(ExtractSource source, TExtractType kind);
+    // Entries into `folder` for dragging, copying, renaming and scanning; true when they
+    // are in place.
+    bool extractInto(ExtractSource source, const QString &folder, TExtractType kind);
 
-    // One file into `folder` (the view folder when empty) for viewing, renaming, ...
-    bool ExtractSingleFile(const QString &archive, const QString &name, const QString &folder,
-                           TExtractType kind, const QString &password);
-    // Several entries into `folder` for dragging, copying and scanning.
-    bool ExtractFiles(const QString &archive, const QString &password, const QString &folder,
-                      TExtractType kind, OwningList<TFilesFlat> selection,
-                      const QString &namesArgument);
-
-    // Runs the extraction of the current fields into the folder of the last
-    // ExtractSingleFile/ExtractFiles (the dialog's destination for the general kind);
-    // true when it ended with the files in place.
-    bool AllTypeExtract(TExtractType kind);
+    // The password the last extraction ended with: what the window keeps.
+    QString password() const { return m_source.password; }
 
     QLineEdit *edArchName = nullptr;
     QToolButton *btnBrowse = nullptr;
@@ -75,21 +86,24 @@ private:
     void buildLayout();
     void retranslateUi();
     void updateCaption();
+    bool extract(TExtractType kind);
     // Runs the job under the progress window, then does what the kind asks of the
     // window; true when the files are in place.
     bool runAndFinish(TExtractType kind, engine::ExtractJob &job);
-    // The progress window asks; notices go to the middle of the main window.
-    static DialogQuestions jobQuestions();
     engine::ExtractRequest requestFor(TExtractType kind, const QString &destination) const;
-    QString innerFolderToLift() const;
     QString extractedFilePath() const;
     void showSummary(const console::TPackInfo &summary, const QString &destination);
+
+    const OperationContext &m_context;
+    ExtractSource m_source;
+    // Where the proposed destination is made (the Extract command).
+    QString m_proposedIn;
 
     QLabel *lblDest = nullptr;
     QLabel *lblPath = nullptr;
     QLabel *lblOverwrite = nullptr;
 
-    // Where the kinds other than the general one write (set by the entry functions).
+    // Where the kinds other than the general one write.
     QString m_folder;
 };
 

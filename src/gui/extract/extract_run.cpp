@@ -6,16 +6,14 @@
 #include "core/platform/shell_launcher.h"
 #include "core/settings/working_paths.h"
 #include "core/util/path_utils.h"
-#include "gui/app/app_forms.h"
-#include "gui/app/main_window.h"
+#include "gui/app/operation_context.h"
 #include "gui/dialogs/pack_info_dialog.h"
 #include "gui/dialogs/progress_dialog.h"
-#include "gui/prefs/settings_dialog.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QPointer>
+#include <QLineEdit>
+#include <QToolButton>
 
 namespace bc {
 
@@ -40,63 +38,61 @@ bool writesIntoScratchFolder(TExtractType kind)
 
 } // namespace
 
-bool ExtractDialog::ExtractSingleFile(const QString &archive, const QString &name,
-                                      const QString &folder, TExtractType kind,
-                                      const QString &password)
+ExtractSource singleEntrySource(const QString &archive, const QString &name,
+                                const QString &password)
 {
-    fArchName = archive;
-    fPwd = password;
-    fFilesForArch = name;
-    SelList.clear();
+    ExtractSource source;
+    source.archive = archive;
+    source.password = password;
+    source.namesArgument = name;
+    source.fromOpenArchive = true;
     auto entry = std::make_unique<TFilesFlat>();
     entry->Name = name;
-    // The renaming of ".arc" entries passes the name quoted for the console archiver.
     if (entry->Name.size() > 1 && entry->Name.startsWith(u'"') && entry->Name.endsWith(u'"'))
         entry->Name = entry->Name.mid(1, entry->Name.size() - 2);
-    SelList.push_back(std::move(entry));
-    m_folder = folder.isEmpty() ? viewFolder(forms().frmMainArch->fUserTmpDir) : folder;
-    return AllTypeExtract(kind);
+    source.selection.push_back(std::move(entry));
+    return source;
 }
 
-bool ExtractDialog::ExtractFiles(const QString &archive, const QString &password,
-                                 const QString &folder, TExtractType kind,
-                                 OwningList<TFilesFlat> selection, const QString &namesArgument)
+int ExtractDialog::askAndExtract(ExtractSource source, const QString &folder)
 {
-    fArchName = archive;
-    fPwd = password;
-    SelList = std::move(selection);
-    fFilesForArch = namesArgument;
+    m_source = std::move(source);
+    m_proposedIn = folder;
+    edArchName->setEnabled(true);
+    btnBrowse->setEnabled(true);
+    return exec();
+}
+
+bool ExtractDialog::extractForViewing(ExtractSource source, TExtractType kind)
+{
+    m_source = std::move(source);
+    m_folder = viewFolder(m_context.workingFolder);
+    return extract(kind);
+}
+
+bool ExtractDialog::extractInto(ExtractSource source, const QString &folder, TExtractType kind)
+{
+    m_source = std::move(source);
     m_folder = folder;
-    return AllTypeExtract(kind);
+    return extract(kind);
 }
 
-bool ExtractDialog::AllTypeExtract(TExtractType kind)
+bool ExtractDialog::extract(TExtractType kind)
 {
-    DialogQuestions questions = jobQuestions();
-    engine::ExtractJob job(requestFor(kind, m_folder), questions);
+    engine::ExtractJob job(requestFor(kind, m_folder), *m_context.questions);
     return runAndFinish(kind, job);
-}
-
-DialogQuestions ExtractDialog::jobQuestions()
-{
-    QPointer<MainWindow> main = forms().frmMainArch;
-    return DialogQuestions(forms().frmProgress, [main](const QString &text) {
-        // Told only when something failed: it stays until the user has read it.
-        if (main)
-            main->SayErrorInCenter(text);
-    });
 }
 
 engine::ExtractRequest ExtractDialog::requestFor(TExtractType kind,
                                                  const QString &destination) const
 {
     engine::ExtractRequest request;
-    request.archive = fArchName;
-    request.password = fPwd;
+    request.archive = m_source.archive;
+    request.password = m_source.password;
     // The library takes the selection only from the archive the window shows.
-    if (!forms().frmMainArch->fMode)
-        request.selection = selectionNames(SelList);
-    request.consoleNames = fFilesForArch;
+    if (m_source.fromOpenArchive)
+        request.selection = selectionNames(m_source.selection);
+    request.consoleNames = m_source.namesArgument;
     request.destination = destination;
     request.merge = kind == TExtractType::xtExtractGeneral;
     if (request.merge) {
@@ -104,7 +100,9 @@ engine::ExtractRequest ExtractDialog::requestFor(TExtractType kind,
         request.overwrite = OverwriteMode(qBound(0, cbOverwrite->currentIndex(), 3));
     }
     if (request.merge || kind == TExtractType::xtExtractDragDrop)
-        request.innerFolder = innerFolderToLift();
+        request.innerFolder = m_source.fromOpenArchive && !m_source.selection.empty()
+                                  ? m_source.innerFolder
+                                  : QString();
     request.scratchDestination = writesIntoScratchFolder(kind);
     return request;
 }
@@ -116,16 +114,15 @@ bool ExtractDialog::runAndFinish(TExtractType kind, engine::ExtractJob &job)
                                  : LibraryProgressCase(kind, job.extractsSelection());
     job.setSelectionSizeShown(progressCaseInfo(progressCase).takesLibraryTexts);
     const int result =
-        forms().frmProgress->runJob(job, progressCase, QFileInfo(fArchName).fileName());
-    fPwd = job.password();
+        m_context.progress->runJob(job, progressCase, QFileInfo(m_source.archive).fileName());
+    m_source.password = job.password();
     if (result != ProgressDialog::kFinished)
         return false;
 
-    MainWindow *main = forms().frmMainArch;
     switch (kind) {
     case TExtractType::xtExtractGeneral:
         showSummary(job.summary(), job.destination());
-        if (main->fShowExtractedInExplorer)
+        if (m_context.options().showExtractedFolder)
             shellLauncher().explore(job.destination());
         return true;
     case TExtractType::xtExtractForView:
@@ -133,7 +130,7 @@ bool ExtractDialog::runAndFinish(TExtractType kind, engine::ExtractJob &job)
     case TExtractType::xtExtractForOpenAs: {
         const QString file = extractedFilePath();
         if (!QFileInfo(file).isFile()) {
-            main->SayInCenter(tr("No files..."), 1500);
+            m_context.say(tr("No files..."), 1500);
             return false;
         }
         if (kind == TExtractType::xtExtractForView)
@@ -154,19 +151,9 @@ bool ExtractDialog::runAndFinish(TExtractType kind, engine::ExtractJob &job)
     return false;
 }
 
-QString ExtractDialog::innerFolderToLift() const
-{
-    // Only a selection made inside a folder of the shown archive carries that folder's
-    // path; a whole archive keeps its tree.
-    const MainWindow *main = forms().frmMainArch;
-    if (main->fMode || SelList.empty())
-        return {};
-    return FolderPathText(main->currentFolderText().trimmed());
-}
-
 QString ExtractDialog::extractedFilePath() const
 {
-    QString name = fFilesForArch;
+    QString name = m_source.namesArgument;
     if (name.size() > 1 && name.startsWith(u'"') && name.endsWith(u'"'))
         name = name.mid(1, name.size() - 2);
     return JoinPath(m_folder, name);
@@ -174,13 +161,12 @@ QString ExtractDialog::extractedFilePath() const
 
 void ExtractDialog::showSummary(const console::TPackInfo &summary, const QString &destination)
 {
-    PackInfoDialog *info = forms().frmPackInfo;
-    SettingsDialog *settings = forms().frmSettings;
+    PackInfoDialog *info = m_context.packInfo;
     info->PackInfo = summary;
-    if (settings && settings->chkHideInform->isChecked())
+    if (m_context.options().hideInformation)
         return;
     info->fCase = 2;
-    info->PackInfo.fArchName = QFileInfo(fArchName).fileName();
+    info->PackInfo.fArchName = QFileInfo(m_source.archive).fileName();
     info->fDestDir = destination;
     info->exec();
 }

@@ -1,7 +1,7 @@
 #include "gui/favorites/favorites_dialog.h"
 
 #include "core/settings/strings.h"
-#include "gui/dialogs/yes_no_question.h"
+#include "gui/dialogs/dialog_questions.h"
 #include "gui/favorites/favorites_actions.h"
 #include "gui/favorites/favorites_add_dialog.h"
 #include "gui/favorites/favorites_model.h"
@@ -156,9 +156,9 @@ void FavoritesDialog::setCurrentFolder(const QString &addressText, bool fileSyst
     m_fileSystemView = fileSystemView;
 }
 
-void FavoritesDialog::setQuestion(YesNoQuestion *question)
+void FavoritesDialog::setQuestions(engine::Questions *questions)
 {
-    m_question = question;
+    m_questions = questions;
 }
 
 void FavoritesDialog::reload()
@@ -224,9 +224,9 @@ void FavoritesDialog::SayInCenter(const QString &text, int milliseconds)
 
 bool FavoritesDialog::confirm(const QString &text)
 {
-    MessageBoxQuestion box;
-    YesNoQuestion &question = m_question ? *m_question : box;
-    return question.ask(this, tr("Delete", "caption of the delete confirmations"), text);
+    DialogQuestions boxes(this, nullptr);
+    engine::Questions &questions = m_questions ? *m_questions : boxes;
+    return questions.askYesNo(tr("Delete", "caption of the delete confirmations"), text);
 }
 
 QList<int> FavoritesDialog::selectedRows() const

@@ -18,7 +18,9 @@ namespace bc {
 
 class FavoritesModel;
 class FavoritesAddDialog;
-class YesNoQuestion;
+namespace engine {
+class Questions;
+}
 
 // The favorites manager: adds, renames, moves and deletes favorites of the list it is
 // given (the main window's), and writes the favorites file when it closes.
@@ -34,7 +36,7 @@ public:
     // file-system view.
     void setCurrentFolder(const QString &addressText, bool fileSystemView);
     // Confirmations go through this (tests answer); null: a message box.
-    void setQuestion(YesNoQuestion *question);
+    void setQuestions(engine::Questions *questions);
     // The folder browser (tests may replace it); by default chooseFavoriteFolder.
     std::function<QString(QWidget *owner, const QString &start)> chooseFolder;
 
@@ -84,7 +86,7 @@ private:
     QString m_file;
     FavoritesAddDialog *m_addDialog;
     FavoritesModel *m_model = nullptr;
-    YesNoQuestion *m_question = nullptr;
+    engine::Questions *m_questions = nullptr;
     QString m_addressText;
     bool m_fileSystemView = true;
 };

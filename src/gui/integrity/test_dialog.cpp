@@ -2,9 +2,7 @@
 
 #include "core/dialogs/progress_cases.h"
 #include "core/engine/jobs/test_job.h"
-#include "gui/app/app_forms.h"
-#include "gui/app/dialog_questions.h"
-#include "gui/app/main_window.h"
+#include "gui/app/operation_context.h"
 #include "gui/dialogs/pack_info_dialog.h"
 #include "gui/dialogs/progress_dialog.h"
 
@@ -12,22 +10,19 @@
 
 namespace bc {
 
-TestDialog::TestDialog(QWidget *parent) : QDialog(parent)
+TestDialog::TestDialog(const OperationContext &context, QWidget *parent)
+    : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmTest"));
 }
 
-void TestDialog::TestingArch(const QString &folder, const QString &name, const QString &password)
+void TestDialog::testArchive(const QString &folder, const QString &name, const QString &password)
 {
     if (m_testing)
         return;
     const QScopedValueRollback testing(m_testing, true);
-    DialogQuestions questions(this, [](const QString &text) {
-        if (MainWindow *main = forms().frmMainArch)
-            main->SayErrorInCenter(text);
-    });
-    engine::TestJob job({folder, name, password, {}}, questions);
-    ProgressDialog *progress = forms().frmProgress;
+    engine::TestJob job({folder, name, password, {}}, *m_context.questions);
+    ProgressDialog *progress = m_context.progress;
     const bool console = job.backend() == engine::Backend::Console;
     // The console test has always left the main window usable while it runs.
     if (console)
@@ -36,7 +31,7 @@ void TestDialog::TestingArch(const QString &folder, const QString &name, const Q
                      console ? name : job.archivePath());
     if (job.outcome() != engine::JobOutcome::Succeeded)
         return;
-    PackInfoDialog *info = forms().frmPackInfo;
+    PackInfoDialog *info = m_context.packInfo;
     info->fCase = 1;
     info->PackInfo = job.summary();
     info->exec();

@@ -6,7 +6,7 @@
 #include "core/settings/strings.h"
 #include "core/settings/style_choice.h"
 #include "core/vscan/service_config.h"
-#include "gui/app/main_window.h"
+#include "gui/app/operation_context.h"
 #include "gui/app/skins.h"
 
 #include <QAction>
@@ -55,7 +55,6 @@ const OptionBox kOptions[] = {
      QT_TRANSLATE_NOOP("bc::SettingsDialog", "Show file information"), true},
 };
 
-const char *const kExtensionManagerAction = "ExtentionsManager";
 constexpr int kStyleListWidth = 218;
 constexpr int kWideButtonWidth = 307;
 
@@ -68,7 +67,8 @@ QString withoutColon(QString text)
 
 } // namespace
 
-SettingsDialog::SettingsDialog(MainWindow *main, QWidget *parent) : QDialog(parent), m_main(main)
+SettingsDialog::SettingsDialog(QAction *extensionManager, QWidget *parent)
+    : QDialog(parent), m_extManager(extensionManager)
 {
     setObjectName(QStringLiteral("frmSettings"));
     buildLayout();
@@ -101,8 +101,6 @@ void SettingsDialog::buildLayout()
         connect(box, &QCheckBox::toggled, this,
                 [valueName](bool checked) { writeFlag(valueName, checked); });
     }
-    connect(chkShowExtractFolderInExplorer, &QCheckBox::toggled, this,
-            &SettingsDialog::chkShowExtractFolderInExplorerClick);
 
     btnExtManager = new QPushButton(this);
     btnExtManager->setObjectName(QStringLiteral("btnExtManager"));
@@ -159,8 +157,7 @@ void SettingsDialog::buildLayout()
 
 void SettingsDialog::bindExtensionManager()
 {
-    QAction *action = m_main ? m_main->action(QLatin1String(kExtensionManagerAction)) : nullptr;
-    m_extManager = action;
+    QAction *action = m_extManager;
     if (!action) {
         btnExtManager->setEnabled(false);
         return;
@@ -243,10 +240,14 @@ void SettingsDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void SettingsDialog::chkShowExtractFolderInExplorerClick(bool checked)
+ProgramOptions SettingsDialog::options() const
 {
-    if (m_main)
-        m_main->fShowExtractedInExplorer = checked;
+    ProgramOptions options;
+    options.hideInformation = chkHideInform->isChecked();
+    options.showExtractedFolder = chkShowExtractFolderInExplorer->isChecked();
+    options.loadAddProfileOnStart = chkLoadAddProfile->isChecked();
+    options.showInformationAfterDrop = chkShowInfoAfterDrop->isChecked();
+    return options;
 }
 
 void SettingsDialog::storeEveryOption()
@@ -286,11 +287,9 @@ void SettingsDialog::sBitBtn1Click()
             storeEveryOption();
     }
 
-    if (m_main) {
-        if (chkShowExplorer->isChecked() != InputShowExplorerState)
-            m_main->setFolderTreeVisible(!chkShowExplorer->isChecked());
-        m_main->fDirComboBoxRarStyle = chkRarStyleDirCheckBox->isChecked();
-    }
+    if (chkShowExplorer->isChecked() != InputShowExplorerState)
+        emit folderTreeShownChanged(!chkShowExplorer->isChecked());
+    emit dropDownListShownChanged(chkRarStyleDirCheckBox->isChecked());
     vscan::storeApiKey(edApiKey->text());
     edApiKey->setModified(false);
     accept();

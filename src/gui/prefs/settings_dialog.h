@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace bc {
 
-class MainWindow;
+struct ProgramOptions;
 
 // Chooses the window style and switches the on/off options. Every option box is stored
 // the moment its state changes (a checked box means its registry value is absent), and
@@ -21,7 +21,11 @@ class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    SettingsDialog(MainWindow *main, QWidget *parent = nullptr);
+    // The extension manager's command is shown on one of the buttons; may be null.
+    explicit SettingsDialog(QAction *extensionManager, QWidget *parent = nullptr);
+
+    // The options other windows act on, as the boxes show them.
+    ProgramOptions options() const;
 
     // Refills the style list and reads every option from the program key; runs on
     // creation and on every activation.
@@ -46,6 +50,12 @@ public:
     QLineEdit *edApiKey = nullptr;
     QLabel *lblApiKeyHint = nullptr;
 
+signals:
+    // OK changed whether the folder tree is shown.
+    void folderTreeShownChanged(bool shown);
+    // OK: whether the address list drops down with the folders on the typed path.
+    void dropDownListShownChanged(bool shown);
+
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -59,9 +69,7 @@ private:
     void sBitBtn1Click();
     // False (with the hint shown) when the key typed is not a key.
     bool apiKeyFieldValid();
-    void chkShowExtractFolderInExplorerClick(bool checked);
 
-    QPointer<MainWindow> m_main;
     QPointer<QAction> m_extManager;
 };
 

@@ -3,10 +3,9 @@
 #include "common/isolated_environment.h"
 #include "common/recording_prompts.h"
 #include "gui/add/add_dialog.h"
-#include "gui/app/app_forms.h"
+#include "gui/app/main_window.h"
 #include "gui/dialogs/pack_info_dialog.h"
 #include "gui/dialogs/progress_dialog.h"
-#include "gui/dialogs/yes_no_question.h"
 #include "gui/prefs/settings_dialog.h"
 
 #include <QCheckBox>
@@ -90,24 +89,6 @@ inline OwningList<TFilesFlat> entries(const QString &folder, const QStringList &
     return list;
 }
 
-// Answers every question with a fixed answer and counts them.
-class FixedAnswer : public YesNoQuestion
-{
-public:
-    explicit FixedAnswer(bool yes) : m_yes(yes) {}
-    bool ask(QWidget *, const QString &caption, const QString &text) override
-    {
-        captions << caption;
-        texts << text;
-        return m_yes;
-    }
-    QStringList captions;
-    QStringList texts;
-
-private:
-    bool m_yes;
-};
-
 // A fresh environment with the forms created and a small tree of files in src/:
 // a.txt, b.bin, docs/c.txt, docs/deep/d.txt.
 class AddDialogFixture
@@ -126,18 +107,21 @@ public:
              writeFile(src + QStringLiteral("/b.bin"), random) &&
              writeFile(src + QStringLiteral("/docs/c.txt"), "gamma\n") &&
              writeFile(src + QStringLiteral("/docs/deep/d.txt"), "delta\n");
-        prompts = std::make_unique<RecordingPrompts>();
-        createForms();
-        form = forms().frmAdd;
+        window = std::make_unique<MainWindow>();
+        prompts = std::make_unique<RecordingPrompts>(*window);
+        form = window->findChild<AddDialog *>();
         // The summary after a console add is wanted here unless a test says otherwise.
-        forms().frmSettings->chkHideInform->setChecked(false);
+        settings()->chkHideInform->setChecked(false);
     }
     ~AddDialogFixture()
     {
-        destroyForms();
         prompts.reset();
+        window.reset();
         env.reset();
     }
+
+    SettingsDialog *settings() const { return window->findChild<SettingsDialog *>(); }
+    ProgressDialog *progress() const { return window->findChild<ProgressDialog *>(); }
 
     // Fills the dialog as the main window's Add command does and shows it.
     void open(const QStringList &names)
@@ -167,7 +151,7 @@ public:
         summary.reset();
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [this] {
-            PackInfoDialog *info = forms().frmPackInfo;
+            PackInfoDialog *info = window->findChild<PackInfoDialog *>();
             if (info->isVisible()) {
                 summary = info->PackInfo;
                 info->accept();
@@ -178,6 +162,7 @@ public:
     }
 
     std::unique_ptr<IsolatedEnvironment> env;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<RecordingPrompts> prompts;
     QString work;
     QString src;

@@ -195,7 +195,7 @@ private slots:
         f->form->edArchName->setText(archive);
         f->form->edPassword->setText("  secret");
         f->form->edPassword2->setText("  secret");
-        forms().frmSettings->chkHideInform->setChecked(true);
+        f->settings()->chkHideInform->setChecked(true);
         f->clickOk();
         QVERIFY(f->prompts->errors.isEmpty());
         QVERIFY(!f->summary);
@@ -273,9 +273,8 @@ private slots:
         // Takes the archiver seconds at the best level.
         QVERIFY(writeRandomFile(f->src + "/big.bin", 6, 7));
 
-        FixedAnswer yes(true);
-        ProgressDialog *progress = forms().frmProgress;
-        progress->setQuestion(&yes);
+        f->prompts->yesNoAnswer = true;
+        ProgressDialog *progress = f->progress();
         QTimer canceller;
         // Cancel once the archiver is writing its work file: its percentage follows the
         // blocks written and may first move near the end.
@@ -291,8 +290,7 @@ private slots:
         f->chooseType("arc");
         f->form->edArchName->setText(archive);
         f->clickOk();
-        progress->setQuestion(nullptr);
-        QCOMPARE(yes.texts.size(), 1);
+        QCOMPARE(f->prompts->yesNoAsked.size(), 1);
         QCOMPARE(progress->MyResult, int(ProgressDialog::kAborted));
         QVERIFY(!f->summary);
         QCOMPARE(readFile(archive), before);

@@ -82,8 +82,8 @@ private slots:
         f->clickOk();
         QVERIFY2(f->prompts->errors.isEmpty(), qPrintable(f->prompts->errors.join('\n')));
         QVERIFY(!f->form->isVisible());
-        QVERIFY(!forms().frmProgress->isVisible());
-        QCOMPARE(forms().frmProgress->fCase, 9);
+        QVERIFY(!f->progress()->isVisible());
+        QCOMPARE(f->progress()->fCase, 9);
         QCOMPARE(QDir(f->work).entryList(QDir::Files), QStringList{"out." + type});
         const ToolRun test = sevenZip({"t", archive});
         QVERIFY2(test.exitCode == 0, qPrintable(test.out));
@@ -104,7 +104,7 @@ private slots:
         f->open({"a.txt", "docs/"});
         f->form->edArchName->setText(f->work + "/shell.7z");
         f->clickOk();
-        QCOMPARE(forms().frmProgress->fCase, 12);
+        QCOMPARE(f->progress()->fCase, 12);
         QVERIFY(!f->form->isVisible());
         QCOMPARE(sevenZip({"t", f->work + "/shell.7z"}).exitCode, 0);
     }
@@ -137,12 +137,12 @@ private slots:
         f->form->edPassword->setText("wrong");
         f->form->edPassword2->setText("wrong");
         f->clickOk();
-        auto *panel = forms().frmMainArch->findChild<QLabel *>("pnlMsg");
+        auto *panel = f->window->findChild<QLabel *>("pnlMsg");
         QVERIFY(panel);
         QVERIFY2(panel->text().contains("password", Qt::CaseInsensitive) ||
                      panel->text().contains(QString::fromUtf8("парол")),
                  qPrintable(panel->text()));
-        QVERIFY(!forms().frmProgress->isVisible());
+        QVERIFY(!f->progress()->isVisible());
         QVERIFY(!f->form->isVisible());
         QCOMPARE(readFile(archive), before);
         QCOMPARE(QDir(f->work).entryList(QDir::Files), QStringList{"enc.7z"});
@@ -188,9 +188,8 @@ private slots:
     void cancelStopsTheLibraryAdd()
     {
         QVERIFY(writeRandomFile(f->src + "/big.bin", 24, 11));
-        FixedAnswer yes(true);
-        ProgressDialog *progress = forms().frmProgress;
-        progress->setQuestion(&yes);
+        f->prompts->yesNoAnswer = true;
+        ProgressDialog *progress = f->progress();
         QTimer canceller;
         connect(&canceller, &QTimer::timeout, this, [&] {
             if (progress->isVisible()) {
@@ -204,8 +203,7 @@ private slots:
         f->form->cbCompression->setCurrentIndex(5);
         f->form->edArchName->setText(f->work + "/big.7z");
         f->clickOk();
-        progress->setQuestion(nullptr);
-        QCOMPARE(yes.texts.size(), 1);
+        QCOMPARE(f->prompts->yesNoAsked.size(), 1);
         QCOMPARE(progress->MyResult, int(ProgressDialog::kAborted));
         // The form waited for the thread: nothing half-written is left.
         QCOMPARE(QDir(f->work).entryList(QDir::Files | QDir::Hidden), QStringList{});
@@ -213,14 +211,13 @@ private slots:
 
     void profileKeepsTheFavorites()
     {
-        const QString favorites = forms().frmMainArch->fXmlFavoritesWithPath;
+        const QString favorites = f->window->favoritesFile();
         const QByteArray fav = "<?xml version=\"1.0\"?>\n<root><FavoritesItems>"
                                "<Item><Name>Home</Name><Path>/home/u</Path></Item>"
                                "</FavoritesItems></root>\n";
         QVERIFY(writeFile(favorites, fav));
 
-        FixedAnswer yes(true);
-        f->form->setQuestion(&yes);
+        f->prompts->yesNoAnswer = true;
         QStringList notices;
         f->form->showNotice = [&](QWidget *, const QString &caption, const QString &text) {
             notices << caption + ": " + text;
@@ -237,8 +234,8 @@ private slots:
         f->form->chkFileNameEncryption->setChecked(true);
         f->form->btnSaveProfile->click();
         f->form->btnSaveProfile->click();
-        QCOMPARE(yes.captions.size(), 2);
-        QCOMPARE(yes.captions.first(), QString("Brindlecap - Save profile"));
+        QCOMPARE(f->prompts->yesNoCaptions.size(), 2);
+        QCOMPARE(f->prompts->yesNoCaptions.first(), QString("Brindlecap - Save profile"));
 
         const QString saved = QString::fromUtf8(readFile(favorites));
         QCOMPARE(saved.count("<AddProfile>"), 1);
@@ -258,17 +255,16 @@ private slots:
         QVERIFY(!f->form->edPassword2->isVisible());
         // Loading the type does not rename the archive.
         QCOMPARE(f->form->edArchName->text(), QString("src.7z"));
-        f->form->setQuestion(nullptr);
     }
 
     void profileLoadsAtFirstActivationWhenAsked()
     {
-        const QString favorites = forms().frmMainArch->fXmlFavoritesWithPath;
+        const QString favorites = f->window->favoritesFile();
         QVERIFY(writeFile(favorites, "<root><FavoritesItems/><AddProfile>"
                                      "<AddTypeItem>2</AddTypeItem>"
                                      "<CompressionItem>1</CompressionItem>"
                                      "</AddProfile></root>"));
-        forms().frmSettings->chkLoadAddProfile->setChecked(true);
+        f->settings()->chkLoadAddProfile->setChecked(true);
         f->form->cbEncryption->setCurrentIndex(3);
         f->open({"a.txt", "b.bin"});
         QCOMPARE(f->form->cbAddType->currentIndex(), 2);

@@ -5,7 +5,6 @@
 #include "common/recording_prompts.h"
 #include "common/shell_run.h"
 #include "gui/add/add_dialog.h"
-#include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
 
 #include <QAction>
@@ -36,7 +35,7 @@ private:
     // the name, when given) and confirms.
     QString add(const QString &type, const QString &name = {})
     {
-        AddDialog *dialog = forms().frmAdd;
+        AddDialog *dialog = w->findChild<AddDialog *>();
         QString proposed;
         bool driven = false;
         QTimer driver;
@@ -69,17 +68,17 @@ private slots:
         QVERIFY(QDir().mkpath(m_dir + QStringLiteral("/docs")));
         QVERIFY(test::runShell(m_dir,
                                QStringLiteral("printf hello > a.txt; printf text > docs/b.txt")));
-        m_prompts = std::make_unique<test::RecordingPrompts>();
-        createForms();
-        w = forms().frmMainArch;
+        w = new MainWindow();
+        m_prompts = std::make_unique<test::RecordingPrompts>(*w);
         grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
         w->navigateTo(m_dir);
     }
 
     void cleanup()
     {
-        destroyForms();
         m_prompts.reset();
+        delete w;
+        w = nullptr;
         m_env.reset();
     }
 
@@ -105,7 +104,7 @@ private slots:
         QVERIFY(test::runShell(m_dir, check, &listing));
         QVERIFY2(listing.contains("a.txt") && listing.contains("docs/b.txt"), listing.constData());
         // The folder was listed again, the new archive is in the grid.
-        QVERIFY(w->view.rowOfName(archive) >= 0);
+        QVERIFY(w->folderView().rowOfName(archive) >= 0);
     }
 
     void writeFailureKeepsTheArchive_data()
@@ -158,7 +157,7 @@ private slots:
     {
         grid->selectionModel()->clearSelection();
         w->action(QStringLiteral("AddArch"))->trigger();
-        QVERIFY(!forms().frmAdd->isVisible());
+        QVERIFY(!w->findChild<AddDialog *>()->isVisible());
         const auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
         QVERIFY(panel && !panel->isHidden());
         QCOMPARE(panel->text(), QStringLiteral("No file selected"));

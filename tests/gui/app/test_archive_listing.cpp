@@ -4,7 +4,6 @@
 #include "common/shell_run.h"
 #include "core/settings/strings.h"
 #include "core/util/archive_types.h"
-#include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
 
 #include <QAction>
@@ -39,9 +38,9 @@ private:
     QStringList rowNames() const
     {
         QStringList names;
-        for (int i = 0; i < w->view.rowCount(); ++i)
-            if (w->view.row(i)->Name != QLatin1String(".."))
-                names << w->view.row(i)->Name;
+        for (int i = 0; i < w->folderView().rowCount(); ++i)
+            if (w->folderView().row(i)->Name != QLatin1String(".."))
+                names << w->folderView().row(i)->Name;
         names.sort();
         return names;
     }
@@ -80,17 +79,17 @@ private slots:
         qputenv("LC_ALL", "C");
         m_dir = m_env->filePath(QStringLiteral("work"));
         QVERIFY(QDir().mkpath(m_dir));
-        m_prompts = std::make_unique<test::RecordingPrompts>();
-        createForms();
-        w = forms().frmMainArch;
+        w = new MainWindow();
+        m_prompts = std::make_unique<test::RecordingPrompts>(*w);
         grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
         makeSample();
     }
 
     void cleanup()
     {
-        destroyForms();
         m_prompts.reset();
+        delete w;
+        w = nullptr;
         w = nullptr;
         m_env.reset();
     }
@@ -145,7 +144,7 @@ private slots:
         QVERIFY(test::runShell(m_dir, make));
         open(archive);
         QVERIFY(waitForListing());
-        QVERIFY2(!w->fMode, qPrintable(archive));
+        QVERIFY2(!w->isFileSystemView(), qPrintable(archive));
         QCOMPARE(w->windowTitle(), QStringLiteral("Brindlecap - ") + archive);
         QCOMPARE(rowNames(), root);
         if (root.contains(QStringLiteral("docs"))) {
@@ -161,11 +160,12 @@ private slots:
     {
         QVERIFY(test::runShell(m_dir, QStringLiteral("gzip -c src/docs/readme.md > readme.md.gz")));
         open(QStringLiteral("readme.md.gz"));
-        QVERIFY(w->fArc);
+        QVERIFY(w->isConsoleArchive());
         QVERIFY(waitForListing());
-        QVERIFY(!w->fMode);
+        QVERIFY(!w->isFileSystemView());
         QCOMPARE(rowNames(), QStringList{"readme.md"});
-        QCOMPARE(w->view.row(w->view.rowOfName(QStringLiteral("readme.md")))->size, 11);
+        QCOMPARE(w->folderView().row(w->folderView().rowOfName(QStringLiteral("readme.md")))->size,
+                 11);
     }
 
     void arcArchivesAndTheirPassword()
@@ -176,7 +176,7 @@ private slots:
             {"a", m_dir + "/plain.arc", "a.txt", "docs", "-dp" + m_dir + "/src", "-y"}));
         open(QStringLiteral("plain.arc"));
         QVERIFY(waitForListing());
-        QVERIFY(!w->fMode);
+        QVERIFY(!w->isFileSystemView());
         QCOMPARE(rowNames(), (QStringList{"a.txt", "docs"}));
         w->FillView(QStringLiteral("docs"), false);
         QCOMPARE(rowNames(), (QStringList{"deep", "readme.md"}));
@@ -188,9 +188,9 @@ private slots:
         open(QStringLiteral("locked.arc"));
         QVERIFY(waitForListing());
         QCOMPARE(m_prompts->passwordAsked, QStringList{"locked.arc"});
-        QTRY_VERIFY(!w->fMode);
+        QTRY_VERIFY(!w->isFileSystemView());
         QCOMPARE(rowNames(), QStringList{"a.txt"});
-        QCOMPARE(w->fPassword, QStringLiteral("secret"));
+        QCOMPARE(w->archivePassword(), QStringLiteral("secret"));
     }
 
     void encryptedNamesAskForThePassword()
@@ -200,7 +200,7 @@ private slots:
                                                  "a.txt docs >/dev/null")));
         m_prompts->answer = QStringLiteral("secret");
         open(QStringLiteral("enc.7z"));
-        QTRY_VERIFY_WITH_TIMEOUT(!w->fMode && !w->isListing(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isFileSystemView() && !w->isListing(), 30000);
         QCOMPARE(m_prompts->passwordAsked, QStringList{"enc.7z"});
         QCOMPARE(rowNames(), (QStringList{"a.txt", "docs"}));
 
@@ -211,7 +211,7 @@ private slots:
         open(QStringLiteral("enc.7z"));
         QVERIFY(waitForListing());
         QTRY_COMPARE(m_prompts->passwordAsked, QStringList{"enc.7z"});
-        QTRY_VERIFY(w->fMode);
+        QTRY_VERIFY(w->isFileSystemView());
         QCOMPARE(edText(), m_dir);
         const QList<PFilesFlat> selected = w->selectedRows();
         QCOMPARE(selected.size(), 1);
@@ -234,10 +234,10 @@ private slots:
         QVERIFY(waitForListing());
         // The first listing's end, had it been heard, would have sent the window back.
         QTest::qWait(300);
-        QVERIFY(!w->fMode);
+        QVERIFY(!w->isFileSystemView());
         QCOMPARE(w->windowTitle(), QStringLiteral("Brindlecap - t.7z"));
         QCOMPARE(rowNames(), (QStringList{"a.txt", "docs"}));
-        QCOMPARE(int(w->archive.FileList().size()), 3);
+        QCOMPARE(int(w->archiveModel().FileList().size()), 3);
     }
 
     void noArchiveGoesBackToTheFolder_data()
@@ -254,7 +254,7 @@ private slots:
         QVERIFY(test::runShell(m_dir, QStringLiteral("head -c 4000 /dev/urandom > ") + name));
         open(name);
         QVERIFY(waitForListing());
-        QTRY_VERIFY(w->fMode);
+        QTRY_VERIFY(w->isFileSystemView());
         QCOMPARE(edText(), m_dir);
         QCOMPARE(w->windowTitle(), QStringLiteral("Brindlecap"));
         if (errorBox)

@@ -1,6 +1,8 @@
 #include "common/recording_shell_launcher.h"
-#include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
+
+#include "common/grid_selection.h"
+#include "common/shell_run.h"
 
 #include "common/isolated_environment.h"
 #include <QAction>
@@ -42,8 +44,8 @@ private:
     QStringList rowNames() const
     {
         QStringList names;
-        for (int i = 0; i < w->view.rowCount(); ++i)
-            names << w->view.row(i)->Name;
+        for (int i = 0; i < w->folderView().rowCount(); ++i)
+            names << w->folderView().row(i)->Name;
         return names;
     }
 
@@ -58,7 +60,7 @@ private:
 
     QRect rowRect(const QString &name) const
     {
-        const int row = w->view.rowOfName(name);
+        const int row = w->folderView().rowOfName(name);
         QCoreApplication::processEvents(); // views lay their rows out lazily
         return grid->visualRect(grid->model()->index(row, 0));
     }
@@ -92,8 +94,7 @@ private slots:
         m_dir = std::make_unique<test::IsolatedEnvironment>();
         QVERIFY(m_dir->isValid());
         qputenv("LC_ALL", "C");
-        createForms();
-        w = forms().frmMainArch;
+        w = new MainWindow();
         grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
         w->resize(900, 600);
         w->show();
@@ -102,7 +103,7 @@ private slots:
 
     void cleanup()
     {
-        destroyForms();
+        delete w;
         w = nullptr;
         m_dir.reset();
     }
@@ -114,7 +115,7 @@ private slots:
         w->navigateTo(root() + QStringLiteral("/d0"));
         for (int i = 1; i <= 11; ++i)
             w->navigateTo(root() + QStringLiteral("/d%1").arg(i));
-        QCOMPARE(w->history.count(), 10);
+        QCOMPARE(w->backHistory().count(), 10);
         auto *back = w->findChild<QToolButton *>(QStringLiteral("btnBackStep"));
         QVERIFY(back->isEnabled());
         QStringList visited;
@@ -135,11 +136,11 @@ private slots:
         for (int i = 0; i < 6; ++i)
             w->navigateTo(root() + QStringLiteral("/d%1").arg(i));
         auto *combo = w->findChild<QComboBox *>(QStringLiteral("cbHistory"));
-        QCOMPARE(combo->count(), w->history.count());
+        QCOMPARE(combo->count(), w->backHistory().count());
         const QString third = combo->itemText(2);
         w->cbHistorySelect(2);
         QCOMPARE(edText(), third);
-        QCOMPARE(w->history.count(), 2);
+        QCOMPARE(w->backHistory().count(), 2);
         QCOMPARE(combo->count(), 2);
     }
 
@@ -202,7 +203,7 @@ private slots:
         w->navigateTo(QStringLiteral("/"));
         QVERIFY(!rowNames().contains(QStringLiteral("..")));
         w->action(QStringLiteral("SelectAll"))->trigger();
-        QCOMPARE(w->selectedRows().size(), w->view.rowCount());
+        QCOMPARE(w->selectedRows().size(), w->folderView().rowCount());
     }
 
     void clickInsideMultiSelectionKeepsOneRow()
@@ -221,15 +222,15 @@ private slots:
 
     void headerClickResortsArchiveInPlace()
     {
-        w->archive.startListing();
-        const qint32 top = w->archive.FindOrAddFolder(QStringLiteral("top"), {});
-        w->archive.AddArchiveFile(top, QStringLiteral("small"), {}, 3000000000LL);
-        w->archive.AddArchiveFile(top, QStringLiteral("big"), {}, 5000000000LL);
-        w->archive.AddArchiveFile(0, QStringLiteral("rootfile"), {}, 1);
-        w->fMode = false;
-        w->fArc = false;
-        w->findChild<QLineEdit *>(QStringLiteral("ed"))->setText(QStringLiteral("top"));
-        w->FillView(QStringLiteral("top"), false, -1, -1);
+        QVERIFY(QDir(root()).mkpath(QStringLiteral("src/top")));
+        touch(root() + QStringLiteral("/src/top/small"), 3000);
+        touch(root() + QStringLiteral("/src/top/big"), 5000);
+        touch(root() + QStringLiteral("/src/rootfile"), 1);
+        QVERIFY(test::runProgram(root() + QStringLiteral("/src"), QStringLiteral("7zz"),
+                                 {"a", "-bd", "../sizes.7z", "top", "rootfile"}));
+        QVERIFY(test::openArchiveByName(*w, *grid, root(), QStringLiteral("sizes.7z")));
+        doubleClick(QStringLiteral("top"));
+        QCOMPARE(edText(), QStringLiteral("top"));
         clickHeader(1); // size, descending first
         QCOMPARE(rowNames(), (QStringList{"..", "big", "small"}));
         QCOMPARE(edText(), QStringLiteral("top"));
@@ -239,11 +240,11 @@ private slots:
         QCOMPARE(rowNames(), (QStringList{"..", "small", "big"}));
 
         // ".." at the archive root leaves the archive.
-        w->findChild<QLineEdit *>(QStringLiteral("ed"))->setText(QString());
-        w->FillView(QString(), false, -1, -1);
+        doubleClick(QStringLiteral(".."));
+        QCOMPARE(edText(), QString());
         selectOnly(QStringLiteral(".."));
         w->gridDblClick();
-        QVERIFY(w->fMode);
+        QVERIFY(w->isFileSystemView());
     }
 
     void headerClicksSortByTheirColumn_data()
@@ -386,7 +387,7 @@ private slots:
         QCoreApplication::processEvents();
         QTest::mouseClick(vt->viewport(), Qt::LeftButton, {}, vt->visualRect(rootDrive).center());
         QCOMPARE(edText(), QStringLiteral("/"));
-        QCOMPARE(w->history.count(), 1);
+        QCOMPARE(w->backHistory().count(), 1);
     }
 
     void vanishedFolderKeepsAWayUp()
@@ -419,7 +420,7 @@ private slots:
         w->navigateTo(QStringLiteral("/"));
         QTest::mouseClick(vt->viewport(), Qt::LeftButton, {}, vt->visualRect(desktop).center());
         QCOMPARE(edText(), root());
-        QVERIFY(w->view.rowCount() > 0);
+        QVERIFY(w->folderView().rowCount() > 0);
     }
 
     void dropDownShowsTheWayToTheFolder_data()
@@ -436,7 +437,7 @@ private slots:
         const QString base = root() + QStringLiteral("/base");
         for (const char *sub : {"Users/Public/deep", "Users/Zed", "Users2/x", "Other"})
             QVERIFY(QDir(base).mkpath(QLatin1String(sub)));
-        w->fDirComboBoxRarStyle = rarStyle;
+        w->setDropDownListShown(rarStyle);
         const QString target = base + QStringLiteral("/Users/Public");
         w->navigateTo(target);
         auto *button = w->findChild<QToolButton *>(QStringLiteral("btnDropDown"));

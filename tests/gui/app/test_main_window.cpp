@@ -3,7 +3,6 @@
 #include "core/settings/language_dispatcher.h"
 #include "core/settings/settings.h"
 #include "core/settings/strings.h"
-#include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
 #include "gui/app/skins.h"
 
@@ -46,11 +45,12 @@ class TestMainWindow : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<test::IsolatedEnvironment> m_dir;
+    std::unique_ptr<MainWindow> m_window;
 
     void startWithLocale(const char *locale)
     {
         qputenv("LC_ALL", locale);
-        createForms();
+        m_window = std::make_unique<MainWindow>();
     }
 
 private slots:
@@ -62,7 +62,7 @@ private slots:
 
     void cleanup()
     {
-        destroyForms();
+        m_window.reset();
         LanguageDispatcher::instance().setActiveLanguage(Language::English);
         m_dir.reset();
     }
@@ -85,7 +85,7 @@ private slots:
         QFETCH(QString, skinName);
         QFETCH(QString, addCaption);
         startWithLocale(locale.constData());
-        MainWindow *w = forms().frmMainArch;
+        MainWindow *w = m_window.get();
 
         auto key = programKey();
         QVERIFY(key);
@@ -95,15 +95,15 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Brindlecap"));
         // Every presence flag is missing: the tree is hidden, both options are on.
         QVERIFY(w->findChild<QTreeView *>(QStringLiteral("vt"))->isHidden());
-        QVERIFY(w->fDirComboBoxRarStyle);
-        QVERIFY(w->fShowExtractedInExplorer);
-        QVERIFY(w->fMode);
-        QCOMPARE(w->fSort, TSortType::NameA);
-        QVERIFY(w->history.isEmpty());
-        QVERIFY(QFileInfo(w->fUserTmpDir + QStringLiteral("/Tmp_view")).isDir());
-        QCOMPARE(w->fXmlFavoritesWithPath,
+        QVERIFY(w->dropDownListShown());
+        QVERIFY(w->options().showExtractedFolder);
+        QVERIFY(w->isFileSystemView());
+        QCOMPARE(w->sortOrder(), TSortType::NameA);
+        QVERIFY(w->backHistory().isEmpty());
+        QVERIFY(QFileInfo(w->workingFolder() + QStringLiteral("/Tmp_view")).isDir());
+        QCOMPARE(w->favoritesFile(),
                  m_dir->filePath(QStringLiteral(".local/share/brindlecap/favorites.xml")));
-        QVERIFY(QFileInfo(w->fXmlFavoritesWithPath).dir().exists());
+        QVERIFY(QFileInfo(w->favoritesFile()).dir().exists());
     }
 
     void storedLanguage_data()
@@ -129,7 +129,7 @@ private slots:
         storeDword(settings::Language, stored);
         startWithLocale(locale.constData());
         QCOMPARE(int(LanguageDispatcher::instance().activeLanguage()), expected);
-        const QString add = forms().frmMainArch->action(QStringLiteral("AddArch"))->text();
+        const QString add = m_window.get()->action(QStringLiteral("AddArch"))->text();
         QCOMPARE(add, expected == int(Language::Russian) ? QStringLiteral("Добавить")
                                                          : QStringLiteral("Add"));
     }
@@ -137,7 +137,7 @@ private slots:
     void languageMenuRetranslatesEveryForm()
     {
         startWithLocale("en_US.UTF-8");
-        MainWindow *w = forms().frmMainArch;
+        MainWindow *w = m_window.get();
         QAction *russian = w->findChild<QAction *>(QStringLiteral("N_Rus"));
         QAction *english = w->findChild<QAction *>(QStringLiteral("N_Eng"));
         QVERIFY(russian && english);
@@ -154,8 +154,8 @@ private slots:
                  QStringLiteral("Выход из Brindlecap"));
         QVERIFY(w->action(QStringLiteral("HelpToSite"))->toolTip().endsWith(u"Brindlecap"));
         QCOMPARE(strings().strlError, QStringLiteral("Ошибка"));
-        QCOMPARE(forms().frmVScan->windowTitle(), QStringLiteral("Вирусы"));
-        QCOMPARE(forms().frmFavorites->windowTitle(), QStringLiteral("Избранное"));
+        QCOMPARE(w->findChild<QDialog *>(QStringLiteral("frmFavorites"))->windowTitle(),
+                 QStringLiteral("Избранное"));
         QCOMPARE(w->findChild<QTreeView *>(QStringLiteral("grid"))
                      ->model()
                      ->headerData(0, Qt::Horizontal, Qt::DisplayRole)
@@ -169,7 +169,8 @@ private slots:
         QCOMPARE(w->action(QStringLiteral("HelpToSite"))->toolTip(),
                  QStringLiteral("Get help about Brindlecap"));
         QCOMPARE(strings().strlError, QStringLiteral("Error"));
-        QCOMPARE(forms().frmVScan->windowTitle(), QStringLiteral("Virus scan"));
+        QCOMPARE(w->findChild<QDialog *>(QStringLiteral("frmFavorites"))->windowTitle(),
+                 QStringLiteral("Favorites"));
     }
 
     void presenceFlagsAtStart()
@@ -179,24 +180,27 @@ private slots:
         key->writeString(settings::DirComboBoxRarStyle, QString());
         key->writeString(settings::ShowExtractedInExplorer, QString());
         startWithLocale("C");
-        MainWindow *w = forms().frmMainArch;
+        MainWindow *w = m_window.get();
         QVERIFY(!w->findChild<QTreeView *>(QStringLiteral("vt"))->isHidden());
-        QVERIFY(!w->fDirComboBoxRarStyle);
-        QVERIFY(!w->fShowExtractedInExplorer);
+        QVERIFY(!w->dropDownListShown());
+        QVERIFY(!w->options().showExtractedFolder);
     }
 
-    void formsAreCreatedInOrder()
+    // Screen readers and tests find the dialogs by the names they have always had; the
+    // window owns them, so they go with it.
+    void windowOwnsItsNamedDialogs()
     {
         startWithLocale("C");
         QStringList names;
-        for (QWidget *f : forms().all()) {
-            QVERIFY(f);
-            names << f->objectName();
-        }
-        QCOMPARE(names, (QStringList{"frmMainArch", "frmVScan", "frmProgress", "frmPackInfo",
-                                     "frmExtract", "frmTest", "Form_RegisterFiles", "frmSettings",
-                                     "frmAdd", "frmAbout", "frmPassword", "frmMsgBox", "frmComment",
-                                     "frmFavorites", "frmFavoritesAdd"}));
+        for (const QDialog *dialog : m_window->findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
+            names << dialog->objectName();
+        names.sort();
+        QCOMPARE(names, (QStringList{"frmAbout", "frmAdd", "frmExtract", "frmFavorites",
+                                     "frmFavoritesAdd", "frmPackInfo", "frmPassword", "frmProgress",
+                                     "frmSettings", "frmTest"}));
+        QPointer<QDialog> progress = m_window->findChild<QDialog *>(QStringLiteral("frmProgress"));
+        m_window.reset();
+        QVERIFY(progress.isNull());
     }
 
     // An error said in the window (why a job failed) stays until the user has seen it.
@@ -211,7 +215,7 @@ private slots:
     {
         QFETCH(QString, dismissal);
         startWithLocale("C");
-        MainWindow *w = forms().frmMainArch;
+        MainWindow *w = m_window.get();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
@@ -236,7 +240,7 @@ private slots:
     void noticesGoAndWrapInsideTheWindow()
     {
         startWithLocale("C");
-        MainWindow *w = forms().frmMainArch;
+        MainWindow *w = m_window.get();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
@@ -280,7 +284,7 @@ private slots:
             QIcon::setThemeName(QStringLiteral("bc-no-such-theme"));
         }
         startWithLocale("C");
-        MainWindow *w = forms().frmMainArch;
+        MainWindow *w = m_window.get();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto *toolbar = w->findChild<QToolBar *>(QStringLiteral("stlbr"));
@@ -308,7 +312,7 @@ private slots:
     void folderChooserAsksInItsLabel()
     {
         startWithLocale("C");
-        MainWindow *w = forms().frmMainArch;
+        MainWindow *w = m_window.get();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const QString target = m_dir->filePath(QStringLiteral("chosen"));
@@ -342,13 +346,13 @@ private slots:
         QCOMPARE(title, QStringLiteral("Select folder"));
         QCOMPARE(label, QStringLiteral("Select folder:"));
         QCOMPARE(w->currentFolderText(), target);
-        QCOMPARE(w->history.count(), 1);
+        QCOMPARE(w->backHistory().count(), 1);
     }
 
     void modeMenus()
     {
         startWithLocale("C");
-        MainWindow *w = forms().frmMainArch;
+        MainWindow *w = m_window.get();
         auto visible = [w](const char *name) {
             return w->findChild<QAction *>(QLatin1String(name))->isVisible();
         };
@@ -363,7 +367,7 @@ private slots:
     void menuCaptionsCarryShortcutText()
     {
         startWithLocale("C");
-        MainWindow *w = forms().frmMainArch;
+        MainWindow *w = m_window.get();
         QCOMPARE(w->findChild<QAction *>(QStringLiteral("mnuAddArch"))->text(),
                  QStringLiteral("Add\tAlt-A"));
         QCOMPARE(w->findChild<QAction *>(QStringLiteral("pmExtractArch"))->text(),
@@ -379,7 +383,7 @@ private slots:
     void modifiedColumnFitsAFullDate()
     {
         startWithLocale("C");
-        const auto *grid = forms().frmMainArch->findChild<QTreeView *>(QStringLiteral("grid"));
+        const auto *grid = m_window.get()->findChild<QTreeView *>(QStringLiteral("grid"));
         QVERIFY(grid);
         const QString date = gridDateText(QDateTime(QDate(2024, 12, 28), QTime(23, 59, 58)));
         QVERIFY(!date.isEmpty());

@@ -3,7 +3,6 @@
 #include "common/isolated_environment.h"
 #include "common/recording_shell_launcher.h"
 #include "core/favorites/favorites_file.h"
-#include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
 
 #include <QAction>
@@ -30,14 +29,14 @@ private slots:
                                       {QStringLiteral("Gone"), m_env->filePath("gone")}};
         QDir().mkpath(QFileInfo(favorites::favoritesFilePath()).absolutePath());
         QVERIFY(favorites::saveFavorites(favorites::favoritesFilePath(), list));
-        createForms();
-        m_window = forms().frmMainArch;
+        m_window = new MainWindow();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
     void cleanup()
     {
-        destroyForms();
+        delete m_window;
+        m_window = nullptr;
         m_env.reset();
     }
 

@@ -4,7 +4,6 @@
 #include "common/recording_prompts.h"
 #include "common/shell_run.h"
 #include "core/settings/working_paths.h"
-#include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
 #include "gui/extract/extract_dialog.h"
 
@@ -40,22 +39,22 @@ private slots:
         }
         QVERIFY(test::runProgram(m_dir, qEnvironmentVariable("BC_ARC"),
                                  {"a", "s.arc", "a.txt", "docs", "-dp" + m_dir + "/src", "-y"}));
-        m_prompts = std::make_unique<test::RecordingPrompts>();
-        createForms();
-        w = forms().frmMainArch;
+        w = new MainWindow();
+        m_prompts = std::make_unique<test::RecordingPrompts>(*w);
         grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
     }
 
     void cleanup()
     {
-        destroyForms();
         m_prompts.reset();
+        delete w;
+        w = nullptr;
         m_env.reset();
     }
 
     void startsInAPrivateFolderOfTheUsersCache()
     {
-        const QString view = viewFolder(w->fUserTmpDir);
+        const QString view = viewFolder(w->workingFolder());
         QVERIFY2(view.startsWith(m_env->filePath(QStringLiteral(".cache/brindlecap/"))),
                  qPrintable(view));
         struct stat st
@@ -69,7 +68,7 @@ private slots:
     void selectionWithoutAListFileExtractsNothing()
     {
         QVERIFY(test::openArchiveByName(*w, *grid, m_dir, QStringLiteral("s.arc")));
-        const QString view = viewFolder(w->fUserTmpDir);
+        const QString view = viewFolder(w->workingFolder());
         QVERIFY(QDir(view).removeRecursively());
         QFile blocker(view);
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder belongs
@@ -79,9 +78,9 @@ private slots:
         bool dialogShown = false;
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, this, [&] {
-            if (forms().frmExtract->isVisible()) {
+            if (w->findChild<ExtractDialog *>()->isVisible()) {
                 dialogShown = true;
-                forms().frmExtract->reject();
+                w->findChild<ExtractDialog *>()->reject();
             }
         });
         watcher.start(10);

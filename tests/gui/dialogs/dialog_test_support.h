@@ -3,7 +3,7 @@
 // Helpers for the dialog tests: a scripted Yes/No answer, a translator that marks the
 // texts of one context, and a guard that ends a modal loop a failing test would leave open.
 
-#include "gui/dialogs/yes_no_question.h"
+#include "common/scripted_questions.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,15 +15,14 @@
 
 namespace bc::test {
 
-class ScriptedQuestion : public YesNoQuestion
+class ScriptedQuestion : public ScriptedQuestions
 {
 public:
     explicit ScriptedQuestion(bool answer) : answer(answer) {}
 
-    bool ask(QWidget *parent, const QString &caption, const QString &text) override
+    bool askYesNo(const QString &caption, const QString &text) override
     {
         ++asked;
-        lastParent = parent;
         lastCaption = caption;
         lastText = text;
         if (whileAsking)
@@ -33,7 +32,6 @@ public:
 
     bool answer;
     int asked = 0;
-    QWidget *lastParent = nullptr;
     QString lastCaption;
     QString lastText;
     std::function<void()> whileAsking; // runs while the question is open

@@ -301,7 +301,7 @@ void TestProgressDialog::cancelQuestion()
     QFETCH(bool, answer);
     ProgressDialog dlg;
     ScriptedQuestion question(answer);
-    dlg.setQuestion(&question);
+    dlg.setQuestions(&question);
     int stops = 0;
     dlg.prepare(ProgressCase::LibraryTest, env->filePath("dir/My Archive.7z"),
                 [&stops] { ++stops; });
@@ -311,7 +311,6 @@ void TestProgressDialog::cancelQuestion()
     QCOMPARE(question.asked, 1);
     QCOMPARE(question.lastCaption, QString("Archive My Archive.7z"));
     QCOMPARE(question.lastText, QString("Do you want to stop current operation?"));
-    QCOMPARE(question.lastParent, static_cast<QWidget *>(&dlg));
     QCOMPARE(stops, answer ? 1 : 0);
     QCOMPARE(dlg.MyResult, answer ? 3 : 1);
     QCOMPARE(dlg.isVisible(), !answer);
@@ -332,7 +331,7 @@ void TestProgressDialog::cancelKillsTheJobAndWaitsForIt()
     QFETCH(bool, escape);
     ProgressDialog dlg;
     ScriptedQuestion question(true);
-    dlg.setQuestion(&question);
+    dlg.setQuestions(&question);
     ScriptedQuestions questions;
     FakeJob job(questions);
     bool closedWhileRunning = false;
@@ -364,7 +363,7 @@ void TestProgressDialog::declinedCancelKeepsTheJobRunning()
 {
     ProgressDialog dlg;
     ScriptedQuestion question(false);
-    dlg.setQuestion(&question);
+    dlg.setQuestions(&question);
     ScriptedQuestions questions;
     FakeJob job(questions);
     bool stillShown = false;
@@ -419,7 +418,7 @@ void TestProgressDialog::escapeAsksInsteadOfClosing()
 {
     ProgressDialog dlg;
     ScriptedQuestion question(false);
-    dlg.setQuestion(&question);
+    dlg.setQuestions(&question);
     dlg.prepare(ProgressCase::ConsoleExtract, "x.arc");
     dlg.showModeless();
     QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -436,7 +435,7 @@ void TestProgressDialog::failingHookStillAborts()
 {
     ProgressDialog dlg;
     ScriptedQuestion question(true);
-    dlg.setQuestion(&question);
+    dlg.setQuestions(&question);
     dlg.prepare(ProgressCase::LibraryExtractAll, "x.7z",
                 [] { throw std::runtime_error("worker already gone"); });
     dlg.showModeless();
@@ -449,7 +448,7 @@ void TestProgressDialog::jobEndingDuringQuestionKeepsItsOutcome()
 {
     ProgressDialog dlg;
     ScriptedQuestion question(true);
-    dlg.setQuestion(&question);
+    dlg.setQuestions(&question);
     ScriptedQuestions questions;
     FakeJob job(questions);
     // The job finishes while the user reads the question.
@@ -465,7 +464,7 @@ void TestProgressDialog::lateSignalsAfterTheEndChangeNothing()
 {
     ProgressDialog dlg;
     ScriptedQuestion question(true);
-    dlg.setQuestion(&question);
+    dlg.setQuestions(&question);
     ScriptedQuestions questions;
     FakeJob job(questions);
     QTimer::singleShot(0, &dlg, [&] {
@@ -518,7 +517,7 @@ void TestProgressDialog::cancelRemovesWorkFilesOfConsoleAdd()
 
     ProgressDialog dlg;
     ScriptedQuestion question(true);
-    dlg.setQuestion(&question);
+    dlg.setQuestions(&question);
     dlg.prepare(fCase, dir.filePath("photos.arc"));
     dlg.showModeless();
     QVERIFY(dlg.CancelOperation());

@@ -12,10 +12,8 @@
 #include "core/engine/sevenzip/sevenzip_test_support.h"
 #include "core/settings/working_paths.h"
 #include "core/util/conflict_resolver.h"
-#include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
 #include "gui/dialogs/progress_dialog.h"
-#include "gui/dialogs/yes_no_question.h"
 #include "gui/extract/extract_dialog.h"
 
 #include <QAction>
@@ -50,12 +48,6 @@ QString makeCommand(const QString &name, const QString &password = {})
     const QString pw = password.isEmpty() ? QString() : QStringLiteral(" -p") + password;
     return "cd src && 7zz a -bd ../" + name + " a.txt docs" + pw + " >/dev/null";
 }
-
-class YesAnswer : public YesNoQuestion
-{
-public:
-    bool ask(QWidget *, const QString &, const QString &) override { return true; }
-};
 
 // Answers every conflict the same way.
 class ScriptedResolver : public ConflictResolver
@@ -101,7 +93,7 @@ private:
     // Runs the Extract command; the dialog is filled and confirmed as the user would.
     void extract(const QString &destination, int pathType = 0, int overwrite = 1)
     {
-        ExtractDialog *dialog = forms().frmExtract;
+        ExtractDialog *dialog = w->findChild<ExtractDialog *>();
         bool driven = false;
         QTimer driver;
         connect(&driver, &QTimer::timeout, this, [&] {
@@ -163,19 +155,18 @@ private slots:
         qputenv("LC_ALL", "C");
         m_dir = m_env->filePath(QStringLiteral("work"));
         QVERIFY(test::writeTree(m_dir + QStringLiteral("/src"), kSource));
-        m_prompts = std::make_unique<test::RecordingPrompts>();
         m_resolver.asked = 0;
-        setDefaultConflictResolver(&m_resolver);
-        createForms();
-        w = forms().frmMainArch;
+        w = new MainWindow();
+        m_prompts = std::make_unique<test::RecordingPrompts>(*w);
+        m_prompts->conflicts = &m_resolver;
         grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
     }
 
     void cleanup()
     {
-        destroyForms();
-        setDefaultConflictResolver(nullptr);
         m_prompts.reset();
+        delete w;
+        w = nullptr;
         m_env.reset();
     }
 
@@ -272,9 +263,14 @@ private slots:
         const QString listFile = m_dir + QStringLiteral("/drag.lst");
         const QString names = MakeListFile(selection, QString(), listFile);
         const QString folder = m_dir + QStringLiteral("/drag");
-        QVERIFY(forms().frmExtract->ExtractFiles(m_dir + u'/' + archive, QString(), folder,
-                                                 TExtractType::xtExtractDragDrop,
-                                                 std::move(selection), names));
+        ExtractSource source;
+        source.archive = m_dir + u'/' + archive;
+        source.namesArgument = names;
+        source.selection = std::move(selection);
+        source.fromOpenArchive = true;
+        source.innerFolder = QStringLiteral("docs");
+        QVERIFY(w->findChild<ExtractDialog *>()->extractInto(std::move(source), folder,
+                                                             TExtractType::xtExtractDragDrop));
         // What the user dragged, without the folder it was in.
         const Tree expected = {{"readme.md", "readme text"}, {"deep/x.bin", "x"}};
         QCOMPARE(test::readTree(folder), expected);
@@ -389,9 +385,8 @@ private slots:
             QVERIFY(test::writeTree(dest(), {{"keep.txt", "mine"}}));
         const Tree before = test::readTree(m_dir);
 
-        YesAnswer yes;
-        ProgressDialog *progress = forms().frmProgress;
-        progress->setQuestion(&yes);
+        m_prompts->yesNoAnswer = true;
+        ProgressDialog *progress = w->findChild<ProgressDialog *>();
         QTimer canceller;
         connect(&canceller, &QTimer::timeout, this, [progress] {
             if (progress->isVisible())
@@ -399,7 +394,6 @@ private slots:
         });
         canceller.start(5);
         extractFromFileSystem(archive, dest());
-        progress->setQuestion(nullptr);
         QCOMPARE(test::readTree(m_dir), before);
         QVERIFY(m_prompts->errors.isEmpty());
     }
@@ -726,9 +720,9 @@ private slots:
         openArchive(archive, QStringLiteral("docs"));
         selectRows({QStringLiteral("readme.md")});
         w->action(action)->trigger();
-        const QString file = viewFolder(w->fUserTmpDir) + QStringLiteral("/docs/readme.md");
+        const QString file = viewFolder(w->workingFolder()) + QStringLiteral("/docs/readme.md");
         QCOMPARE(launcher.calls, QList<platform::RecordingShellLauncher::Call>({{verb, {file}}}));
-        QCOMPARE(test::readTree(viewFolder(w->fUserTmpDir)).value("docs/readme.md"),
+        QCOMPARE(test::readTree(viewFolder(w->workingFolder())).value("docs/readme.md"),
                  QByteArray("readme text"));
         QVERIFY(m_prompts->errors.isEmpty());
     }
@@ -738,7 +732,7 @@ private slots:
         w->navigateTo(m_dir);
         grid->selectionModel()->clearSelection();
         w->action(QStringLiteral("ExtractArch"))->trigger();
-        QVERIFY(!forms().frmExtract->isVisible());
+        QVERIFY(!w->findChild<ExtractDialog *>()->isVisible());
         const auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
         QVERIFY(panel && !panel->isHidden());
         QCOMPARE(panel->text(), QStringLiteral("No file selected"));

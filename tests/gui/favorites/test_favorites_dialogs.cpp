@@ -1,6 +1,6 @@
+#include "common/scripted_questions.h"
 #include "core/favorites/favorites_file.h"
 #include "gui/add/add_profile.h"
-#include "gui/dialogs/yes_no_question.h"
 #include "gui/favorites/favorites_actions.h"
 #include "gui/favorites/favorites_add_dialog.h"
 #include "gui/favorites/favorites_dialog.h"
@@ -28,13 +28,13 @@ using namespace bc::favorites;
 namespace {
 
 // Answers confirmations from a script and remembers what was asked.
-class ScriptedQuestion : public YesNoQuestion
+class ScriptedQuestion : public ScriptedQuestions
 {
 public:
     bool answer = true;
     QStringList asked;
     QString caption;
-    bool ask(QWidget *, const QString &c, const QString &text) override
+    bool askYesNo(const QString &c, const QString &text) override
     {
         caption = c;
         asked.append(text);
@@ -94,7 +94,7 @@ class TestFavoritesDialogs : public QObject
         m_list = list;
         m_add = std::make_unique<FavoritesAddDialog>();
         m_manager = std::make_unique<FavoritesDialog>(m_list, file(), m_add.get());
-        m_manager->setQuestion(&m_question);
+        m_manager->setQuestions(&m_question);
         m_manager->reload();
         m_manager->show();
         if (!QTest::qWaitForWindowExposed(m_manager.get()))

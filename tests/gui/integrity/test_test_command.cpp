@@ -1,7 +1,6 @@
 #include "common/isolated_environment.h"
 #include "common/recording_prompts.h"
 #include "common/shell_run.h"
-#include "gui/app/app_forms.h"
 #include "gui/app/main_window.h"
 #include "gui/dialogs/pack_info_dialog.h"
 #include "gui/integrity/test_dialog.h"
@@ -37,6 +36,7 @@ class TestTestCommand : public QObject
 private:
     std::unique_ptr<test::IsolatedEnvironment> m_env;
     QString m_dir;
+    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<test::RecordingPrompts> m_prompts;
     std::optional<console::TPackInfo> m_summary;
     QStringList m_shown; // archives whose summary was shown, in order
@@ -50,7 +50,7 @@ private:
         m_shown.clear();
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [this] {
-            PackInfoDialog *info = forms().frmPackInfo;
+            PackInfoDialog *info = m_window->findChild<PackInfoDialog *>();
             if (info->isVisible()) {
                 m_summary = info->PackInfo;
                 m_shown << info->PackInfo.fArchName;
@@ -58,27 +58,23 @@ private:
             }
         });
         closer.start(20);
-        forms().frmTest->TestingArch(m_dir, name, QString());
+        m_window->findChild<TestDialog *>()->testArchive(m_dir, name, QString());
     }
 
     // Password questions answered in turn; once the answers run out the user cancels.
     void answerPasswords(const QStringList &answers)
     {
         m_answers = answers;
-        UserPrompts prompts = userPrompts();
-        // The prompts are copied on every use: the answers left live here.
-        prompts.askPassword = [this](QWidget *, const QString &archive) -> std::optional<QString> {
-            m_prompts->passwordAsked << QFileInfo(archive).fileName();
+        m_prompts->passwordAnswer = [this](const QString &) -> std::optional<QString> {
             if (m_answers.isEmpty())
                 return std::nullopt;
             return m_answers.takeFirst();
         };
-        setUserPrompts(prompts);
     }
 
     QString centreMessage() const
     {
-        const auto *panel = forms().frmMainArch->findChild<QLabel *>(QStringLiteral("pnlMsg"));
+        const auto *panel = m_window->findChild<QLabel *>(QStringLiteral("pnlMsg"));
         return panel ? panel->text() : QString();
     }
 
@@ -92,14 +88,14 @@ private slots:
         QVERIFY(QDir().mkpath(m_dir + QStringLiteral("/src/sub")));
         QVERIFY(test::runShell(m_dir, QStringLiteral("head -c 200000 /dev/urandom > src/a.bin; "
                                                      "seq 1 20000 > src/sub/b.txt")));
-        m_prompts = std::make_unique<test::RecordingPrompts>();
-        createForms();
+        m_window = std::make_unique<MainWindow>();
+        m_prompts = std::make_unique<test::RecordingPrompts>(*m_window);
     }
 
     void cleanup()
     {
-        destroyForms();
         m_prompts.reset();
+        m_window.reset();
         m_env.reset();
     }
 
@@ -248,14 +244,12 @@ private slots:
                                           "/src -hpsecret -y >/dev/null && " + arc +
                                           " a other.arc a.bin -dp" + m_dir + "/src -y >/dev/null"));
         bool secondReturned = false;
-        UserPrompts prompts = userPrompts();
-        prompts.askPassword = [&](QWidget *, const QString &archive) -> std::optional<QString> {
-            m_prompts->passwordAsked << QFileInfo(archive).fileName();
-            forms().frmTest->TestingArch(m_dir, QStringLiteral("other.arc"), QString());
+        m_prompts->passwordAnswer = [&](const QString &) -> std::optional<QString> {
+            m_window->findChild<TestDialog *>()->testArchive(m_dir, QStringLiteral("other.arc"),
+                                                             QString());
             secondReturned = true;
             return QStringLiteral("secret");
         };
-        setUserPrompts(prompts);
         test(QStringLiteral("locked.arc"));
         QVERIFY(secondReturned);
         QCOMPARE(m_prompts->passwordAsked, QStringList{"locked.arc"});

@@ -81,7 +81,7 @@ private:
         for (auto it = storedBeforeStart.begin(); it != storedBeforeStart.end(); ++it)
             createdProgramKey().writeString(it.key(), it.value());
         m_main = new MainWindow();
-        return new SettingsDialog(m_main, m_main);
+        return m_main->findChild<SettingsDialog *>();
     }
 
     QCheckBox *box(SettingsDialog *dlg, const QString &name)
@@ -275,7 +275,7 @@ private slots:
         SettingsDialog *dlg = start(flags);
         for (const QString &name : kVisibleBoxes)
             QVERIFY2(!box(dlg, name)->isChecked(), qPrintable(name));
-        QVERIFY(!m_main->fShowExtractedInExplorer);
+        QVERIFY(!m_main->options().showExtractedFolder);
 
         // Leave the key holding no values at all.
         for (const QString &name : createdProgramKey().valueNames())
@@ -286,7 +286,7 @@ private slots:
             QVERIFY2(box(dlg, name)->isChecked(), qPrintable(name));
         QVERIFY(programKey());
         QCOMPARE(sortedValueNames(), QStringList());
-        QVERIFY(m_main->fShowExtractedInExplorer);
+        QVERIFY(m_main->options().showExtractedFolder);
     }
 
     void clickStoresPresenceFlag_data()
@@ -426,36 +426,36 @@ private slots:
     {
         QFETCH(bool, ok);
         SettingsDialog *dlg = start();
-        QVERIFY(m_main->fDirComboBoxRarStyle);
+        QVERIFY(m_main->dropDownListShown());
         QCheckBox *dropDown = box(dlg, QStringLiteral("chkRarStyleDirCheckBox"));
         dlg->show();
         dropDown->click();
-        QVERIFY(m_main->fDirComboBoxRarStyle); // not before OK
+        QVERIFY(m_main->dropDownListShown()); // not before OK
         QVERIFY(isFlagSet(settings::DirComboBoxRarStyle));
         if (ok)
             pressOk(dlg);
         else
             dlg->reject();
-        QCOMPARE(m_main->fDirComboBoxRarStyle, !ok);
+        QCOMPARE(m_main->dropDownListShown(), !ok);
 
         // And back on.
         dlg->show();
         dropDown->click();
         pressOk(dlg);
-        QVERIFY(m_main->fDirComboBoxRarStyle);
+        QVERIFY(m_main->dropDownListShown());
     }
 
     void extractFolderClickUpdatesMainWindowAtOnce()
     {
         SettingsDialog *dlg = start({{settings::ShowExtractedInExplorer, QString()}});
-        QVERIFY(!m_main->fShowExtractedInExplorer);
+        QVERIFY(!m_main->options().showExtractedFolder);
         QCheckBox *extract = box(dlg, QStringLiteral("chkShowExtractFolderInExplorer"));
         QVERIFY(!extract->isChecked());
         extract->click();
-        QVERIFY(m_main->fShowExtractedInExplorer);
+        QVERIFY(m_main->options().showExtractedFolder);
         QVERIFY(!isFlagSet(settings::ShowExtractedInExplorer));
         extract->click();
-        QVERIFY(!m_main->fShowExtractedInExplorer);
+        QVERIFY(!m_main->options().showExtractedFolder);
         QVERIFY(isFlagSet(settings::ShowExtractedInExplorer));
     }
 

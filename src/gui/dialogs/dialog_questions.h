@@ -8,15 +8,18 @@
 
 namespace bc {
 
-// The window's answers to a job's questions: the password dialog, the conflict box, a
-// Yes/No box and the error box (through the installed user prompts, which GUI tests
-// replace), and notices in the middle of the main window.
+class PasswordDialog;
+
+// The window's answers to every question of the operations: the password dialog, the
+// conflict box, a Yes/No box, the error box, and notices in the middle of the main
+// window. Boxes open over the window that is modal at the time (the progress window
+// while a job runs), else over the main window.
 class DialogQuestions : public engine::Questions
 {
 public:
     using NoticeHandler = std::function<void(const QString &text)>;
 
-    explicit DialogQuestions(QWidget *parent, NoticeHandler notice = {});
+    DialogQuestions(QWidget *window, PasswordDialog *passwordDialog, NoticeHandler notice = {});
 
     std::optional<QString> askPassword(const QString &archive) override;
     ConflictAnswer askConflict(const QString &source, const QString &existingTarget) override;
@@ -25,7 +28,10 @@ public:
     void showNotice(const QString &text) override;
 
 private:
-    QPointer<QWidget> m_parent;
+    QWidget *boxParent() const;
+
+    QPointer<QWidget> m_window;
+    QPointer<PasswordDialog> m_passwordDialog;
     NoticeHandler m_notice;
 };
 
