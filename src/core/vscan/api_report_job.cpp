@@ -12,10 +12,19 @@ const QByteArray kApiUserAgent =
     "User-Agent: Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/55.0.1916.114 Safari/537.36";
 
-void setAll(const QList<ScanTaskPtr> &batch, ScanState state)
+// Moves a task on unless it left the state it was asked in.
+void moveOn(const AskedTask &asked, ScanState state)
 {
-    for (const ScanTaskPtr &task : batch)
-        task->update([&](ScanTaskData &d) { d.state = state; });
+    asked.task->update([&](ScanTaskData &d) {
+        if (d.state == asked.askedIn)
+            d.state = state;
+    });
+}
+
+void setAll(const QList<AskedTask> &batch, ScanState state)
+{
+    for (const AskedTask &asked : batch)
+        moveOn(asked, state);
 }
 
 } // namespace
@@ -35,20 +44,23 @@ HttpRequest apiReportRequest(const ScanContext &context, const QStringList &md5s
     return request;
 }
 
-ApiReportJob::ApiReportJob(ScanContextPtr context, QList<ScanTaskPtr> batch)
-    : ScanJob(std::move(context)), m_batch(std::move(batch))
-{}
+ApiReportJob::ApiReportJob(ScanContextPtr context, const QList<ScanTaskPtr> &batch)
+    : ScanJob(std::move(context))
+{
+    for (const ScanTaskPtr &task : batch)
+        m_batch.append({task, task->state()});
+}
 
 void ApiReportJob::run()
 {
     if (m_batch.isEmpty())
         return;
     QStringList md5s;
-    for (const ScanTaskPtr &task : m_batch)
-        md5s.append(task->data().md5);
+    for (const AskedTask &asked : m_batch)
+        md5s.append(asked.task->data().md5);
     HttpRequest request = apiReportRequest(context(), md5s, "_MyV_i_rusInfo_boundary_");
     const qint64 total = requestHeaderSize(request) + request.body.size();
-    const ScanTaskPtr first = m_batch.first();
+    const ScanTaskPtr first = m_batch.first().task;
     request.onUpload = [&](qint64 sent) {
         first->update([&](ScanTaskData &d) {
             d.totalProgress = total;
@@ -60,17 +72,15 @@ void ApiReportJob::run()
     if (aborted()) {
         // Stop acts on one task; the others of its batch are asked again later rather
         // than left in Report for good.
-        for (const ScanTaskPtr &task : m_batch)
-            task->update([](ScanTaskData &d) {
-                if (d.state == ScanState::Report)
-                    d.state = ScanState::ReportAfterScan;
-            });
+        for (const AskedTask &asked : m_batch)
+            if (asked.askedIn == ScanState::Report)
+                moveOn(asked, ScanState::ReportAfterScan);
         return;
     }
     applyApiResponse(m_batch, response, context());
 }
 
-void applyApiResponse(const QList<ScanTaskPtr> &batch, const HttpResponse &response,
+void applyApiResponse(const QList<AskedTask> &batch, const HttpResponse &response,
                       const ScanContext &context)
 {
     if (response.tooLarge) {
@@ -106,25 +116,28 @@ void applyApiResponse(const QList<ScanTaskPtr> &batch, const HttpResponse &respo
         if (i < answers->size())
             fillAnswer(batch[i], answers->at(i), context);
         else // the answer left this one out: ask again
-            batch[i]->update([](ScanTaskData &d) { d.state = ScanState::ReportAfterScan; });
+            moveOn(batch[i], ScanState::ReportAfterScan);
     }
 }
 
-void fillAnswer(const ScanTaskPtr &task, const ReportAnswer &a, const ScanContext &context)
+void fillAnswer(const AskedTask &asked, const ReportAnswer &a, const ScanContext &context)
 {
     if (a.verboseMsg == kUnknownResourceMsg) {
-        task->update([](ScanTaskData &d) {
+        asked.task->update([&](ScanTaskData &d) {
+            if (d.state != asked.askedIn)
+                return;
             d.state = ScanState::ScanNeed;
             d.totalProgress = 0;
         });
         return;
     }
-    if (!a.verboseMsg.contains(kFinishedMarker)) {
-        task->update([](ScanTaskData &d) { d.state = ScanState::ReportAfterScan; });
-        return;
-    }
-    bool wasReport = false;
-    const bool applied = task->update([&](ScanTaskData &d) {
+    if (!a.verboseMsg.contains(kFinishedMarker))
+        return moveOn(asked, ScanState::ReportAfterScan);
+    bool applied = false;
+    asked.task->update([&](ScanTaskData &d) {
+        if (d.state != asked.askedIn)
+            return;
+        applied = true;
         d.permalink = a.permalink;
         d.responseCode = a.responseCode;
         d.sha1 = a.sha1;
@@ -136,18 +149,17 @@ void fillAnswer(const ScanTaskPtr &task, const ReportAnswer &a, const ScanContex
         d.scansNegative.clear();
         for (const EngineResult &r : a.scans)
             (r.detected ? d.scansPositive : d.scansNegative).append(r);
-        wasReport = d.state == ScanState::Report;
         d.state = ScanState::ReportComplete;
     });
     if (!applied)
         return;
-    if (!wasReport)
+    if (asked.askedIn != ScanState::Report)
         emit context.events->idle();
     emit context.events->refresh(2);
-    emit context.events->results(task);
-    emit context.events->showTask(task);
+    emit context.events->results(asked.task);
+    emit context.events->showTask(asked.task);
     if (context.reportComplete)
-        context.reportComplete(task);
+        context.reportComplete(asked.task);
 }
 
 } // namespace bc::vscan

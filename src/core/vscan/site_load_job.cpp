@@ -36,8 +36,10 @@ void SiteLoadJob::run()
 
 void SiteLoadJob::fail()
 {
+    // Only the states this job works in: a Rescan the user asked for meanwhile stays.
     m_task->update([](ScanTaskData &d) {
-        if (!isFinal(d.state))
+        if (d.state == ScanState::WebRequest || d.state == ScanState::WebAnswer ||
+            d.state == ScanState::RescanRequest)
             d.state = ScanState::Error;
     });
     emit events()->refresh(0);

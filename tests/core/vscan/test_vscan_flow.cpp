@@ -102,6 +102,9 @@ private slots:
     void stopInEveryStoppableState_data();
     void stopInEveryStoppableState();
     void stopOneTaskOfABatch();
+    void rescanDuringAJobIsKept_data();
+    void rescanDuringAJobIsKept();
+    void clearedListKeepsTasksForTheirJobs();
     void quotaOfFourPostsAMinute();
     void reportSenderPostsOnlyWhenConfigured();
     void nothingLeavesBeforeAScan();
@@ -702,6 +705,58 @@ void TestVScanFlow::stopOneTaskOfABatch()
     QCOMPARE(batch[1]->state(), ScanState::UserStop);
     QCOMPARE(batch[2]->state(), ScanState::ReportAfterScan);
     QCOMPARE(fake.answersSent(), 0);
+}
+
+void TestVScanFlow::rescanDuringAJobIsKept_data()
+{
+    QTest::addColumn<QByteArray>("path"); // the request whose answer comes after the Rescan
+    QTest::newRow("api report finishes") << kApi;
+    QTest::newRow("upload is refused") << kUpload;
+}
+
+void TestVScanFlow::rescanDuringAJobIsKept()
+{
+    QFETCH(QByteArray, path);
+    FakeService fake;
+    fake.on("GET", kSiteReport,
+            {service::siteUnknown(fake.root() + QString::fromLatin1(kUpload), "1.2.3.4")});
+    fake.on("POST", kUpload, {FakeReply(500, "no", 1500)});
+    fake.on(
+        "POST", kApi,
+        {FakeReply(200, service::finishedReport(md5Of(kContent), "s", enginesWith(1, 2)), 1500)});
+    ScanFixture f(bc::test::configFor(fake.root()));
+    const ScanTaskPtr task = f.add(QStringLiteral("r.exe"), kContent);
+    if (path == kApi)
+        task->modify([](ScanTaskData &d) {
+            d.state = ScanState::ReportAfterScan;
+            d.md5 = md5Of(kContent);
+        });
+    QVERIFY(f.runUntil([&] { return fake.countTo(path) == 1; }));
+    f.list.rescan(task);
+    // The late answer must not overwrite what the user asked for.
+    QTRY_VERIFY(fake.answersSent() >= 1 && !task->currentJob());
+    QCOMPARE(task->state(), ScanState::RescanNeed);
+}
+
+void TestVScanFlow::clearedListKeepsTasksForTheirJobs()
+{
+    FakeService fake;
+    fake.on("GET", kSiteReport,
+            {FakeReply(200, service::siteKnown(2, 9, "2024-01-31 09:05:00"), 1000)});
+    fake.on("POST", kApi, {service::finishedReport(md5Of(kContent), "s", enginesWith(2, 7))});
+    ScanFixture f(bc::test::configFor(fake.root()));
+    std::weak_ptr<ScanTask> weak;
+    {
+        const ScanTaskPtr task = f.add(QStringLiteral("c.exe"), kContent);
+        weak = task;
+        QVERIFY(f.runUntil([&] { return fake.countTo(kSiteReport) == 1; }));
+    }
+    f.list.clear();
+    QCOMPARE(f.list.size(), 0);
+    // The site job and its API follow-up still write the task: it lives until they end.
+    QVERIFY(!weak.expired());
+    QTRY_VERIFY(weak.expired());
+    QCOMPARE(fake.countTo(kApi), 1);
 }
 
 void TestVScanFlow::quotaOfFourPostsAMinute()
