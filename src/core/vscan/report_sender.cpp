@@ -44,7 +44,13 @@ QString foldEnvPath(const QString &path)
 
 QByteArray reportBody(const QString &foldedPath, const ScanTaskData &d)
 {
-    const auto line = [](const QString &text) { return text.toUtf8() + "\r\n"; };
+    // A file name (or an engine's text) holding a line break would otherwise forge lines
+    // of the report: "a\r\nEngine=Clean" is a legal name on this platform.
+    const auto line = [](const QString &text) {
+        QByteArray bytes = text.toUtf8();
+        bytes.replace('\r', "%0D").replace('\n', "%0A");
+        return bytes + "\r\n";
+    };
     QByteArray body = line(foldedPath) + line(d.md5) + line(d.scanId) + line(d.scanDate);
     for (const EngineResult &r : d.scansPositive)
         body += line(r.name + u'=' + r.result);

@@ -15,7 +15,8 @@ QString foldEnvPath(const QString &path, const EnvLookup &env);
 QString foldEnvPath(const QString &path);
 
 // The report of a finished task: folded path, MD5, scan id, scan date, then one
-// "engine=detection" line per detecting engine; every line ends with CR LF.
+// "engine=detection" line per detecting engine; every line ends with CR LF, and a line
+// break inside a line is percent-escaped.
 QByteArray reportBody(const QString &foldedPath, const ScanTaskData &data);
 
 // Posts the report of one finished task to the report server, once, and ignores the

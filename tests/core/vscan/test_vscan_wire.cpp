@@ -585,6 +585,11 @@ void TestVScanWire::reportBodyLines()
     const QByteArray body = reportBody(QStringLiteral("p"), d);
     QCOMPARE(body.split('\n').size() - 1, 6);
     QVERIFY(body.endsWith("Alpha=Troj.A\r\nBeta=Worm.B\r\n"));
+    // Line breaks in a file name or a detection name forge no lines.
+    d.scansPositive = {{QStringLiteral("Alpha"), true, {}, QStringLiteral("Troj\r\nX=Y"), {}}};
+    const QByteArray hostile = reportBody(QStringLiteral("{TMP}/a\r\nBeta=Clean\n.exe"), d);
+    QCOMPARE(hostile, QByteArray("{TMP}/a%0D%0ABeta=Clean%0A.exe\r\nm\r\nid\r\n"
+                                 "2024-01-31 09:05:00\r\nAlpha=Troj%0D%0AX=Y\r\n"));
 }
 
 void TestVScanWire::configuration_data()
