@@ -52,7 +52,7 @@ void BackendRun::fail(const QString &text, FailureDisplay display)
 
 void BackendRun::complete()
 {
-    if (m_running && !m_stopping && m_result == Result::Incomplete)
+    if (m_running && m_result == Result::Incomplete)
         m_result = Result::Completed;
 }
 

@@ -44,6 +44,9 @@ public:
     Result result() const { return m_result; }
     const QString &failureText() const { return m_failureText; }
     FailureDisplay failureDisplay() const { return m_display; }
+    // Whether the attempt replaces the archive: its completion stands even when a stop
+    // came too late to prevent it.
+    virtual bool writesArchive() const { return false; }
     // The summary for the information window, when the engine gave one (no archive name).
     const std::optional<console::TPackInfo> &summary() const { return m_summary; }
 
@@ -72,7 +75,8 @@ protected:
     // says nothing more. Both stop the workers.
     void needPassword();
     void fail(const QString &text, FailureDisplay display);
-    // The operation did its work; ignored after a stop.
+    // The operation did its work; ignored after a password or a failure stopped it, not
+    // after stop(): an engine that ended its work before it heard the stop did it.
     void complete();
     void setSummary(const console::TPackInfo &summary) { m_summary = summary; }
     // The workers have ended: emits ended() once.

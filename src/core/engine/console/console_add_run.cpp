@@ -101,6 +101,7 @@ std::optional<console::ConsoleCommand> ConsoleAddRun::command()
         m_workName = detour.workName;
     }
     m_tidied = false;
+    watchArchive(m_workName);
 
     if (oneFile) {
         console::AddOneFileCommand one;

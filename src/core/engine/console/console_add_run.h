@@ -16,6 +16,8 @@ public:
     ConsoleAddRun(const AddRequest &request, QString password);
     ~ConsoleAddRun() override;
 
+    bool writesArchive() const override { return true; }
+
 protected:
     std::optional<console::ConsoleCommand> command() override;
     void handleChunk(const QString &chunk) override { m_handler.handleChunk(chunk); }

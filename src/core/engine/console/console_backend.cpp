@@ -34,7 +34,7 @@ std::unique_ptr<BackendRun> ConsoleBackend::remove(const DeleteOrder &order)
         console::ConsoleOperation::Delete,
         console::deleteCommandLine(folder, order.archive, order.names, order.folder,
                                    order.password),
-        order.programFolder);
+        order.programFolder, order.archive);
 }
 
 std::unique_ptr<BackendRun> ConsoleBackend::rename(const RenameOrder &order)
@@ -48,7 +48,7 @@ std::unique_ptr<BackendRun> ConsoleBackend::readComment(const CommentOrder &orde
     return std::make_unique<ConsoleCountingRun>(
         console::ConsoleOperation::ReadComment,
         console::readCommentCommandLine(folder, order.archive, order.commentFile, order.password),
-        order.programFolder);
+        order.programFolder, order.archive);
 }
 
 std::unique_ptr<BackendRun> ConsoleBackend::writeComment(const CommentOrder &order)
@@ -57,7 +57,7 @@ std::unique_ptr<BackendRun> ConsoleBackend::writeComment(const CommentOrder &ord
     return std::make_unique<ConsoleCountingRun>(
         console::ConsoleOperation::WriteComment,
         console::writeCommentCommandLine(folder, order.archive, order.commentFile, order.password),
-        order.programFolder);
+        order.programFolder, order.archive);
 }
 
 } // namespace bc::engine

@@ -4,6 +4,9 @@
 #include "core/engine/console/command_lines.h"
 #include "core/util/path_utils.h"
 
+#include <QFile>
+#include <sys/stat.h>
+
 namespace bc::engine {
 
 QString consoleProgramFolder(const QString &folder)
@@ -56,6 +59,24 @@ void ConsoleBackendRun::stopWorkers()
         m_run->kill();
 }
 
+void ConsoleBackendRun::watchArchive(const QString &path)
+{
+    m_watched = path;
+    m_identity = archiveIdentity();
+}
+
+QByteArray ConsoleBackendRun::archiveIdentity() const
+{
+    struct stat info;
+    if (m_watched.isEmpty() || ::stat(QFile::encodeName(m_watched).constData(), &info) != 0)
+        return {};
+    return QByteArray::number(quint64(info.st_dev)) + ':' +
+           QByteArray::number(quint64(info.st_ino)) + ':' +
+           QByteArray::number(qint64(info.st_size)) + ':' +
+           QByteArray::number(qint64(info.st_ctim.tv_sec)) + '.' +
+           QByteArray::number(qint64(info.st_ctim.tv_nsec));
+}
+
 bool ConsoleBackendRun::failedByExitCode(bool preferErrorLine)
 {
     const int code = m_run->exitCode();
@@ -69,8 +90,13 @@ bool ConsoleBackendRun::failedByExitCode(bool preferErrorLine)
 
 void ConsoleBackendRun::onEnded()
 {
-    if (!isStopping())
+    if (!isStopping()) {
         archiverEnded();
+    } else if (result() == Result::Incomplete && !m_watched.isEmpty() &&
+               archiveIdentity() != m_identity) {
+        // The archiver had replaced the archive before the stop reached it.
+        complete();
+    }
     afterEnd();
     end();
 }

@@ -38,6 +38,10 @@ protected:
     // After every end, stopped or not, before ended() (work files of a stopped run).
     virtual void afterEnd() {}
 
+    // The archive a writing run replaces: a stop that reaches the archiver after it has
+    // replaced the archive is too late, and the run counts as complete.
+    void watchArchive(const QString &path);
+
     // The common end of a run that did not stop: a status the archiver did not end well
     // with is a failure, with its last error line where it wrote one.
     bool failedByExitCode(bool preferErrorLine);
@@ -48,7 +52,12 @@ protected:
 private:
     void onEnded();
 
+    // The watched archive's identity (device, inode, size, change time); empty: none.
+    QByteArray archiveIdentity() const;
+
     const QString m_programFolder;
+    QString m_watched;
+    QByteArray m_identity;
     std::unique_ptr<ConsoleRun> m_run;
 };
 

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+#include <cstdio>
 
 namespace bc::engine {
 
@@ -40,6 +42,40 @@ ConsoleRenameRun::~ConsoleRenameRun()
 {
     m_current.reset();
     m_previous.reset();
+    removeWorkCopy();
+}
+
+bool ConsoleRenameRun::makeWorkCopy()
+{
+    QFile source(m_order.archive);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile copy(QFileInfo(m_order.archive).absolutePath() +
+                        QStringLiteral("/.renaming-XXXXXX.arc"));
+    copy.setAutoRemove(false);
+    if (!copy.open())
+        return false;
+    m_copy = copy.fileName();
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() || copy.write(chunk) != chunk.size())
+            return false;
+    }
+    return copy.flush() && copy.setPermissions(source.permissions());
+}
+
+void ConsoleRenameRun::removeWorkCopy()
+{
+    if (!m_copy.isEmpty())
+        QFile::remove(m_copy);
+    m_copy.clear();
+}
+
+void ConsoleRenameRun::failAndEnd(const QString &text)
+{
+    fail(text, FailureDisplay::Box);
+    removeWorkCopy();
+    end();
 }
 
 QString ConsoleRenameRun::workPath(const QString &name) const
@@ -53,8 +89,7 @@ void ConsoleRenameRun::doStart()
     const QString oldName = m_order.oldName.trimmed();
     const QString newName = m_order.newName.trimmed();
     if (!isPlainName(oldName) || !isPlainName(newName)) {
-        fail(tr("The new name is not valid."), FailureDisplay::Box);
-        end();
+        failAndEnd(tr("The new name is not valid."));
         return;
     }
     // The user's file passes through here: a private folder only.
@@ -63,8 +98,11 @@ void ConsoleRenameRun::doStart()
         m_work =
             std::make_unique<QTemporaryDir>(viewFolder(base) + QStringLiteral("/rename-XXXXXX"));
     if (!m_work || !m_work->isValid()) {
-        fail(tr("Cannot create the work folder %1").arg(viewFolder(base)), FailureDisplay::Box);
-        end();
+        failAndEnd(tr("Cannot create the work folder %1").arg(viewFolder(base)));
+        return;
+    }
+    if (!makeWorkCopy()) {
+        failAndEnd(tr("Cannot copy the archive %1").arg(m_order.archive));
         return;
     }
     emit busy();
@@ -118,6 +156,7 @@ void ConsoleRenameRun::onStepEnded()
             needPassword();
         else if (step.result() == Result::Failed)
             fail(step.failureText(), step.failureDisplay());
+        removeWorkCopy();
         end();
         return;
     }
@@ -125,13 +164,12 @@ void ConsoleRenameRun::onStepEnded()
     switch (m_step) {
     case Step::Extract: {
         if (!renameInWorkFolder()) {
-            fail(tr("The file %1 could not be taken out of the archive.").arg(m_order.oldName),
-                 FailureDisplay::Box);
-            end();
+            failAndEnd(
+                tr("The file %1 could not be taken out of the archive.").arg(m_order.oldName));
             return;
         }
         AddRequest add;
-        add.archive = m_order.archive;
+        add.archive = m_copy;
         add.type = QStringLiteral("arc");
         add.folder = inner.isEmpty() ? m_work->path() : m_work->path() + u'/' + inner;
         add.innerFolder = inner;
@@ -142,16 +180,23 @@ void ConsoleRenameRun::onStepEnded()
     case Step::Add: {
         // The new entry is in: now the old one may go.
         const QString programFolder = consoleProgramFolder(m_order.programFolder);
-        runStep(Step::Delete, std::make_unique<ConsoleCountingRun>(
-                                  console::ConsoleOperation::Delete,
-                                  console::deleteCommandLine(programFolder, m_order.archive,
-                                                             {m_order.oldName.trimmed()}, inner,
-                                                             m_order.password),
-                                  m_order.programFolder));
+        runStep(Step::Delete,
+                std::make_unique<ConsoleCountingRun>(
+                    console::ConsoleOperation::Delete,
+                    console::deleteCommandLine(programFolder, m_copy, {m_order.oldName.trimmed()},
+                                               inner, m_order.password),
+                    m_order.programFolder, m_copy));
         return;
     }
     case Step::Delete:
         m_work.reset();
+        // One step: the archive is either the old one or the renamed one.
+        if (::rename(QFile::encodeName(m_copy).constData(),
+                     QFile::encodeName(m_order.archive).constData()) != 0) {
+            failAndEnd(tr("Cannot write the archive %1").arg(m_order.archive));
+            return;
+        }
+        m_copy.clear();
         complete();
         end();
         return;

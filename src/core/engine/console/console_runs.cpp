@@ -1,5 +1,6 @@
 #include "core/engine/console/console_runs.h"
 
+#include "core/dialogs/work_file_cleanup.h"
 #include "core/engine/console/command_line_split.h"
 #include "core/engine/console/command_lines.h"
 #include "core/settings/strings.h"
@@ -198,12 +199,20 @@ void ConsoleExtractRun::archiverEnded()
 
 ConsoleCountingRun::ConsoleCountingRun(console::ConsoleOperation operation,
                                        console::ConsoleCommand command,
-                                       const QString &programFolder)
+                                       const QString &programFolder, const QString &archive)
     : ConsoleBackendRun(programFolder), m_operation(operation), m_command(std::move(command)),
-      m_handler(operation, run().sink())
+      m_archive(archive), m_handler(operation, run().sink())
 {
     connect(&run(), &ConsoleRun::notArchive, this,
             [this] { fail(strings().strlFileNoArchive, FailureDisplay::Box); });
+}
+
+std::optional<console::ConsoleCommand> ConsoleCountingRun::command()
+{
+    m_handler.reset();
+    if (writesArchive())
+        watchArchive(m_archive);
+    return m_command;
 }
 
 void ConsoleCountingRun::passwordRequested()
@@ -219,6 +228,14 @@ void ConsoleCountingRun::passwordRequested()
 ConsoleCountingRun::~ConsoleCountingRun()
 {
     releaseRunner();
+}
+
+void ConsoleCountingRun::afterEnd()
+{
+    // The archiver replaces the archive only at its end: what a stopped or failed write
+    // leaves is its work file.
+    if (result() != Result::Completed && m_operation != console::ConsoleOperation::ReadComment)
+        RemoveArchiverWorkFiles(WorkFileFolder(m_archive));
 }
 
 void ConsoleCountingRun::archiverEnded()

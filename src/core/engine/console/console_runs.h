@@ -74,19 +74,27 @@ class ConsoleCountingRun final : public ConsoleBackendRun
 {
     Q_OBJECT
 public:
+    // `archive`: whose folder a stopped write may leave the archiver's work file in.
     ConsoleCountingRun(console::ConsoleOperation operation, console::ConsoleCommand command,
-                       const QString &programFolder);
+                       const QString &programFolder, const QString &archive);
     ~ConsoleCountingRun() override;
 
+    bool writesArchive() const override
+    {
+        return m_operation != console::ConsoleOperation::ReadComment;
+    }
+
 protected:
-    std::optional<console::ConsoleCommand> command() override { return m_command; }
+    std::optional<console::ConsoleCommand> command() override;
     void handleChunk(const QString &chunk) override { m_handler.handleChunk(chunk); }
     void archiverEnded() override;
     void passwordRequested() override;
+    void afterEnd() override;
 
 private:
     const console::ConsoleOperation m_operation;
     const console::ConsoleCommand m_command;
+    const QString m_archive;
     console::CountingOutputHandler m_handler;
 };
 

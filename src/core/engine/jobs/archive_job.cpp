@@ -22,6 +22,7 @@ void ArchiveJob::start()
         return;
     m_running = true;
     m_killed = false;
+    m_killTooLate = false;
     m_errorText.clear();
     m_summary = console::TPackInfo();
     doStart();
@@ -104,8 +105,14 @@ void ArchiveJob::onAttemptEnded()
         return;
     // A prompt or a failure still in the output of a killed run asks and says nothing.
     if (m_killed) {
-        finish(JobOutcome::Cancelled);
-        return;
+        const bool replaced =
+            run->result() == BackendRun::Result::Completed && run->writesArchive();
+        if (!replaced) {
+            finish(JobOutcome::Cancelled);
+            return;
+        }
+        // Saying "cancelled" would hide that the archive has changed.
+        m_killTooLate = true;
     }
     switch (run->result()) {
     case BackendRun::Result::PasswordNeeded:
@@ -151,7 +158,7 @@ void ArchiveJob::finish(JobOutcome outcome, const QString &errorText, bool shown
         return;
     m_running = false;
     // What a killed run reports on its way down is the kill's doing, not a failure.
-    m_outcome = m_killed ? JobOutcome::Cancelled : outcome;
+    m_outcome = m_killed && !m_killTooLate ? JobOutcome::Cancelled : outcome;
     m_errorText = m_outcome == JobOutcome::Failed ? errorText : QString();
     if (m_outcome == JobOutcome::Failed && !shown && !m_errorText.isEmpty())
         m_questions.showError(m_errorText);

@@ -113,6 +113,8 @@ private:
     JobOutcome m_outcome = JobOutcome::Cancelled;
     bool m_running = false;
     bool m_killed = false;
+    // The kill came after the attempt had replaced the archive: the job did its work.
+    bool m_killTooLate = false;
 };
 
 } // namespace bc::engine

@@ -19,6 +19,8 @@ public:
     explicit SevenZipModifyRun(const RenameOrder &order);
     ~SevenZipModifyRun() override;
 
+    bool writesArchive() const override { return true; }
+
 protected:
     void doStart() override;
     void stopWorkers() override;

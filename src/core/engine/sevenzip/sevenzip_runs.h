@@ -78,6 +78,8 @@ public:
     SevenZipAddRun(const AddRequest &request, QString password);
     ~SevenZipAddRun() override;
 
+    bool writesArchive() const override { return true; }
+
 protected:
     void doStart() override;
     void stopWorkers() override;

@@ -41,4 +41,18 @@ WorkerArchive openForWorker(const QString &path, const std::optional<QString> &p
     return result;
 }
 
+bool passwordFitsEncryptedItems(InArchive &archive, const Callbacks &callbacks)
+{
+    std::optional<ItemInfo> smallest;
+    for (const ItemInfo &item : archive.items()) {
+        if (item.isDir || !item.encrypted)
+            continue;
+        if (!smallest || item.size < smallest->size)
+            smallest = item;
+    }
+    if (!smallest)
+        return true;
+    return archive.test({smallest->index}, callbacks).ok();
+}
+
 } // namespace bc::sevenzip

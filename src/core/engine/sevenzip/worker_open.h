@@ -35,4 +35,8 @@ WorkerArchive openForWorker(const QString &path, const std::optional<QString> &p
 
 bool isPasswordError(Error error);
 
+// Whether `callbacks`' password decodes the archive's encrypted items (true when there are
+// none): the smallest encrypted file is decoded to find out.
+bool passwordFitsEncryptedItems(InArchive &archive, const Callbacks &callbacks);
+
 } // namespace bc::sevenzip

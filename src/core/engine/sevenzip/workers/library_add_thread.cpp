@@ -13,28 +13,7 @@
 
 namespace bc {
 
-namespace {
-
 using namespace sevenzip;
-
-// New data must go in under the archive's own password: a password that does not decode
-// the encrypted items already there would leave one archive with two passwords. The
-// smallest encrypted file is decoded to find out.
-bool passwordFitsEncryptedItems(InArchive &archive, const Callbacks &callbacks)
-{
-    std::optional<ItemInfo> smallest;
-    for (const ItemInfo &item : archive.items()) {
-        if (item.isDir || !item.encrypted)
-            continue;
-        if (!smallest || item.size < smallest->size)
-            smallest = item;
-    }
-    if (!smallest)
-        return true;
-    return archive.test({smallest->index}, callbacks).ok();
-}
-
-} // namespace
 
 LibraryAddThread::LibraryAddThread(LibraryAddParams params, std::shared_ptr<std::atomic<bool>> kill)
     : m_params(std::move(params)), m_kill(std::move(kill))

@@ -70,6 +70,13 @@ void LibraryModifyThread::modify()
                                                                      : m_params.notArchiveText);
         return;
     }
+    // A wrong password would only show as a failed write of a solid block: it is checked
+    // first, so that the user is asked again.
+    if (m_params.password && !passwordFitsEncryptedItems(*opened.archive, *opened.callbacks)) {
+        if (!m_stop)
+            emit passwordNeeded();
+        return;
+    }
     const FormatInfo &format = opened.archive->format();
     const bool hiddenNames = opened.encryptedHeader;
 
@@ -110,12 +117,13 @@ void LibraryModifyThread::modify()
     opened.archive.reset();
     const Status status = writeArchive(library, m_params.archive, format, plan, options, callbacks,
                                        m_params.password);
-    if (m_stop || status.error == Error::Cancelled)
-        return;
+    // A stop that came after the last step of the write is too late: the archive is new.
     if (status.ok()) {
         emit modified();
         return;
     }
+    if (m_stop || status.error == Error::Cancelled)
+        return;
     if (isPasswordError(status.error)) {
         emit passwordNeeded();
         return;
