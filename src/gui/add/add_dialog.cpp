@@ -1,6 +1,7 @@
 #include "gui/add/add_dialog.h"
 
 #include "core/browse/archive_kinds.h"
+#include "core/commandline/start_request.h"
 #include "core/engine/add/add_archive_names.h"
 #include "core/engine/questions.h"
 #include "gui/add/add_profile.h"
@@ -259,6 +260,22 @@ void AddDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormActivate();
+}
+
+void AddDialog::presetFromCommandLine(const commandline::AddRequest &request)
+{
+    fNewArch = request.newArchive;
+    fDir = request.baseFolder;
+    SelList = request.selection();
+    fInternalDir = request.innerFolder;
+    fFilesForArch = request.listArgument;
+    fOpenFromExplorer = request.openedFromShell;
+    refreshTypeList();
+    cbArchType->setCurrentIndex(
+        request.typeIndex < 0 ? -1 : shownTypeIndex(m_listType, request.typeIndex));
+    OldArchTypeItemIndex = cbArchType->currentIndex();
+    OldArchTimeItemText = cbArchType->currentText();
+    edArchName->setText(request.archiveName);
 }
 
 int AddDialog::askForNewArchive(const QString &folder, OwningList<TFilesFlat> selection)

@@ -18,6 +18,9 @@ namespace bc {
 
 struct OperationContext;
 struct AddProfile;
+namespace commandline {
+struct AddRequest;
+}
 namespace engine {
 class AddJob;
 struct AddRequest;
@@ -57,6 +60,9 @@ public:
     // The Add command: the selection (names relative to `folder`) into a new archive whose
     // name is proposed; the cipher list starts at "Standard" and the passwords are empty.
     int askForNewArchive(const QString &folder, OwningList<TFilesFlat> selection);
+
+    // What the command line asks to add (the file manager's list, file arguments).
+    void presetFromCommandLine(const commandline::AddRequest &request);
 
     // Refills the type list for SelList and puts the proposed archive name into the edit.
     void ProposeArchName();

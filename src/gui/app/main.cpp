@@ -1,6 +1,8 @@
+#include "core/commandline/command_line.h"
 #include "core/platform/logging.h"
 #include "gui/about/update_prompts.h"
 #include "gui/app/main_window.h"
+#include "gui/app/start_without_window.h"
 #include "gui/browse/file_icons.h"
 #include "gui/platform/desktop_shell_launcher.h"
 #include "gui/util/conflict_dialog.h"
@@ -11,6 +13,7 @@
 #include <memory>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -32,6 +35,17 @@ int main(int argc, char **argv)
 {
     // A write to a pipe whose reader went away fails with EPIPE instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
+    // Help and version print without a display.
+    if (argc == 2) {
+        const QString option = bc::commandline::asciiLower(QString::fromLocal8Bit(argv[1]));
+        if (option == QLatin1String("--help") || option == QLatin1String("--version")) {
+            QCoreApplication core(argc, argv);
+            const bc::commandline::StartRequest request =
+                bc::commandline::parseCommandLine(QCoreApplication::arguments(), {});
+            std::fputs(qPrintable(withNewline(request.message)), stdout);
+            return request.exitStatus;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brindlecap"));
     QStringList args = QApplication::arguments();
@@ -39,10 +53,14 @@ int main(int argc, char **argv)
     qCDebug(lcBrindlecap).noquote() << "Arc command line = " + args.join(u' ');
 
     bc::platform::installDesktopShellLauncher();
+    bc::useInstalledIconThemeWhenUnset();
+    const bc::commandline::StartRequest start = bc::commandline::parseCommandLine(
+        args, bc::commandline::CommandLineEnvironment::ofThisProcess());
+    if (const std::optional<int> status = bc::runWithoutWindow(start))
+        return *status;
     // Off the window thread; what it finds is shown once the window is up.
     bc::StartUpdateCheck(false, args.mid(1));
-    bc::useInstalledIconThemeWhenUnset();
-    auto window = std::make_unique<bc::MainWindow>();
+    auto window = std::make_unique<bc::MainWindow>(start);
     bc::ConflictDialogResolver conflicts(window.get());
     bc::setDefaultConflictResolver(&conflicts);
     int result = 0;
@@ -54,6 +72,8 @@ int main(int argc, char **argv)
                 QApplication::exit(saved ? 0 : 1);
             });
         }
+        result = QApplication::exec();
+    } else if (window->showDialogWithoutWindow()) {
         result = QApplication::exec();
     }
     bc::setDefaultConflictResolver(nullptr);

@@ -21,12 +21,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
 namespace bc {
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : MainWindow(commandline::StartRequest(), parent) {}
+
+MainWindow::MainWindow(commandline::StartRequest start, QWidget *parent)
+    : QMainWindow(parent), m_start(std::move(start))
 {
     setObjectName(QStringLiteral("frmMainArch"));
     resize(827, 565);
@@ -66,6 +70,7 @@ void MainWindow::FormCreate()
 
     fDirectory = startFolder();
     fStartArchName.clear();
+    applyStartRequest();
 
     // Another running copy may be using the view folder; only the sole copy cleans it.
     if (QCoreApplication::arguments().size() <= 1 &&
@@ -122,7 +127,14 @@ void MainWindow::changeEvent(QEvent *event)
 
 void MainWindow::FormActivate()
 {
-    fStartTask = TStartTask::stNone; // start dialogs arrive with their commands
+    if (fStartTask != TStartTask::stNone) {
+        // A modal dialog does not start inside the activation that is being delivered.
+        QTimer::singleShot(0, this, [this] {
+            if (runStartTask())
+                FormActivate();
+        });
+        return;
+    }
     updateCaption();
     if (!fStartArchName.isEmpty()) {
         const QFileInfo start(fStartArchName);

@@ -6,6 +6,7 @@
 #include "core/browse/folder_view.h"
 #include "core/browse/list_entries.h"
 #include "core/browse/listing_types.h"
+#include "core/commandline/start_request.h"
 #include "core/favorites/favorites_list.h"
 #include "core/settings/language.h"
 #include "gui/app/operation_context.h"
@@ -58,6 +59,9 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    // Started with what the command line asks for (a start folder, an archive to open, a
+    // dialog to show first).
+    explicit MainWindow(commandline::StartRequest start, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Rebuilds the grid for one folder; selectId/topId pick rows by id (-1: none).
@@ -111,6 +115,9 @@ public:
     bool folderTreeVisible() const;
     void setFolderTreeVisible(bool visible);
     bool stopBeforeRun() const { return fStopBeforRun; }
+    // Shows the one dialog a start without the main window needs; false when there is
+    // none and the program ends at once.
+    bool showDialogWithoutWindow();
     // The favorites the menu, the tree and the manager show.
     favorites::FavoritesList &favoritesList() { return m_favorites; }
 
@@ -142,6 +149,13 @@ protected:
 private:
     // The dialogs the window owns, made before anything else (main_window_dialogs.cpp).
     void createDialogs();
+    // Takes over what the command line asks for (main_window_start.cpp).
+    void applyStartRequest();
+    // The dialog the command line asked for, on the first activation; false when the
+    // user cancelled it and the window closes.
+    bool runStartTask();
+
+    commandline::StartRequest m_start;
 
     bool fMode = true;
     bool fArc = true;

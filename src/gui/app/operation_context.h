@@ -14,9 +14,9 @@ class ProgressDialog;
 // The options of the settings dialog that other windows act on.
 struct ProgramOptions
 {
-    bool hideInformation = true;        // no information window after add and extract
-    bool showExtractedFolder = false;   // open the destination after an extraction
-    bool loadAddProfileOnStart = true;  // the add dialog starts from the saved profile
+    bool hideInformation = true;       // no information window after add and extract
+    bool showExtractedFolder = false;  // open the destination after an extraction
+    bool loadAddProfileOnStart = true; // the add dialog starts from the saved profile
     bool showInformationAfterDrop = true;
 };
 

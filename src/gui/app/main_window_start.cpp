@@ -1,0 +1,57 @@
+// What the command line asks of the main window: where it starts, what it opens, and
+// the dialog it shows first.
+#include "gui/app/main_window.h"
+
+#include "gui/add/add_dialog.h"
+#include "gui/extract/extract_dialog.h"
+
+#include <QApplication>
+
+namespace bc {
+
+using commandline::StartAction;
+
+void MainWindow::applyStartRequest()
+{
+    if (!m_start.startFolder.isEmpty())
+        fDirectory = m_start.startFolder;
+    if (m_start.action == StartAction::OpenArchive)
+        fStartArchName = m_start.startArchive;
+    fStartTask = m_start.startTask();
+    fStopBeforRun = m_start.endsBeforeRun();
+    if (m_start.action == StartAction::AddOnStart ||
+        m_start.action == StartAction::AddWithoutMainWindow)
+        m_add->presetFromCommandLine(m_start.add);
+}
+
+bool MainWindow::runStartTask()
+{
+    const TStartTask task = fStartTask;
+    fStartTask = TStartTask::stNone;
+    int result = QDialog::Accepted;
+    if (task == TStartTask::stAdd) {
+        result = m_add->exec();
+    } else if (task == TStartTask::stExtract) {
+        ExtractSource source;
+        source.archive = m_start.extract.archive;
+        result = m_extract->askAndExtract(std::move(source), m_start.extract.folder);
+    }
+    // The window was only the way to that dialog.
+    if (result != QDialog::Accepted) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool MainWindow::showDialogWithoutWindow()
+{
+    if (m_start.action != StartAction::AddWithoutMainWindow)
+        return false;
+    // The program ends with the dialog.
+    connect(m_add, &QDialog::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    m_add->show();
+    return true;
+}
+
+} // namespace bc
