@@ -42,7 +42,7 @@ int main(int argc, char **argv)
             QCoreApplication core(argc, argv);
             const bc::commandline::StartRequest request =
                 bc::commandline::parseCommandLine(QCoreApplication::arguments(), {});
-            std::fputs(qPrintable(withNewline(request.message)), stdout);
+            std::fputs(qPrintable(bc::withNewline(request.message)), stdout);
             return request.exitStatus;
         }
     }
