@@ -135,6 +135,16 @@ void ConsoleRenameRun::runStep(Step step, std::unique_ptr<BackendRun> run)
 
 bool ConsoleRenameRun::renameInWorkFolder()
 {
+    // The folders below the work folder are the archive's: a link among them would make
+    // the rename and the add reach outside it.
+    QString folder = m_work->path();
+    const QString inner = innerFolderOf(m_order.folder);
+    for (const QString &part : inner.split(u'/', Qt::SkipEmptyParts)) {
+        folder += u'/' + part;
+        const QFileInfo info(folder);
+        if (part == QLatin1String("..") || info.isSymLink() || !info.isDir())
+            return false;
+    }
     const QString from = workPath(m_order.oldName.trimmed());
     const QString to = workPath(m_order.newName.trimmed());
     const QFileInfo extracted(from);

@@ -64,9 +64,11 @@ void CommentJob::attemptCompleted(BackendRun &)
 {
     if (m_request.action == CommentAction::Read) {
         QFile file(commentFile());
-        // No file: the archive has no comment.
+        // No file: the archive has no comment. The archive decides the size: a comment is
+        // text for a window, not a way to fill the memory.
+        constexpr qint64 kMaxCommentBytes = 1 << 20;
         if (file.open(QIODevice::ReadOnly))
-            m_comment = QString::fromUtf8(file.readAll());
+            m_comment = QString::fromUtf8(file.read(kMaxCommentBytes));
     }
     m_work.reset();
     finish(JobOutcome::Succeeded);

@@ -45,7 +45,8 @@ public:
 
     // No value: the archive's type has no comments.
     std::optional<Backend> backend() const { return m_backend; }
-    // After a read that succeeded: the comment (empty when the archive has none).
+    // After a read that succeeded: the comment (empty when the archive has none), at most
+    // its first MiB.
     const QString &comment() const { return m_comment; }
 
 protected:
