@@ -264,6 +264,31 @@ private slots:
         QCOMPARE(file.readAll(), folder.isEmpty() ? QByteArray("hello") : QByteArray("inner"));
     }
 
+    // The whole rename runs again with the password the user gives.
+    void renameAsksForThePassword_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("options");
+        QTest::newRow("7z, names encrypted") << "enc.7z"
+                                             << "-psecret -mhe=on";
+        QTest::newRow("arc, names encrypted") << "enc.arc"
+                                              << "-hpsecret";
+    }
+
+    void renameAsksForThePassword()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QString, options);
+        QVERIFY(makeArchive(archive, options));
+        ScriptedQuestions questions;
+        questions.passwords = {QStringLiteral("wrong"), QStringLiteral("secret")};
+        RenameJob job({path(archive), "sub", "a.txt", "b.txt", {}, m_dir->path(), {}}, questions);
+        QVERIFY2(job.exec() == JobOutcome::Succeeded, qPrintable(job.errorText()));
+        QCOMPARE(questions.passwordAsks.size(), 2);
+        QCOMPARE(entries(archive, "secret"), replaced(kTree, "sub/a.txt", "sub/b.txt"));
+        QVERIFY(!test::archiveEntries(path(archive), arcProgram()).has_value());
+    }
+
     // The same name in another case (or with blanks) changes nothing and runs nothing.
     void renameToTheSameNameDoesNothing_data()
     {
