@@ -299,16 +299,24 @@ private slots:
         job->start();
         loop.exec();
         QVERIFY(underWay);
+        // On a busy machine the engine may have written the archive before the stop reached
+        // it: then the archive is whole and new, and a killed job says it succeeded.
+        const bool replaced = readFile(archive) != before;
         if (destroyed) {
             QVERIFY(!alive);
         } else {
-            QCOMPARE(job->outcome(), JobOutcome::Cancelled);
+            QCOMPARE(job->outcome(), replaced ? JobOutcome::Succeeded : JobOutcome::Cancelled);
             QVERIFY(job->wasKilled());
             delete job;
         }
         QVERIFY2(questions.errors.isEmpty(), qPrintable(questions.errors.join('\n')));
         QVERIFY(questions.notices.isEmpty());
-        QCOMPARE(readFile(archive), before);
+        if (replaced) {
+            const ToolRun tested = type == "arc" ? arc({"t", archive}) : sevenZip({"t", archive});
+            QVERIFY2(tested.exitCode == 0, qPrintable(tested.out));
+            const ToolRun listed = type == "arc" ? arc({"l", archive}) : sevenZip({"l", archive});
+            QVERIFY2(listed.out.contains("big.bin"), qPrintable(listed.out));
+        }
         QCOMPARE(filesIn(m_out), QStringList{"keep." + type});
         QCOMPARE(listFilesLeft(), QStringList{});
     }
