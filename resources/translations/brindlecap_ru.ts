@@ -2,22 +2,150 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
-    <name>PendingForm</name>
+    <name>CommandLine</name>
     <message>
-        <source>Virus scan</source>
-        <translation>Вирусы</translation>
+        <source>--extract-here needs the archives to extract.</source>
+        <translation>--extract-here: укажите архивы для извлечения.</translation>
     </message>
     <message>
-        <source>File extension manager</source>
-        <translation>Менеджер расширений файлов</translation>
+        <source>The archive %1 does not exist.</source>
+        <translation>Архив %1 не существует.</translation>
     </message>
     <message>
-        <source>Message</source>
-        <translation>Сообщение</translation>
+        <source>%1 is not an archive that can be read.</source>
+        <translation>%1 не является архивом, который можно прочитать.</translation>
     </message>
     <message>
-        <source>Comment</source>
-        <translation>Комментарий</translation>
+        <source>%1 could not be extracted.</source>
+        <translation>Не удалось извлечь %1.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created: %2</source>
+        <translation>Не удается создать папку %1: %2</translation>
+    </message>
+    <message>
+        <source>No free folder name for %1 in %2.</source>
+        <translation>Нет свободного имени папки для %1 в %2.</translation>
+    </message>
+    <message>
+        <source>--add-to needs the files to add.</source>
+        <translation>--add-to: укажите файлы для добавления.</translation>
+    </message>
+    <message>
+        <source>A file name on the command line holds a control character; it is not used.</source>
+        <translation>Имя файла в командной строке содержит управляющий символ; оно не используется.</translation>
+    </message>
+    <message>
+        <source>Nothing to add: none of the given files exists.</source>
+        <translation>Нечего добавлять: ни один из указанных файлов не существует.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not belong to you alone; no list file is written there.</source>
+        <translation>Папка %1 принадлежит не только вам; файл списка в нее не записывается.</translation>
+    </message>
+    <message>
+        <source>The list file %1 cannot be written.</source>
+        <translation>Не удается записать файл списка %1.</translation>
+    </message>
+    <message>
+        <source>Usage:
+  %1                      start in the usual folder
+  %1 ARCHIVE              open the archive
+  %1 [ARCHIVE] FILE...    add the files (to the archive)
+  %1 --add-to FILE...     add files and folders to a new archive
+  %1 --extract-here ARCHIVE...
+                              extract each archive into a new folder beside it
+  %1 --help               show this text
+  %1 --version            show the version
+
+Used by the file manager&apos;s extension, with a list file in its folder:
+  -add LIST, -open LIST, -extract LIST
+Used by the installer:
+  -install, -shellreg, -uninstall, -dllclean, -ext [CHECKS]
+
+Exit status: 0 when everything succeeded, 1 when something failed, 2 for a wrong command line.
+</source>
+        <translation>Использование:
+  %1                      запуск в обычной папке
+  %1 АРХИВ                открыть архив
+  %1 [АРХИВ] ФАЙЛ...      добавить файлы (в архив)
+  %1 --add-to ФАЙЛ...     добавить файлы и папки в новый архив
+  %1 --extract-here АРХИВ...
+                              извлечь каждый архив в новую папку рядом с ним
+  %1 --help               показать этот текст
+  %1 --version            показать версию
+
+Используются расширением файлового менеджера, с файлом списка в его папке:
+  -add СПИСОК, -open СПИСОК, -extract СПИСОК
+Используются программой установки:
+  -install, -shellreg, -uninstall, -dllclean, -ext [ФЛАЖКИ]
+
+Код завершения: 0, если все удалось, 1, если что-то не удалось, 2 при неверной командной строке.
+</translation>
+    </message>
+    <message>
+        <source>The list file %1 is larger than %2 bytes.</source>
+        <translation>Файл списка %1 больше %2 байт.</translation>
+    </message>
+    <message>
+        <source>The list file %1 is not valid UTF-8 or UTF-16 text.</source>
+        <translation>Файл списка %1 не является текстом в UTF-8 или UTF-16.</translation>
+    </message>
+    <message>
+        <source>The list file %1 has more than %2 lines.</source>
+        <translation>В файле списка %1 больше %2 строк.</translation>
+    </message>
+    <message>
+        <source>Line %1 of the list file %2 is longer than %3 characters.</source>
+        <translation>Строка %1 файла списка %2 длиннее %3 символов.</translation>
+    </message>
+    <message>
+        <source>Line %1 of the list file %2 holds a control character.</source>
+        <translation>Строка %1 файла списка %2 содержит управляющий символ.</translation>
+    </message>
+    <message>
+        <source>The list file %1 does not exist.</source>
+        <translation>Файл списка %1 не существует.</translation>
+    </message>
+    <message>
+        <source>The list file %1 is a link; it is not read.</source>
+        <translation>Файл списка %1 является ссылкой; он не читается.</translation>
+    </message>
+    <message>
+        <source>The list file %1 cannot be read: %2</source>
+        <translation>Не удается прочитать файл списка %1: %2</translation>
+    </message>
+    <message>
+        <source>The list file %1 is not a plain file.</source>
+        <translation>Файл списка %1 не является обычным файлом.</translation>
+    </message>
+    <message>
+        <source>The list file %1 does not belong to you; it is not read.</source>
+        <translation>Файл списка %1 принадлежит не вам; он не читается.</translation>
+    </message>
+    <message>
+        <source>The list file %1 changed while it was read.</source>
+        <translation>Файл списка %1 изменился во время чтения.</translation>
+    </message>
+    <message>
+        <source>The list file %1 cannot be written: %2</source>
+        <translation>Не удается записать файл списка %1: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not the name of a list file: a plain file name without a folder is expected.</source>
+        <translation>&quot;%1&quot; не является именем файла списка: ожидается имя файла без папки.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not belong to you alone; no list file is read from it.</source>
+        <translation>Папка %1 принадлежит не только вам; файлы списков из нее не читаются.</translation>
+    </message>
+    <message>
+        <source>The first line of the list file %1 is not the full path of a file: %2</source>
+        <translation>Первая строка файла списка %1 не является полным путем к файлу: %2</translation>
+    </message>
+    <message>
+        <source>The list file %1 names %2, which is not inside the folder %3.</source>
+        <translation>Файл списка %1 называет %2, который находится вне папки %3.</translation>
     </message>
 </context>
 <context>
@@ -28,112 +156,9 @@
         <translation>%1
 %2, %3</translation>
     </message>
-</context>
-<context>
-    <name>bc::ConflictDialogResolver</name>
     <message>
-        <source>File conflict</source>
-        <translation>Конфликт файлов</translation>
-    </message>
-    <message>
-        <source>The destination already holds &quot;%1&quot;.</source>
-        <translation>В папке назначения уже есть &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>Existing:
-%1
-
-New:
-%2</source>
-        <translation>Существующий:
-%1
-
-Новый:
-%2</translation>
-    </message>
-    <message>
-        <source>Overwrite</source>
-        <translation>Заменить</translation>
-    </message>
-    <message>
-        <source>Skip</source>
-        <translation>Пропустить</translation>
-    </message>
-    <message>
-        <source>Rename</source>
-        <translation>Переименовать</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>Do this for all conflicts</source>
-        <translation>Для всех конфликтов</translation>
-    </message>
-</context>
-<context>
-    <name>bc::FavoritesModel</name>
-    <message>
-        <source>Name</source>
-        <translation>Название</translation>
-    </message>
-    <message>
-        <source>Folder</source>
-        <translation>Папка</translation>
-    </message>
-</context>
-<context>
-    <name>bc::GridModel</name>
-    <message>
-        <source>Name</source>
-        <translation>Имя</translation>
-    </message>
-    <message>
-        <source>Size</source>
-        <translation>Размер</translation>
-    </message>
-    <message>
-        <source>Type</source>
-        <translation>Тип</translation>
-    </message>
-    <message>
-        <source>Modified</source>
-        <translation>Изменён</translation>
-    </message>
-</context>
-<context>
-    <name>bc::LibraryAddThread</name>
-    <message>
-        <source>The archive was not written: %1</source>
-        <translation>Архив не записан: %1</translation>
-    </message>
-    <message>
-        <source>The archive was not written: unexpected error.</source>
-        <translation>Архив не записан: непредвиденная ошибка.</translation>
-    </message>
-    <message>
-        <source>Error opening the archive. Check that the passwords match</source>
-        <translation>Ошибка открытия архива. Проверьте совпадение паролей</translation>
-    </message>
-    <message>
-        <source>Nothing to update: the archive %1 does not exist.</source>
-        <translation>Нечего обновлять: архива %1 нет.</translation>
-    </message>
-    <message>
-        <source>Archive format error</source>
-        <translation>Ошибка формата архива</translation>
-    </message>
-    <message>
-        <source>The archive was not written: the %1 format holds one file only.</source>
-        <translation>Архив не записан: формат %1 вмещает только один файл.</translation>
-    </message>
-</context>
-<context>
-    <name>bc::LibraryTestThread</name>
-    <message>
-        <source>The archive %1 failed the test: %2</source>
-        <translation>Архив %1 не прошёл проверку: %2</translation>
+        <source>Cannot rename %1: %2</source>
+        <translation>Не удается переименовать %1: %2</translation>
     </message>
 </context>
 <context>
@@ -319,6 +344,49 @@ settings</source>
     </message>
 </context>
 <context>
+    <name>bc::ConflictDialogResolver</name>
+    <message>
+        <source>File conflict</source>
+        <translation>Конфликт файлов</translation>
+    </message>
+    <message>
+        <source>The destination already holds &quot;%1&quot;.</source>
+        <translation>В папке назначения уже есть &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Existing:
+%1
+
+New:
+%2</source>
+        <translation>Существующий:
+%1
+
+Новый:
+%2</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Пропустить</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Do this for all conflicts</source>
+        <translation>Для всех конфликтов</translation>
+    </message>
+</context>
+<context>
     <name>bc::ExtractDialog</name>
     <message>
         <source>Extract to:</source>
@@ -375,6 +443,33 @@ settings</source>
     <message>
         <source>No files...</source>
         <translation>К сожалению, отображать нечего...</translation>
+    </message>
+</context>
+<context>
+    <name>bc::FavoritesAddDialog</name>
+    <message>
+        <source>Change name</source>
+        <translation>Изменить название</translation>
+    </message>
+    <message>
+        <source>Add to favorites</source>
+        <translation>Добавить в избранное</translation>
+    </message>
+    <message>
+        <source>Folder:</source>
+        <translation>Папка:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Название:</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -454,30 +549,82 @@ settings</source>
     </message>
 </context>
 <context>
-    <name>bc::FavoritesAddDialog</name>
+    <name>bc::FavoritesModel</name>
     <message>
-        <source>Change name</source>
-        <translation>Изменить название</translation>
+        <source>Name</source>
+        <translation>Название</translation>
     </message>
     <message>
-        <source>Add to favorites</source>
-        <translation>Добавить в избранное</translation>
+        <source>Folder</source>
+        <translation>Папка</translation>
+    </message>
+</context>
+<context>
+    <name>bc::GridModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
     </message>
     <message>
-        <source>Folder:</source>
-        <translation>Папка:</translation>
+        <source>Size</source>
+        <translation>Размер</translation>
     </message>
     <message>
-        <source>Name:</source>
-        <translation>Название:</translation>
+        <source>Type</source>
+        <translation>Тип</translation>
     </message>
     <message>
-        <source>Add</source>
-        <translation>Добавить</translation>
+        <source>Modified</source>
+        <translation>Изменён</translation>
+    </message>
+</context>
+<context>
+    <name>bc::LibraryAddThread</name>
+    <message>
+        <source>The archive was not written: %1</source>
+        <translation>Архив не записан: %1</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
+        <source>The archive was not written: unexpected error.</source>
+        <translation>Архив не записан: непредвиденная ошибка.</translation>
+    </message>
+    <message>
+        <source>Error opening the archive. Check that the passwords match</source>
+        <translation>Ошибка открытия архива. Проверьте совпадение паролей</translation>
+    </message>
+    <message>
+        <source>Nothing to update: the archive %1 does not exist.</source>
+        <translation>Нечего обновлять: архива %1 нет.</translation>
+    </message>
+    <message>
+        <source>Archive format error</source>
+        <translation>Ошибка формата архива</translation>
+    </message>
+    <message>
+        <source>The archive was not written: the %1 format holds one file only.</source>
+        <translation>Архив не записан: формат %1 вмещает только один файл.</translation>
+    </message>
+</context>
+<context>
+    <name>bc::LibraryModifyThread</name>
+    <message>
+        <source>The archive was not written: %1</source>
+        <translation>Архив не записан: %1</translation>
+    </message>
+    <message>
+        <source>The archive was not written: unexpected error.</source>
+        <translation>Архив не записан: непредвиденная ошибка.</translation>
+    </message>
+    <message>
+        <source>The archive was not written: the new name is not valid.</source>
+        <translation>Архив не записан: недопустимое новое имя.</translation>
+    </message>
+</context>
+<context>
+    <name>bc::LibraryTestThread</name>
+    <message>
+        <source>The archive %1 failed the test: %2</source>
+        <translation>Архив %1 не прошёл проверку: %2</translation>
     </message>
 </context>
 <context>
@@ -766,6 +913,10 @@ settings</source>
         <source>Cannot write the list of selected files into %1.</source>
         <translation>Не удается записать список выбранных файлов в %1.</translation>
     </message>
+    <message>
+        <source>Not moved to the trash: %1</source>
+        <translation>Не перемещено в корзину: %1</translation>
+    </message>
 </context>
 <context>
     <name>bc::PackInfoDialog</name>
@@ -1019,6 +1170,36 @@ settings</source>
     <message>
         <source>The archive could not be renamed to %1; it was kept as %2</source>
         <translation>Не удалось переименовать архив в %1; он сохранён как %2</translation>
+    </message>
+</context>
+<context>
+    <name>bc::engine::CommentJob</name>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Не удается открыть файл %1</translation>
+    </message>
+</context>
+<context>
+    <name>bc::engine::ConsoleRenameRun</name>
+    <message>
+        <source>The new name is not valid.</source>
+        <translation>Недопустимое новое имя.</translation>
+    </message>
+    <message>
+        <source>Cannot create the work folder %1</source>
+        <translation>Не удается создать рабочую папку %1</translation>
+    </message>
+    <message>
+        <source>Cannot copy the archive %1</source>
+        <translation>Не удается скопировать архив %1</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be taken out of the archive.</source>
+        <translation>Не удалось извлечь файл %1 из архива.</translation>
+    </message>
+    <message>
+        <source>Cannot write the archive %1</source>
+        <translation>Не удается записать архив %1</translation>
     </message>
 </context>
 <context>

@@ -93,6 +93,9 @@ public:
     void TestArchExecute();
     void ExtractArchExecute();
     void AddArchExecute();
+    // Deletes the selected entries: to the trash in the file system, out of the archive
+    // otherwise, after the user agreed.
+    void DeleteFileArchExecute();
 
     // The grid.
     void gridHeaderClick(int column);
@@ -149,6 +152,9 @@ protected:
 private:
     // The dialogs the window owns, made before anything else (main_window_dialogs.cpp).
     void createDialogs();
+    // The Delete command's two sides (main_window_modify.cpp).
+    void deleteFromDisk(const QList<PFilesFlat> &rows);
+    void deleteFromArchive(const QList<PFilesFlat> &rows);
     // Takes over what the command line asks for (main_window_start.cpp).
     void applyStartRequest();
     // The dialog the command line asked for, on the first activation; false when the

@@ -86,6 +86,8 @@ void MainWindow::setupGrid()
     connect(action("TestArch"), &QAction::triggered, this, &MainWindow::TestArchExecute);
     connect(action("ExtractArch"), &QAction::triggered, this, &MainWindow::ExtractArchExecute);
     connect(action("AddArch"), &QAction::triggered, this, &MainWindow::AddArchExecute);
+    connect(action("DeleteFileArch"), &QAction::triggered, this,
+            &MainWindow::DeleteFileArchExecute);
     connect(action("Settings"), &QAction::triggered, m_settings, &QDialog::exec);
     connectFavoritesAndHelp();
 

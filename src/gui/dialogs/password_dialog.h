@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/dialogs/password_prompt.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -12,7 +12,7 @@ namespace bc {
 
 // Asks for an archive's password. Callers show it modally and read fOK and fPwd, or call
 // askPassword().
-class PasswordDialog : public QDialog, public PasswordPrompt
+class PasswordDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -24,7 +24,8 @@ public:
     bool fOK = false;
     QString fPwd;
 
-    std::optional<QString> askPassword() override;
+    // The text exactly as typed, blanks included; no value when the user cancels.
+    std::optional<QString> askPassword();
 
     QLabel *lblPassword = nullptr;
     QLineEdit *edPassword = nullptr;

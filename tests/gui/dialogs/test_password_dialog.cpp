@@ -110,8 +110,7 @@ void TestPasswordDialog::returnsTheTextAsTyped()
     QCOMPARE(dlg.fPwd, typed);
 
     typeAndClose(dlg, typed, how);
-    PasswordPrompt &prompt = dlg;
-    const std::optional<QString> answer = prompt.askPassword();
+    const std::optional<QString> answer = dlg.askPassword();
     QVERIFY(answer.has_value());
     QCOMPARE(*answer, typed);
 }
