@@ -917,6 +917,18 @@ New:
         <source>Not moved to the trash: %1</source>
         <translation>Не перемещено в корзину: %1</translation>
     </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 уже существует. Заменить?</translation>
+    </message>
+    <message>
+        <source>The name %1 cannot be used.</source>
+        <translation>Имя %1 использовать нельзя.</translation>
+    </message>
+    <message>
+        <source>%1 already exists.</source>
+        <translation>%1 уже существует.</translation>
+    </message>
 </context>
 <context>
     <name>bc::PackInfoDialog</name>

@@ -96,6 +96,8 @@ public:
     // Deletes the selected entries: to the trash in the file system, out of the archive
     // otherwise, after the user agreed.
     void DeleteFileArchExecute();
+    // Puts the name edit over the focused file's row; Enter renames, Escape leaves it.
+    void RenameExecute();
 
     // The grid.
     void gridHeaderClick(int column);
@@ -155,6 +157,12 @@ private:
     // The Delete command's two sides (main_window_modify.cpp).
     void deleteFromDisk(const QList<PFilesFlat> &rows);
     void deleteFromArchive(const QList<PFilesFlat> &rows);
+    bool renameEditEvent(QEvent *event);
+    void applyRename(const QString &oldName, const QString &newName);
+    void renameOnDisk(const QString &oldName, const QString &newName);
+    void renameInArchive(const QString &oldName, const QString &newName);
+    void focusRowNamed(const QString &name);
+    QString m_renamingName; // the row the name edit is over
     // Takes over what the command line asks for (main_window_start.cpp).
     void applyStartRequest();
     // The dialog the command line asked for, on the first activation; false when the

@@ -70,6 +70,7 @@ void MainWindow::setupGrid()
     grid->installEventFilter(this);
     edMask->installEventFilter(this);
     vsg->installEventFilter(this);
+    edRename->installEventFilter(this);
 
     connect(action("SelectAll"), &QAction::triggered, this, &MainWindow::SelectAllExecute);
     connect(action("SelectByMask"), &QAction::triggered, this, &MainWindow::SelectByMaskExecute);
@@ -88,6 +89,7 @@ void MainWindow::setupGrid()
     connect(action("AddArch"), &QAction::triggered, this, &MainWindow::AddArchExecute);
     connect(action("DeleteFileArch"), &QAction::triggered, this,
             &MainWindow::DeleteFileArchExecute);
+    connect(action("Rename"), &QAction::triggered, this, &MainWindow::RenameExecute);
     connect(action("Settings"), &QAction::triggered, m_settings, &QDialog::exec);
     connectFavoritesAndHelp();
 
@@ -311,6 +313,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             pnlMask->hide();
         }
     }
+    if (watched == edRename)
+        return renameEditEvent(event);
     if (watched == vsg) {
         if (event->type() == QEvent::FocusOut) {
             vsg->hide();

@@ -1,13 +1,17 @@
-// Changing what the window shows: the Delete command in both views.
+// Changing what the window shows: the Delete and Rename commands in both views.
 #include "gui/app/main_window.h"
 
 #include "core/browse/disk_changes.h"
 #include "core/engine/jobs/delete_job.h"
+#include "core/engine/jobs/rename_job.h"
 #include "core/engine/questions.h"
 #include "core/settings/strings.h"
 #include "core/util/path_utils.h"
+#include "gui/browse/grid_model.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTreeView>
 
 namespace bc {
 
@@ -65,6 +69,133 @@ void MainWindow::deleteFromArchive(const QList<PFilesFlat> &rows)
     archive.removeEntries(files, folders);
     archive.setArchiveDate(FileModifiedDate(fArcname));
     FillView(currentFolderText(), false, -1, -1);
+}
+
+void MainWindow::RenameExecute()
+{
+    const QModelIndex current = grid->currentIndex();
+    const PFilesFlat row = current.isValid() ? view.row(current.row()) : nullptr;
+    if (!row) {
+        SayInCenter(strings().strlNoSelArchive, 1000);
+        return;
+    }
+    if (row->isFolder) {
+        SayInCenter(strings().strlNoRenameFolder, 1000);
+        return;
+    }
+    const QRect rect = grid->visualRect(current.siblingAtColumn(0));
+    if (!rect.isValid() || !grid->viewport()->rect().intersects(rect)) {
+        SayInCenter(strings().strlNoSelArchive, 1000);
+        return;
+    }
+    m_renamingName = row->Name;
+    edRename->setText(row->Name);
+    const int width = grid->fontMetrics().horizontalAdvance(row->Name + QString(8, u' '));
+    edRename->setGeometry(rect.left(), rect.top(), width, rect.height());
+    edRename->show();
+    edRename->setFocus();
+    edRename->selectAll();
+}
+
+bool MainWindow::renameEditEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        edRename->hide();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Escape) {
+        edRename->hide();
+        grid->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const QString newName = edRename->text();
+        edRename->hide();
+        grid->setFocus();
+        applyRename(m_renamingName, newName);
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::applyRename(const QString &oldName, const QString &newName)
+{
+    if (fMode)
+        renameOnDisk(oldName, newName);
+    else
+        renameInArchive(oldName, newName);
+}
+
+void MainWindow::renameOnDisk(const QString &oldName, const QString &newName)
+{
+    QString error;
+    const auto askReplace = [this](const QString &existing) {
+        return m_context.questions->askYesNo(strings().strLAccept,
+                                             tr("%1 already exists. Replace it?").arg(existing));
+    };
+    const DiskRenameResult result = renameEntryOnDisk(ExcludeTrailingBackslashes(fDirectory),
+                                                      oldName, newName, askReplace, &error);
+    switch (result) {
+    case DiskRenameResult::Renamed:
+        refreshFileSystemView();
+        focusRowNamed(newName);
+        return;
+    case DiskRenameResult::InvalidName:
+        SayErrorInCenter(tr("The name %1 cannot be used.").arg(newName));
+        return;
+    case DiskRenameResult::TargetExists:
+        SayErrorInCenter(tr("%1 already exists.").arg(newName));
+        return;
+    case DiskRenameResult::Failed:
+        SayErrorInCenter(error);
+        return;
+    case DiskRenameResult::SourceMissing:
+        refreshFileSystemView();
+        return;
+    case DiskRenameResult::Unchanged:
+    case DiskRenameResult::Declined:
+        return;
+    }
+}
+
+void MainWindow::renameInArchive(const QString &oldName, const QString &newName)
+{
+    const QString folder = FolderPathText(currentFolderText().trimmed());
+    engine::RenameRequest request;
+    request.archive = fArcname;
+    request.folder = folder;
+    request.oldName = oldName;
+    request.newName = newName;
+    request.password = fPassword;
+    request.workFolder = m_context.workingFolder;
+    engine::RenameJob job(std::move(request), *m_context.questions);
+    if (!job.changesName())
+        return;
+    // Two entries of one path could not both be extracted.
+    if (archive.holdsName(folder, newName)) {
+        SayErrorInCenter(tr("%1 already exists.").arg(newName));
+        return;
+    }
+    RoundTimerVisible(true);
+    job.exec();
+    RoundTimerVisible(false);
+    fPassword = job.password();
+    if (job.outcome() != engine::JobOutcome::Succeeded)
+        return;
+    archive.renameFile(ArchiveModel::childPath(folder, oldName), newName);
+    archive.setArchiveDate(FileModifiedDate(fArcname));
+    FillView(currentFolderText(), false, -1, -1);
+    focusRowNamed(newName);
+}
+
+void MainWindow::focusRowNamed(const QString &name)
+{
+    const int row = view.rowOfName(name);
+    if (row >= 0)
+        grid->setCurrentIndex(gridModel->index(row, 0));
 }
 
 } // namespace bc
