@@ -25,6 +25,16 @@ inline bool selectRowsByName(const MainWindow &window, QTreeView &grid, const QS
     return true;
 }
 
+// The names of the rows the window shows, sorted.
+inline QStringList shownRowNames(const MainWindow &window)
+{
+    QStringList names;
+    for (int i = 0; i < window.folderView().rowCount(); ++i)
+        names << window.folderView().row(i)->Name;
+    names.sort();
+    return names;
+}
+
 // Shows `folder`, opens the archive `name` in it as a double-click on its row does, and
 // waits for the listing. False when the row is missing or the archive did not open.
 inline bool openArchiveByName(MainWindow &window, QTreeView &grid, const QString &folder,

@@ -137,7 +137,7 @@ QString trashOf(const QString &where)
     return QFileInfo(QFileInfo(where).path()).path();
 }
 
-// Where the freedesktop trash specification keeps trashed entries: the home trash, or
+// Where the desktop trash keeps trashed entries: the home trash, or
 // the trash of the entry's own file system at its top.
 bool isInTrash(const QString &where)
 {

@@ -14,17 +14,17 @@ const QDateTime kArchiveDate(QDate(2024, 3, 1), QTime(12, 0));
 // One listed entry: "d:path" is a folder's own entry with a date, "u:path" one without a
 // date, anything else a file, "path=size" with a chosen size. Size and date follow from
 // the text, so the same entry listed twice is equal in both listings.
-void addEntry(ArchiveModel &model, const QString &spec)
+void addEntry(ArchiveModel &model, const QString &item)
 {
-    if (spec.startsWith(u"u:")) {
-        model.addFolderEntry(spec.mid(2), {});
+    if (item.startsWith(u"u:")) {
+        model.addFolderEntry(item.mid(2), {});
         return;
     }
     console::ListEntry e;
-    e.isFolder = spec.startsWith(u"d:");
-    e.path = e.isFolder ? spec.mid(2) : spec.section(u'=', 0, 0);
+    e.isFolder = item.startsWith(u"d:");
+    e.path = e.isFolder ? item.mid(2) : item.section(u'=', 0, 0);
     e.size = e.isFolder            ? 0
-             : spec.contains(u'=') ? spec.section(u'=', 1).toLongLong()
+             : item.contains(u'=') ? item.section(u'=', 1).toLongLong()
                                    : qint64(e.path.size()) * 10 + 1;
     e.date = kArchiveDate.addSecs(e.isFolder ? e.path.size() : e.size);
     addListEntry(model, e);
@@ -33,8 +33,8 @@ void addEntry(ArchiveModel &model, const QString &spec)
 void list(ArchiveModel &model, const QStringList &entries)
 {
     model.startListing(kArchiveDate);
-    for (const QString &spec : entries)
-        addEntry(model, spec);
+    for (const QString &item : entries)
+        addEntry(model, item);
 }
 
 // Everything the window can show of the model: each folder in the model's order with

@@ -18,25 +18,25 @@ void writeText(const QString &path, const QByteArray &text)
     f.write(text);
 }
 
-// Builds a folder from specs: "name=text" a file, "name/" a folder, "name->target" a
+// Builds a folder from items: "name=text" a file, "name/" a folder, "name->target" a
 // link, "name==other" a second hard link of the file `other`.
-void build(const QString &folder, const QStringList &specs)
+void build(const QString &folder, const QStringList &items)
 {
-    for (const QString &spec : specs) {
-        if (spec.contains(QStringLiteral("->"))) {
-            const QString name = spec.section(QStringLiteral("->"), 0, 0);
-            const QString target = spec.section(QStringLiteral("->"), 1);
+    for (const QString &item : items) {
+        if (item.contains(QStringLiteral("->"))) {
+            const QString name = item.section(QStringLiteral("->"), 0, 0);
+            const QString target = item.section(QStringLiteral("->"), 1);
             QVERIFY(QFile::link(target, folder + u'/' + name));
-        } else if (spec.contains(QStringLiteral("=="))) {
-            const QString name = spec.section(QStringLiteral("=="), 0, 0);
-            const QString other = spec.section(QStringLiteral("=="), 1);
+        } else if (item.contains(QStringLiteral("=="))) {
+            const QString name = item.section(QStringLiteral("=="), 0, 0);
+            const QString other = item.section(QStringLiteral("=="), 1);
             QCOMPARE(::link(QFile::encodeName(folder + u'/' + other).constData(),
                             QFile::encodeName(folder + u'/' + name).constData()),
                      0);
-        } else if (spec.endsWith(u'/')) {
-            QVERIFY(QDir().mkpath(folder + u'/' + spec));
+        } else if (item.endsWith(u'/')) {
+            QVERIFY(QDir().mkpath(folder + u'/' + item));
         } else {
-            writeText(folder + u'/' + spec.section(u'=', 0, 0), spec.section(u'=', 1).toUtf8());
+            writeText(folder + u'/' + item.section(u'=', 0, 0), item.section(u'=', 1).toUtf8());
         }
     }
 }

@@ -27,14 +27,7 @@ private:
     QTreeView *m_grid = nullptr;
     QString m_dir;
 
-    QStringList shownNames() const
-    {
-        QStringList names;
-        for (int i = 0; i < m_window->folderView().rowCount(); ++i)
-            names << m_window->folderView().row(i)->Name;
-        names.sort();
-        return names;
-    }
+    QStringList shownNames() const { return test::shownRowNames(*m_window); }
 
     void focusRow(const QString &name)
     {
