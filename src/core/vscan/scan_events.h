@@ -3,6 +3,7 @@
 #include "core/vscan/scan_task.h"
 
 #include <QObject>
+#include <QString>
 
 namespace bc::vscan {
 
@@ -34,6 +35,9 @@ signals:
     void netProblem();
     // A task list gained tasks or was cleared.
     void tasksChanged();
+    // A message the window shows for a while in its notice panel (for example why
+    // nothing is sent).
+    void notice(const QString &text);
 };
 
 } // namespace bc::vscan

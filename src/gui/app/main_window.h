@@ -98,6 +98,9 @@ public:
     void DeleteFileArchExecute();
     // Puts the name edit over the focused file's row; Enter renames, Escape leaves it.
     void RenameExecute();
+    // Checks the selected entries of the open archive with the scanning service, in
+    // the scan window (main_window_vscan.cpp).
+    void startVirusScan();
 
     // The grid.
     void gridHeaderClick(int column);

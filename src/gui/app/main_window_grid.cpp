@@ -90,6 +90,7 @@ void MainWindow::setupGrid()
     connect(action("DeleteFileArch"), &QAction::triggered, this,
             &MainWindow::DeleteFileArchExecute);
     connect(action("Rename"), &QAction::triggered, this, &MainWindow::RenameExecute);
+    connect(action("VScan"), &QAction::triggered, this, &MainWindow::startVirusScan);
     connect(action("Settings"), &QAction::triggered, m_settings, &QDialog::exec);
     connectFavoritesAndHelp();
 
