@@ -1,0 +1,66 @@
+#include "core/shell/installer_switches.h"
+
+#include "core/platform/logging.h"
+#include "core/platform/shell_launcher.h"
+#include "core/shell/desktop_entry_install.h"
+#include "core/shell/file_associations.h"
+#include "core/shell/shell_extension_installer.h"
+#include "core/util/elevation.h"
+
+namespace bc::shell {
+
+using commandline::InstallerSwitch;
+using commandline::kExitFailure;
+using commandline::kExitSuccess;
+
+namespace {
+
+int handOverElevated(const ShellProgram &program, const QString &switchText)
+{
+    return RunElevated(program.executable, switchText) ? kExitSuccess : kExitFailure;
+}
+
+int registerEverything(const ShellExtensionInstaller &installer, const ShellProgram &program,
+                       const std::function<void()> &showFirstStartManager)
+{
+    installer.registerShellExtension(true);
+    const bool entryWritten = installDesktopEntry(program);
+    if (!entryWritten)
+        qCWarning(lcBrindlecap) << "The desktop entry could not be installed in"
+                                << installFolderForThisUser();
+    if (showFirstStartManager)
+        showFirstStartManager();
+    return entryWritten ? kExitSuccess : kExitFailure;
+}
+
+} // namespace
+
+int runInstallerSwitch(InstallerSwitch which, const ShellProgram &program,
+                       const std::function<void()> &showFirstStartManager)
+{
+    const ShellExtensionInstaller installer(program);
+    switch (which) {
+    case InstallerSwitch::Install:
+        if (!installer.createStartUpKeys())
+            return handOverElevated(program, QStringLiteral("-shellreg"));
+        return registerEverything(installer, program, showFirstStartManager);
+    case InstallerSwitch::ShellReg:
+        installer.createStartUpKeys();
+        return registerEverything(installer, program, showFirstStartManager);
+    case InstallerSwitch::Uninstall: {
+        if (!platform::isUserAnAdmin())
+            return handOverElevated(program, QStringLiteral("-uninstall"));
+        const bool keysGone = installer.deleteMachineKeys();
+        installer.registerShellExtension(false);
+        FileAssociations::deleteProgId();
+        const bool entriesGone = removeInstalledDesktopEntries();
+        return keysGone && entriesGone ? kExitSuccess : kExitFailure;
+    }
+    case InstallerSwitch::DllClean:
+        installer.userKeyExists();
+        return kExitSuccess;
+    }
+    return kExitFailure;
+}
+
+} // namespace bc::shell

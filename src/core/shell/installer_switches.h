@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/commandline/start_request.h"
+#include "core/shell/shell_program.h"
+
+#include <functional>
+
+namespace bc::shell {
+
+// Carries out "-install", "-shellreg", "-uninstall" or "-dllclean" for `program` and
+// returns the exit status. `showFirstStartManager` opens the file extension manager in
+// first-start mode (after an install). Work that needs rights this process lacks is
+// handed to an elevated copy of the program; the status then says whether it started.
+int runInstallerSwitch(commandline::InstallerSwitch which, const ShellProgram &program,
+                       const std::function<void()> &showFirstStartManager);
+
+} // namespace bc::shell
