@@ -68,6 +68,17 @@ UploadFrame uploadFrame(const UploadForm &form, const QByteArray &boundary)
     return frame;
 }
 
+UploadFrame fileOnlyFrame(const QByteArray &fileName, const QByteArray &boundary)
+{
+    UploadFrame frame;
+    frame.head = "--" + boundary + kCrLf +
+                 "Content-Disposition: form-data; name=\"file\"; filename=\"" +
+                 headerSafe(fileName) + "\"" + kCrLf + "Content-Type: application/octet-stream" +
+                 kCrLf + kCrLf;
+    frame.tail = kCrLf + "--" + boundary + "--" + kCrLf;
+    return frame;
+}
+
 QByteArray uploadContentType(const QByteArray &boundary)
 {
     return "multipart/form-data;  boundary=" + boundary;

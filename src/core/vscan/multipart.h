@@ -31,6 +31,8 @@ struct UploadFrame
     QByteArray tail;
 };
 UploadFrame uploadFrame(const UploadForm &form, const QByteArray &boundary);
+// The API v3 upload's form: the one part "file" with its name and bytes.
+UploadFrame fileOnlyFrame(const QByteArray &fileName, const QByteArray &boundary);
 QByteArray uploadContentType(const QByteArray &boundary);
 
 // A value written inside a part header or a text part: quotes and line breaks are

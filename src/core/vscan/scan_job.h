@@ -3,6 +3,7 @@
 #include "core/vscan/abort_signal.h"
 #include "core/vscan/http_client.h"
 #include "core/vscan/scan_clock.h"
+#include "core/vscan/scan_notice.h"
 #include "core/vscan/scan_task.h"
 #include "core/vscan/service_config.h"
 
@@ -25,6 +26,13 @@ struct ScanContext
     std::function<void(const ScanTaskPtr &)> reportComplete;
     // Starts a job on the list's threads (jobs that start others use it).
     std::function<void(std::shared_ptr<class ScanJob>)> start;
+    // API v3: every request takes a place in the post quota first, waiting for one;
+    // false when the job was stopped meanwhile.
+    std::function<bool(AbortSignal *)> takeQuota;
+    // The service said its quota is spent: no request for a whole quota window.
+    std::function<void()> backOff;
+    // Tells the window why the scan cannot go on, once per cause.
+    std::function<void(ScanNotice)> notice;
 
     QDateTime now() const { return clock->now(); }
     // One exchange of a job with the service or the report server: the configured

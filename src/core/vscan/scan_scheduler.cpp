@@ -3,6 +3,9 @@
 #include "core/vscan/scan_events.h"
 #include "core/vscan/task_list.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace bc::vscan {
 
 ScanScheduler::ScanScheduler(ScanTaskList *list) : m_list(list) {}
@@ -48,6 +51,8 @@ void ScanScheduler::loop()
 
 void ScanScheduler::runPass()
 {
+    if (m_list->context().config.protocol == ServiceProtocol::ApiV3)
+        return runV3Pass();
     ScanEvents *events = m_list->events();
     const StateCounts counts = m_list->countStates();
     const auto count = [&](ScanState s) { return counts[size_t(s)]; };
@@ -97,6 +102,52 @@ void ScanScheduler::runPass()
             emit events->refresh(0);
             m_list->startSiteReport(task);
         }
+    }
+}
+
+void ScanScheduler::runV3Pass()
+{
+    ScanEvents *events = m_list->events();
+    ++m_pass;
+    // Hashing sends nothing: it never waits for the quota.
+    for (const ScanTaskPtr &task : m_list->allFor(ScanState::None)) {
+        if (!task->transition(ScanState::None, ScanState::GettingHash))
+            continue;
+        emit events->refresh(0);
+        m_list->startHash(task, HashChoice{});
+    }
+    // Waiting for a request, most urgent first; each pass starts one.
+    static constexpr ScanState kWaiting[] = {ScanState::ScanNeed, ScanState::RescanNeed,
+                                             ScanState::ReportAfterScan, ScanState::HaveHash};
+    static constexpr ScanState kStarted[] = {ScanState::WebRequest, ScanState::RescanRequest,
+                                             ScanState::Report, ScanState::ReportAsSite};
+    const StateCounts counts = m_list->countStates();
+    if (std::none_of(std::begin(kWaiting), std::end(kWaiting),
+                     [&](ScanState s) { return counts[size_t(s)] > 0; }))
+        return;
+    if (!m_list->context().config.ownKey) {
+        m_list->noticeOnce(ScanNotice::NoOwnKey);
+        return;
+    }
+    if (m_list->keyRefused()) {
+        // The same key would be refused again.
+        bool moved = false;
+        for (const ScanState waiting : kWaiting)
+            for (const ScanTaskPtr &task : m_list->allFor(waiting))
+                moved = task->transition(waiting, ScanState::Error) || moved;
+        if (moved)
+            emit events->refresh(0);
+        return;
+    }
+    if (!m_list->quotaNotExceeded())
+        return;
+    for (size_t i = 0; i < std::size(kWaiting); ++i) {
+        const ScanTaskPtr task = m_list->firstFor(kWaiting[i]);
+        if (!task || !task->transition(kWaiting[i], kStarted[i]))
+            continue;
+        emit events->refresh(kStarted[i] == ScanState::WebRequest ? 1 : 0);
+        m_list->startV3Job(task);
+        return;
     }
 }
 

@@ -32,6 +32,9 @@ public:
 
 private:
     void loop();
+    // The pass of API v3: every request waits for the quota, a missing or refused key
+    // sends nothing.
+    void runV3Pass();
 
     ScanTaskList *m_list;
     int m_pass = 0;

@@ -50,6 +50,18 @@ QString normalisedRoot(const QString &text, bool plainHttpAllowed)
     return root;
 }
 
+// Same scheme, host and port as `rootText`, and no user info.
+bool sameOrigin(const QUrl &url, const QString &rootText)
+{
+    const QUrl root(rootText);
+    if (!url.isValid() || !url.userInfo().isEmpty())
+        return false;
+    const int defaultPort = root.scheme() == u"https" ? 443 : 80;
+    return url.scheme().compare(root.scheme(), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(root.host(), Qt::CaseInsensitive) == 0 &&
+           url.port(defaultPort) == root.port(defaultPort);
+}
+
 } // namespace
 
 QString ServiceConfig::siteReportUrl(const QString &sha256) const
@@ -59,13 +71,17 @@ QString ServiceConfig::siteReportUrl(const QString &sha256) const
 
 bool ServiceConfig::isSiteAddress(const QUrl &url) const
 {
-    const QUrl root(siteRoot);
-    if (!url.isValid() || !url.userInfo().isEmpty())
-        return false;
-    const int defaultPort = root.scheme() == u"https" ? 443 : 80;
-    return url.scheme().compare(root.scheme(), Qt::CaseInsensitive) == 0 &&
-           url.host().compare(root.host(), Qt::CaseInsensitive) == 0 &&
-           url.port(defaultPort) == root.port(defaultPort);
+    return sameOrigin(url, siteRoot);
+}
+
+bool ServiceConfig::isApiAddress(const QUrl &url) const
+{
+    return sameOrigin(url, apiRoot);
+}
+
+QString ServiceConfig::filePageUrl(const QString &sha256) const
+{
+    return siteRoot + QStringLiteral("/gui/file/") + sha256.toLower();
 }
 
 QString ServiceConfig::siteAddress(const QString &path) const
@@ -136,6 +152,10 @@ ServiceConfig ServiceConfig::load()
         c.apiKey = key.toLower();
     else if (const QString user = storedApiKey(); !user.isEmpty())
         c.apiKey = user;
+    c.ownKey = c.apiKey != builtInApiKey();
+    const QString protocolFromEnv = qEnvironmentVariable("BRINDLECAP_VSCAN_PROTOCOL");
+    c.protocol = protocolFromName(protocolFromEnv)
+                     .value_or(storedProtocol().value_or(defaultProtocol(c.ownKey)));
     return c;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/vscan/service_protocol.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -12,6 +14,7 @@ namespace bc::vscan {
 //   "VScanReportServer" BRINDLECAP_VSCAN_REPORT   the report server; empty: no reports
 //   "VScanApiKey"       BRINDLECAP_VSCAN_APIKEY   the API key
 //   "VScanCaFile"       BRINDLECAP_VSCAN_CA_FILE  authorities trusted besides the system's
+//   "VScanProtocol"     BRINDLECAP_VSCAN_PROTOCOL "v3" or "v2"; absent: v3 with an own key
 struct ServiceConfig
 {
     QString apiRoot;      // "https://host", no trailing slash
@@ -19,6 +22,18 @@ struct ServiceConfig
     QString reportServer; // "http://host/" or empty
     QString apiKey;
     QString caFile; // a PEM file; empty: the system's authorities alone
+    ServiceProtocol protocol = ServiceProtocol::ApiV2AndSite;
+    bool ownKey = false; // apiKey is the user's, not the built-in one
+
+    // API v3: the root + "/api/v3" + path.
+    QString apiV3Url(const QString &path) const
+    {
+        return apiRoot + QStringLiteral("/api/v3") + path;
+    }
+    // True when `url` points at the API's host: same scheme, host and port as its root.
+    bool isApiAddress(const QUrl &url) const;
+    // The file's page on the service's site, which the window opens.
+    QString filePageUrl(const QString &sha256) const;
 
     QString apiReportUrl() const { return apiRoot + QStringLiteral("/vtapi/v2/file/report"); }
     QString siteReportUrl(const QString &sha256) const;

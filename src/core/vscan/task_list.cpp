@@ -9,6 +9,9 @@
 #include "core/vscan/scan_events.h"
 #include "core/vscan/site_load_job.h"
 #include "core/vscan/site_report_job.h"
+#include "core/vscan/v3_report_job.h"
+#include "core/vscan/v3_rescan_job.h"
+#include "core/vscan/v3_upload_job.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +47,15 @@ ScanTaskList::ScanTaskList(const ServiceConfig &config, const ScanTimings &timin
         if (!m_context->config.reportServer.isEmpty())
             startJob(std::make_shared<ReportSenderJob>(m_context, task), nullptr);
     };
+    context->takeQuota = [this](AbortSignal *abort) {
+        // Waits in short pauses, so that Stop and a moved clock are seen soon.
+        while (!m_quota.take(m_context->now()))
+            if (!abort->pause(m_context->timings.pollPauseMs))
+                return false;
+        return !abort->isAborted();
+    };
+    context->backOff = [this] { m_quota.fill(m_context->now()); };
+    context->notice = [this](ScanNotice notice) { noticeOnce(notice); };
     m_context = context;
     // Hash and site jobs start for every waiting task at once; most of them wait on
     // the network, not the processor.
@@ -218,6 +230,30 @@ void ScanTaskList::checkRescan(const ScanTaskPtr &task)
     });
     if (startPoll)
         startJob(std::make_shared<RescanPollJob>(m_context, task), task);
+}
+
+void ScanTaskList::startV3Job(const ScanTaskPtr &task)
+{
+    switch (task->state()) {
+    case ScanState::ReportAsSite:
+    case ScanState::Report:
+        startJob(std::make_shared<V3ReportJob>(m_context, task), task);
+        break;
+    case ScanState::WebRequest:
+        startJob(std::make_shared<V3UploadJob>(m_context, task), task);
+        break;
+    case ScanState::RescanRequest:
+        startJob(std::make_shared<V3RescanJob>(m_context, task), task);
+        break;
+    default:
+        break;
+    }
+}
+
+void ScanTaskList::noticeOnce(ScanNotice notice)
+{
+    if (!m_noticed[size_t(notice)].exchange(true))
+        emit m_events->notice(noticeText(notice));
 }
 
 void ScanTaskList::stop(const ScanTaskPtr &task)

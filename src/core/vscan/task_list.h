@@ -3,11 +3,13 @@
 #include "core/vscan/file_hashes.h"
 #include "core/vscan/post_quota.h"
 #include "core/vscan/scan_job.h"
+#include "core/vscan/scan_notice.h"
 
 #include <QObject>
 #include <QThreadPool>
 
 #include <array>
+#include <atomic>
 
 namespace bc::vscan {
 
@@ -62,6 +64,14 @@ public:
     // Gives up a rescan after the limit, else polls unless a poll is running.
     void checkRescan(const ScanTaskPtr &task);
 
+    // API v3: the job for the task's state (ReportAsSite or Report: the file's report;
+    // WebRequest: the upload; RescanRequest: the reanalysis).
+    void startV3Job(const ScanTaskPtr &task);
+    // Tells the window a cause once for the life of the list.
+    void noticeOnce(ScanNotice notice);
+    // The service refused the key: nothing more is sent with it.
+    bool keyRefused() const { return m_noticed[size_t(ScanNotice::KeyRefused)].load(); }
+
     // The user's Stop and Rescan.
     void stop(const ScanTaskPtr &task);
     void rescan(const ScanTaskPtr &task);
@@ -79,6 +89,7 @@ private:
     QList<ScanTaskPtr> m_tasks;
     QList<std::weak_ptr<ScanJob>> m_jobs;
     bool m_closing = false;
+    std::array<std::atomic<bool>, kScanNoticeCount> m_noticed{};
     QThreadPool m_pool;
 };
 

@@ -304,6 +304,86 @@ QList<Engine> cleanEngines(int count, int from)
     return engines;
 }
 
+namespace v3 {
+
+namespace {
+QJsonObject resultsOf(const QList<Engine> &engines)
+{
+    QJsonObject results;
+    for (const Engine &e : engines)
+        results.insert(e.name,
+                       QJsonObject{{"category", e.result.isEmpty() ? "undetected" : "malicious"},
+                                   {"engine_name", e.name},
+                                   {"engine_version", "1.0"},
+                                   {"engine_update", "20240130"},
+                                   {"method", "blacklist"},
+                                   {"result", e.result.isEmpty() ? QJsonValue(QJsonValue::Null)
+                                                                 : QJsonValue(e.result)}});
+    return results;
+}
+
+QJsonObject statsOf(const QList<Engine> &engines)
+{
+    int malicious = 0;
+    for (const Engine &e : engines)
+        malicious += e.result.isEmpty() ? 0 : 1;
+    return {{"harmless", 0},          {"type-unsupported", 0},
+            {"suspicious", 0},        {"confirmed-timeout", 0},
+            {"timeout", 0},           {"failure", 0},
+            {"malicious", malicious}, {"undetected", int(engines.size()) - malicious}};
+}
+} // namespace
+
+QByteArray file(const QString &sha256, const QList<Engine> &engines, qint64 analysisDate)
+{
+    return json(
+        {{"data",
+          QJsonObject{
+              {"type", "file"},
+              {"id", sha256},
+              {"links", QJsonObject{{"self", "https://scan.example/api/v3/files/" + sha256}}},
+              {"attributes", QJsonObject{{"sha256", sha256},
+                                         {"last_analysis_date", analysisDate},
+                                         {"last_analysis_stats", statsOf(engines)},
+                                         {"last_analysis_results", resultsOf(engines)}}}}}});
+}
+
+QByteArray fileNotAnalysed(const QString &sha256)
+{
+    return json({{"data", QJsonObject{{"type", "file"},
+                                      {"id", sha256},
+                                      {"attributes", QJsonObject{{"sha256", sha256}}}}}});
+}
+
+QByteArray analysis(const QString &id, const QString &status, const QList<Engine> &engines)
+{
+    QJsonObject attributes{{"date", 1706695600}, {"status", status}};
+    attributes.insert("stats", statsOf(status == u"completed" ? engines : QList<Engine>{}));
+    attributes.insert("results", resultsOf(status == u"completed" ? engines : QList<Engine>{}));
+    return json(
+        {{"data", QJsonObject{{"type", "analysis"}, {"id", id}, {"attributes", attributes}}},
+         {"meta", QJsonObject{{"file_info", QJsonObject{{"size", 20}}}}}});
+}
+
+QByteArray analysisRef(const QString &id)
+{
+    return json({{"data", QJsonObject{{"type", "analysis"}, {"id", id}}}});
+}
+
+QByteArray uploadUrl(const QString &url)
+{
+    return json({{"data", url}});
+}
+
+FakeReply error(int status, const QByteArray &code, const QByteArray &message)
+{
+    return FakeReply(status,
+                     json({{"error", QJsonObject{{"code", QString::fromLatin1(code)},
+                                                 {"message", QString::fromLatin1(message)}}}}));
+}
+
+} // namespace v3
+
 } // namespace service
 
 } // namespace bc::test

@@ -113,6 +113,24 @@ QByteArray analysis(const QString &status, const QList<Engine> &engines);
 // The analysis page.
 QByteArray analysisPage(int positives, int total, const QString &date);
 QList<Engine> cleanEngines(int count, int from = 0);
+
+// API v3 answers: JSON:API objects, errors as {"error": {"code", "message"}}. An engine
+// with a result is "malicious", one without "undetected".
+namespace v3 {
+// GET /api/v3/files/{id}: the file object with its last analysis.
+QByteArray file(const QString &sha256, const QList<Engine> &engines,
+                qint64 analysisDate = 1706692000);
+// The file object of a file whose first analysis has not finished.
+QByteArray fileNotAnalysed(const QString &sha256);
+// An analysis object; engines only when completed.
+QByteArray analysis(const QString &id, const QString &status, const QList<Engine> &engines = {});
+// The answer of an upload or a reanalysis: the analysis descriptor.
+QByteArray analysisRef(const QString &id);
+// GET /api/v3/files/upload_url.
+QByteArray uploadUrl(const QString &url);
+// An error answer with its status.
+FakeReply error(int status, const QByteArray &code, const QByteArray &message = "error");
+} // namespace v3
 } // namespace service
 
 } // namespace bc::test
