@@ -22,6 +22,7 @@ expected=(
     share/mime/packages/brindlecap.xml
     share/man/man1/arc.1.gz
     share/icons/hicolor/scalable/apps/brindlecap.svg
+    share/polkit-1/actions/org.brindlecap.policy
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/brindlecap.png")
@@ -39,6 +40,8 @@ grep -q '^MimeType=.*application/x-brindlecap-arc;.*application/zip;' "$entry" \
     || fail "the entry lacks the archive types"
 grep -q '^X-Brindlecap-Installed' "$entry" && fail "the packaged entry carries the installer's mark"
 
+grep -q '>/usr/bin/brindlecap</annotate>' "$root/share/polkit-1/actions/org.brindlecap.policy" \
+    || fail "the pkexec policy does not name the installed program"
 zcat "$root/share/man/man1/arc.1.gz" | grep -q '^\.TH ARC 1' || fail "the manual page is broken"
 
 # The .arc type, from the MIME package alone, in a data folder of its own.
@@ -65,5 +68,8 @@ for f in "${expected[@]}"; do
     grep -q " \./usr/$f\$" "$work/listing" || fail "not in the package: usr/$f"
 done
 [[ "$(dpkg-deb -f "$deb" Package)" == brindlecap ]] || fail "wrong package name"
+dpkg-deb -x "$deb" "$work/unpacked"
+grep -q '>/usr/bin/brindlecap</annotate>' "$work/unpacked/usr/share/polkit-1/actions/org.brindlecap.policy" \
+    || fail "the packaged pkexec policy does not name /usr/bin/brindlecap"
 dpkg-deb -f "$deb" Depends | grep -q '7zip' || fail "the package does not depend on 7zip"
 echo "package: $(basename "$deb")"

@@ -6,7 +6,7 @@ namespace bc::shell {
 
 QStringList associationRowExtensions()
 {
-    QStringList rows = ArchiveExtensions();
+    QStringList rows = archiveExtensions();
     rows.removeAll(QStringLiteral("iso"));
     rows.removeAll(QStringLiteral("msi"));
     return rows;

@@ -76,7 +76,7 @@ bool isInstalledByProgram(const QString &file)
 QStringList archiveMimeTypes()
 {
     QStringList types;
-    for (const QString &ext : ArchiveExtensions()) {
+    for (const QString &ext : archiveExtensions()) {
         for (const QString &type : mimeTypesForExtension(ext)) {
             if (!types.contains(type))
                 types << type;

@@ -204,7 +204,7 @@ void FileAssociations::checkRegisteredAssociations()
 int FileAssociations::countAssociated() const
 {
     int count = 0;
-    for (const QString &ext : ArchiveExtensions())
+    for (const QString &ext : archiveExtensions())
         count += isAssociated(u'.' + ext) ? 1 : 0;
     return count;
 }

@@ -38,7 +38,7 @@ bool ShellExtensionInstaller::createStartUpKeys() const
         return false;
     bool ok = appPaths->writeString(QString(), m_program.executable);
     ok = appPaths->writeString(QStringLiteral("Path"),
-                               FolderPathText(m_program.folderWithSeparator())) &&
+                               folderPathText(m_program.folderWithSeparator())) &&
          ok;
     if (!ok)
         return false;

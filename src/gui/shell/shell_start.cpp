@@ -27,6 +27,11 @@ bool showAssociationManager(QWidget *parent, bool firstStart, const QString &che
     return !dialog.saveFailed();
 }
 
+bool showAssociationManager(QWidget *parent)
+{
+    return showAssociationManager(parent, false, QString(), shell::ShellProgram::current());
+}
+
 int runInstaller(commandline::InstallerSwitch which, const shell::ShellProgram &program)
 {
     bool managerOk = true;

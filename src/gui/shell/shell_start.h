@@ -25,5 +25,7 @@ int runAssociationManager(bool firstStart, const QString &checks,
 // firstStart false. Returns false when a save could not be completed.
 bool showAssociationManager(QWidget *parent, bool firstStart, const QString &checks,
                             const shell::ShellProgram &program);
+// The main window's "File extension manager" action: normal mode for the running program.
+bool showAssociationManager(QWidget *parent);
 
 } // namespace bc

@@ -6,6 +6,7 @@
 //   ShellTestEnv env;                          // per test function (init)
 //   env.program("/opt/b/brindlecap")           // a ShellProgram in that folder
 
+#include "core/shell/mimeapps_list.h"
 #include "core/shell/shell_program.h"
 
 #include <QDir>
@@ -66,9 +67,8 @@ public:
               QStringLiteral("[Desktop Entry]\nType=Application\nName=Other\nExec=other %F\n"
                              "MimeType=%1;\n")
                   .arg(mimeType));
-        const QString list = path("config/mimeapps.list");
-        write(list,
-              read(list) + QStringLiteral("\n[Default Applications]\n%1=%2;\n").arg(mimeType, id));
+        const QString list = path(QStringLiteral("config/mimeapps.list"));
+        write(list, withDefaultApplication(read(list), {mimeType}, id));
     }
 
     // `xdg-mime query default <type>`; nullopt when xdg-mime is not installed.

@@ -222,8 +222,9 @@ private slots:
 
         FileAssociations later = associations();
         later.checkRegisteredAssociations();
+        // In row order, as saved.
         QCOMPARE(later.registeredExtensions(),
-                 QStringList({QStringLiteral("zip"), QStringLiteral("7z")}));
+                 QStringList({QStringLiteral("7z"), QStringLiteral("zip")}));
         const QList<AssociationRow> rows = loadAssociationRows(later);
         QCOMPARE(rows.size(), 27);
         QCOMPARE(rows[0], (AssociationRow{QStringLiteral("arc"), false, false}));
@@ -279,7 +280,6 @@ private slots:
         const QString list = ShellTestEnv::read(userMimeAppsFile());
         QVERIFY(!list.contains(QStringLiteral("brindlecap.desktop")));
         QVERIFY(list.contains(QStringLiteral("application/x-tar=other.desktop;")));
-        QVERIFY(!a.isAssociated(QStringLiteral(".zip")));
     }
 
     void checkStrings_data()

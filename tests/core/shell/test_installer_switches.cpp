@@ -1,4 +1,5 @@
 #include "common/recording_shell_launcher.h"
+#include "core/platform/desktop_entries.h"
 #include "core/platform/registry.h"
 #include "core/platform/shell_launcher.h"
 #include "core/settings/settings.h"

@@ -48,23 +48,29 @@ void toggleRow(AssociationDialog &dialog, const QString &ext)
     QTest::keyClick(dialog.lv, Qt::Key_Space);
 }
 
-// Calls `act` with the manager once it shows modally; `shown` tells whether it did.
-void whenManagerShows(const std::function<void(AssociationDialog &)> &act, bool *shown)
+// Watches for the manager to show modally and calls `act` with it; stops with the test.
+class ManagerWatch
 {
-    *shown = false;
-    auto *timer = new QTimer;
-    int tries = 0;
-    QObject::connect(timer, &QTimer::timeout, [=]() mutable {
-        if (auto *dialog = qobject_cast<AssociationDialog *>(QApplication::activeModalWidget())) {
-            *shown = true;
-            timer->deleteLater();
-            act(*dialog);
-        } else if (++tries > 250) {
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
-}
+public:
+    explicit ManagerWatch(std::function<void(AssociationDialog &)> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<AssociationDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            m_timer.stop();
+            shown = true;
+            m_act(*dialog);
+        });
+        m_timer.start(20);
+    }
+
+    bool shown = false;
+
+private:
+    std::function<void(AssociationDialog &)> m_act;
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -220,24 +226,25 @@ private slots:
     void firstStartAsksOnlyOnce()
     {
         const ShellProgram program = m_env->program();
-        bool shown = false;
         QString heading;
-        whenManagerShows(
-            [&](AssociationDialog &dialog) {
+        QString checks;
+        {
+            ManagerWatch watch([&](AssociationDialog &dialog) {
                 heading = dialog.lbl1->text();
-                QCOMPARE(dialog.checks(), QString(27, u'1'));
+                checks = dialog.checks();
                 QTest::mouseClick(dialog.btn_OK, Qt::LeftButton);
-            },
-            &shown);
-        QCOMPARE(runAssociationManager(true, QString(), program), 0);
-        QVERIFY(shown);
+            });
+            QCOMPARE(runAssociationManager(true, QString(), program), 0);
+            QVERIFY(watch.shown);
+        }
+        QCOMPARE(checks, QString(27, u'1'));
         QCOMPARE(heading, QStringLiteral("You can set Brindlecap\nas default for archives:"));
         FileAssociations associations(program);
         QCOMPARE(associations.countAssociated(), 27);
 
-        whenManagerShows([](AssociationDialog &dialog) { dialog.reject(); }, &shown);
+        ManagerWatch watch([](AssociationDialog &dialog) { dialog.reject(); });
         QCOMPARE(runAssociationManager(true, QString(), program), 0);
-        QVERIFY(!shown);
+        QVERIFY(!watch.shown);
     }
 
     // One type of the 29 associated, even one without a row: the first start neither asks
@@ -253,10 +260,9 @@ private slots:
         const QString userHive = ShellTestEnv::read(hive);
         const QString list =
             ShellTestEnv::read(m_env->path(QStringLiteral("config/mimeapps.list")));
-        bool shown = false;
-        whenManagerShows([](AssociationDialog &dialog) { dialog.reject(); }, &shown);
+        ManagerWatch watch([](AssociationDialog &dialog) { dialog.reject(); });
         QCOMPARE(runAssociationManager(true, QString(), program), 0);
-        QVERIFY(!shown);
+        QVERIFY(!watch.shown);
         QCOMPARE(ShellTestEnv::read(hive), userHive);
         QCOMPARE(ShellTestEnv::read(m_env->path(QStringLiteral("config/mimeapps.list"))), list);
     }
@@ -264,16 +270,13 @@ private slots:
     // "-ext 110": the manager opens with the rows from the string, whatever is associated.
     void checkStringFromTheCommandLine()
     {
-        bool shown = false;
         QString checks;
-        whenManagerShows(
-            [&](AssociationDialog &dialog) {
-                checks = dialog.checks();
-                dialog.reject();
-            },
-            &shown);
+        ManagerWatch watch([&](AssociationDialog &dialog) {
+            checks = dialog.checks();
+            dialog.reject();
+        });
         QCOMPARE(runAssociationManager(false, QStringLiteral("110"), m_env->program()), 0);
-        QVERIFY(shown);
+        QVERIFY(watch.shown);
         QCOMPARE(checks, QStringLiteral("11") + QString(25, u'0'));
     }
 
@@ -283,12 +286,10 @@ private slots:
     {
         RecordingShellLauncher launcher;
         const ShellProgram program = m_env->program();
-        bool shown = false;
-        whenManagerShows(
-            [](AssociationDialog &dialog) { QTest::mouseClick(dialog.btn_OK, Qt::LeftButton); },
-            &shown);
+        ManagerWatch watch(
+            [](AssociationDialog &dialog) { QTest::mouseClick(dialog.btn_OK, Qt::LeftButton); });
         QCOMPARE(runInstaller(commandline::InstallerSwitch::Install, program), 0);
-        QVERIFY(shown);
+        QVERIFY(watch.shown);
         QVERIFY(launcher.calls.isEmpty());
         const auto entry =
             platform::defaultApplicationFor(QStringLiteral("application/x-7z-compressed"));
