@@ -1,6 +1,7 @@
 // What the scan window shows for a task, read from its rows (the model and the painted
 // cells), without the scanning service.
 #include "core/vscan/scan_task.h"
+#include "gui/vscan/scan_pictures.h"
 #include "gui/vscan/scan_row_delegate.h"
 #include "gui/vscan/scan_rows.h"
 #include "gui/vscan/scan_texts.h"
@@ -80,6 +81,7 @@ private slots:
     void engineRowsAreRebuiltAndRemoved();
     void transferCellPaintsItsBar();
     void fileRowMarkedWhileItOrAnEngineRowIsSelected();
+    void everyPictureIsThere();
 };
 
 void TestScanRows::fileIcons_data()
@@ -397,6 +399,30 @@ void TestScanRows::fileRowMarkedWhileItOrAnEngineRowIsSelected()
     QCOMPARE(corner(file), white);
     // The state column is never marked.
     QCOMPARE(corner(model.index(1, 1)), white);
+}
+
+void TestScanRows::everyPictureIsThere()
+{
+    for (int i = 0; i < scanwindow::kRowIconCount; ++i) {
+        const QIcon icon = scanwindow::rowIcon(RowIcon(i));
+        QVERIFY2(!icon.isNull(), qPrintable(QString::number(i)));
+        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(16, 16)});
+    }
+    QVERIFY(scanwindow::rowIcon(RowIcon(scanwindow::kRowIconCount)).isNull());
+    QSet<QByteArray> frames;
+    for (int frame = 1; frame <= scanwindow::kRadarFrames; ++frame) {
+        const QPixmap picture = scanwindow::radarFrame(frame);
+        QCOMPARE(picture.size(), QSize(42, 42));
+        const QImage image = picture.toImage();
+        frames.insert(
+            QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
+    }
+    QCOMPARE(frames.size(), scanwindow::kRadarFrames); // seven different frames
+    QVERIFY(scanwindow::radarFrame(0).isNull());
+    QVERIFY(scanwindow::radarFrame(8).isNull());
+    for (const char *button : {"btnClear", "btnRescan", "btnInfoFromSite", "btnCancel", "btnClose"})
+        QVERIFY2(!scanwindow::toolIcon(QLatin1String(button)).isNull(), button);
+    QVERIFY(!scanwindow::aboutPicture().isNull());
 }
 
 QTEST_MAIN(TestScanRows)

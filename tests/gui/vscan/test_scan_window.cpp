@@ -201,6 +201,9 @@ void TestScanWindow::panelsFollowTheScanReports()
     QVERIFY(!about->isHidden());
     QVERIFY(progress->isHidden());
     QCOMPARE(processText(), QStringLiteral("Wait..."));
+    // The radar turns on its own.
+    const int frame = m_window->radarFrameShown();
+    QTRY_VERIFY(m_window->radarFrameShown() != frame);
 
     auto task = std::make_shared<vscan::ScanTask>(m_env->filePath(QStringLiteral("big.iso")),
                                                   ScanState::WebRequest);
@@ -223,9 +226,9 @@ void TestScanWindow::panelsFollowTheScanReports()
     };
     for (const auto &step : steps) {
         emit events->progress(step.percent);
-        QTRY_COMPARE(bar->value(), step.percent);
+        // Every step moves the bar or the label, so both together show it was handled.
+        QTRY_VERIFY(bar->value() == step.percent && processText() == QLatin1String(step.label));
         QCOMPARE(bar->maximum(), 100);
-        QCOMPARE(processText(), QLatin1String(step.label));
     }
     emit events->refresh(2);
     QTRY_COMPARE(processText(), QStringLiteral("Scan results received"));
