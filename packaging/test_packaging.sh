@@ -46,15 +46,17 @@ zcat "$root/share/man/man1/arc.1.gz" | grep -q '^\.TH ARC 1' || fail "the manual
 
 # The .arc type, from the MIME package alone, in a data folder of its own.
 mkdir -p "$work/xdg/mime/packages" "$work/home" "$work/src"
-cp "$root/share/mime/packages/brindlecap.xml" "$work/xdg/mime/packages/"
-update-mime-database "$work/xdg/mime"
 echo "some text" >"$work/src/note.txt"
-"$arc" a -i0 "$work/sample.arc" -dp "$work/src" note.txt >/dev/null
+"$arc" a -i0 "$work/sample.arc" "-dp$work/src" note.txt >/dev/null
 cp "$work/sample.arc" "$work/renamed.backup"
 query() {
     env -u KDE_FULL_SESSION XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME="$work/home" \
         XDG_DATA_DIRS="$work/xdg:/usr/share" xdg-mime query filetype "$1"
 }
+[[ "$(query "$work/renamed.backup")" != application/x-brindlecap-arc ]] \
+    || fail "the type is known before its package is installed"
+cp "$root/share/mime/packages/brindlecap.xml" "$work/xdg/mime/packages/"
+XDG_DATA_DIRS="$work/xdg" update-mime-database "$work/xdg/mime"
 [[ "$(query "$work/sample.arc")" == application/x-brindlecap-arc ]] \
     || fail "sample.arc is $(query "$work/sample.arc")"
 [[ "$(query "$work/renamed.backup")" == application/x-brindlecap-arc ]] \

@@ -295,7 +295,7 @@ private slots:
             platform::defaultApplicationFor(QStringLiteral("application/x-7z-compressed"));
         QVERIFY(entry);
         QCOMPARE(entry->id, QStringLiteral("brindlecap.desktop"));
-        QCOMPARE(entry->exec.section(u' ', 0, 0), u'"' + program.executable + u'"');
+        QCOMPARE(platform::commandLineFor(*entry, {}).value(0), program.executable);
         if (const auto answer =
                 ShellTestEnv::xdgDefault(QStringLiteral("application/x-7z-compressed")))
             QCOMPARE(*answer, QStringLiteral("brindlecap.desktop"));
