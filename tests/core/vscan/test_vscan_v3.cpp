@@ -245,9 +245,10 @@ void TestVScanV3::largeFileGoesThroughTheUploadAddress()
 
 void TestVScanV3::uploadAddressElsewhereSendsNothing_data()
 {
-    QTest::addColumn<QString>("address"); // %1: the fake's port
-    QTest::newRow("another host") << "http://127.0.0.2:%1/upload";
-    QTest::newRow("another port") << "http://127.0.0.1:9/upload";
+    // %1: the service's port; %2: the port of another server that would take the file.
+    QTest::addColumn<QString>("address");
+    QTest::newRow("another host name") << "http://localhost:%1/upload";
+    QTest::newRow("another port") << "http://127.0.0.1:%2/upload";
     QTest::newRow("user info") << "http://user@127.0.0.1:%1/upload";
     QTest::newRow("another scheme") << "ftp://127.0.0.1:%1/upload";
     QTest::newRow("empty") << "";
@@ -257,16 +258,22 @@ void TestVScanV3::uploadAddressElsewhereSendsNothing()
 {
     QFETCH(QString, address);
     FakeService fake;
+    FakeService elsewhere;
     fake.on("GET", kFiles, {v3::error(404, "NotFoundError")});
     fake.on("GET", kUploadUrl,
-            {v3::uploadUrl(address.contains(u"%1") ? address.arg(fake.port()) : address)});
+            {v3::uploadUrl(QString(address)
+                               .replace(QStringLiteral("%1"), QString::number(fake.port()))
+                               .replace(QStringLiteral("%2"), QString::number(elsewhere.port())))});
     fake.on("POST", "/", {v3::analysisRef(kAnalysisId)});
+    elsewhere.on("POST", "/", {v3::analysisRef(kAnalysisId)});
     ScanFixture f(v3Config(fake.root()));
     const ScanTaskPtr task =
         f.add(QStringLiteral("big.bin"), QByteArray(kV3DirectUploadLimit + 1, 'x'));
     QVERIFY(f.reaches(task, ScanState::Error, 60000));
+    QCOMPARE(countOf(fake, "GET", kUploadUrl), 1);
     for (const auto &r : fake.requests())
         QCOMPARE(r.method, QByteArray("GET"));
+    QCOMPARE(elsewhere.requests().size(), 0);
 }
 
 void TestVScanV3::rescanCompletes()
