@@ -136,6 +136,12 @@ void ScanWindow::buildLayout()
     vt2->setRootIsDecorated(true);
     vt2->setUniformRowHeights(true);
     vt2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The rows mark the selection themselves; the tree's own highlight (the branch area
+    // included) stays white.
+    QPalette plain = vt2->palette();
+    plain.setColor(QPalette::Highlight, Qt::white);
+    plain.setColor(QPalette::HighlightedText, Qt::black);
+    vt2->setPalette(plain);
     vt2->header()->setDefaultAlignment(Qt::AlignCenter);
     vt2->header()->setStretchLastSection(false);
     vt2->header()->setSectionsMovable(false);

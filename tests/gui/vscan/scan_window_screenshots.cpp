@@ -6,6 +6,7 @@
 #include "core/settings/language_dispatcher.h"
 #include "core/vscan/scan_events.h"
 #include "core/vscan/task_list.h"
+#include "gui/vscan/scan_tree_model.h"
 #include "gui/vscan/scan_window.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QTest>
 #include <QTranslator>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -119,6 +121,9 @@ int main(int argc, char **argv)
         task(QStringLiteral("keygen.exe"), ScanState::ReportAsSitePositive,
              engines({"Aurora", "Kestrel"}, {"HackTool.Keygen", "PUA.Crack"})),
     };
+    tasks[0]->modify([](ScanTaskData &d) {
+        d.permalink = QStringLiteral("https://www.virustotal.com/file/0c5e/analysis/1765600000/");
+    });
     for (const ScanTaskPtr &t : tasks)
         list->addTask(t);
     QCoreApplication::processEvents();
@@ -129,6 +134,10 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     window->showInFront();
     window->resize(510, 472);
+    // The first file clicked, as a user looking at its detections would.
+    auto *tree = window->findChild<QTreeView *>(QStringLiteral("vt2"));
+    const QRect first = tree->visualRect(window->model()->index(0, 0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, first.center());
 
     ScanWindowRussian russian;
     bool ok = true;
