@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeView>
 #include <QtTest>
 
@@ -136,6 +137,7 @@ private slots:
     void stopAndClearWhileWorkersRun();
     void exitOnlyHidesAndKeepsTheTasks();
     void linkOpensTheConfiguredSite();
+    void languageSwitchRetranslates();
 };
 
 void TestScanWindow::verdicts_data()
@@ -261,6 +263,7 @@ void TestScanWindow::rescanWithAndWithoutARow()
     QTest::mouseClick(button("btnRescan"), Qt::LeftButton);
     QVERIFY(notice()->isVisible());
     QCOMPARE(notice()->text(), QStringLiteral("No file selected"));
+    QCOMPARE(notice()->width(), 252); // a short notice gets the narrowest panel
     QTRY_VERIFY_WITH_TIMEOUT(notice()->isHidden(), 3000);
     QCOMPARE(m_fake->requests().size(), 0);
 
@@ -396,6 +399,49 @@ void TestScanWindow::linkOpensTheConfiguredSite()
                 ->text()
                 .startsWith(QStringLiteral("http://127.0.0.1:9")));
     qunsetenv("BRINDLECAP_VSCAN_REPORT");
+}
+
+namespace {
+
+// Marks every text of the scan window, so that a test sees which ones were read again.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return qstrcmp(context, "bc::ScanWindow") == 0
+                   ? QStringLiteral("<%1>").arg(QString::fromUtf8(source))
+                   : QString();
+    }
+};
+
+} // namespace
+
+void TestScanWindow::languageSwitchRetranslates()
+{
+    m_window->addNewTask(QString());
+    auto task = std::make_shared<vscan::ScanTask>(m_env->filePath(QStringLiteral("x.exe")),
+                                                  ScanState::Error);
+    m_window->taskList()->addTask(task);
+    QTRY_COMPARE(model()->rowCount(), 1);
+    emit m_window->taskList()->events()->progress(41);
+    QTRY_COMPARE(processText(), QStringLiteral("Receiving results..."));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Brindlecap - virus scan"));
+
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking); // sends the language change
+    QTRY_COMPARE(m_window->windowTitle(), QStringLiteral("Brindlecap - <virus scan>"));
+    QCOMPARE(button("btnRescan")->toolTip(), QStringLiteral("<Rescan>"));
+    QCOMPARE(control<QLabel>("lblDescribe")->text(),
+             QStringLiteral("<Virus scanner for files up to 128MB>"));
+    QCOMPARE(processText(), QStringLiteral("<Receiving results...>"));
+    QCOMPARE(model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("<File name>"));
+    QCOMPARE(model()->index(0, 1).data().toString(), QStringLiteral("<error>"));
+
+    QCoreApplication::removeTranslator(&marking);
+    QTRY_COMPARE(m_window->windowTitle(), QStringLiteral("Brindlecap - virus scan"));
+    QCOMPARE(processText(), QStringLiteral("Receiving results..."));
 }
 
 QTEST_MAIN(TestScanWindow)
