@@ -124,6 +124,15 @@ void SettingsDialog::buildLayout()
     lblApiKeyHint->setWordWrap(true);
     lblApiKeyHint->hide();
     connect(edApiKey, &QLineEdit::textEdited, lblApiKeyHint, &QWidget::hide);
+    lblVScanProtocol = new QLabel(this);
+    lblVScanProtocol->setObjectName(QStringLiteral("lblVScanProtocol"));
+    cbVScanProtocol = new QComboBox(this);
+    cbVScanProtocol->setObjectName(QStringLiteral("cbVScanProtocol"));
+    cbVScanProtocol->addItem(QString(), vscan::protocolName(vscan::ServiceProtocol::ApiV3));
+    cbVScanProtocol->addItem(QString(), vscan::protocolName(vscan::ServiceProtocol::ApiV2AndSite));
+    lblVScanProtocol->setBuddy(cbVScanProtocol);
+    connect(cbVScanProtocol, &QComboBox::activated, this, [this] { m_protocolChosen = true; });
+    connect(edApiKey, &QLineEdit::textEdited, this, &SettingsDialog::followKeyWithProtocol);
 
     auto *styleRow = new QHBoxLayout;
     styleRow->addWidget(sLabel1);
@@ -141,6 +150,9 @@ void SettingsDialog::buildLayout()
     root->addWidget(lblApiKey);
     root->addWidget(edApiKey);
     root->addWidget(lblApiKeyHint);
+    // Stacked like the key: side by side they would widen the dialog.
+    root->addWidget(lblVScanProtocol);
+    root->addWidget(cbVScanProtocol);
     root->addSpacing(4);
     root->addWidget(btnExtManager);
     root->addSpacing(8);
@@ -194,6 +206,11 @@ void SettingsDialog::retranslateUi()
     edApiKey->setAccessibleName(tr("Virus scan API key"));
     lblApiKeyHint->setText(tr("The key is 64 hexadecimal digits."));
     lblApiKeyHint->setAccessibleName(lblApiKeyHint->text());
+    lblVScanProtocol->setText(tr("Service protocol:"));
+    lblVScanProtocol->setAccessibleName(withoutColon(lblVScanProtocol->text()));
+    cbVScanProtocol->setAccessibleName(withoutColon(lblVScanProtocol->text()));
+    cbVScanProtocol->setItemText(0, tr("API v3"));
+    cbVScanProtocol->setItemText(1, tr("as specified (API v2 and web pages)"));
     sBitBtn1->setText(tr("OK"));
     sBitBtn1->setAccessibleName(sBitBtn1->text());
     updatePlainStyleEntry();
@@ -223,6 +240,31 @@ void SettingsDialog::LoadSettingsState()
     // Activation reloads too: a key being typed is not overwritten then.
     if (!edApiKey->isModified())
         edApiKey->setText(vscan::storedApiKey());
+    followKeyWithProtocol();
+}
+
+void SettingsDialog::followKeyWithProtocol()
+{
+    if (m_protocolChosen)
+        return;
+    const bool ownKey = vscan::isValidApiKey(edApiKey->text().trimmed());
+    const vscan::ServiceProtocol protocol =
+        vscan::storedProtocol().value_or(vscan::defaultProtocol(ownKey));
+    cbVScanProtocol->setCurrentIndex(cbVScanProtocol->findData(vscan::protocolName(protocol)));
+}
+
+void SettingsDialog::storeProtocolChoice()
+{
+    const std::optional<vscan::ServiceProtocol> chosen =
+        vscan::protocolFromName(cbVScanProtocol->currentData().toString());
+    const bool ownKey = !edApiKey->text().trimmed().isEmpty();
+    // A choice equal to the default is not stored, so the default keeps following the
+    // key: entering a key later still turns API v3 on.
+    if (chosen && *chosen != vscan::defaultProtocol(ownKey))
+        vscan::storeProtocol(chosen);
+    else
+        vscan::storeProtocol(std::nullopt);
+    m_protocolChosen = false;
 }
 
 void SettingsDialog::changeEvent(QEvent *event)
@@ -292,6 +334,7 @@ void SettingsDialog::sBitBtn1Click()
     emit dropDownListShownChanged(chkRarStyleDirCheckBox->isChecked());
     vscan::storeApiKey(edApiKey->text());
     edApiKey->setModified(false);
+    storeProtocolChoice();
     accept();
 }
 

@@ -49,6 +49,10 @@ public:
     QLabel *lblApiKey = nullptr;
     QLineEdit *edApiKey = nullptr;
     QLabel *lblApiKeyHint = nullptr;
+    // How the scan talks to the service: API v3 (entry 0) or API v2 with the site's pages
+    // (entry 1). Until the user picks one, it follows the key field.
+    QLabel *lblVScanProtocol = nullptr;
+    QComboBox *cbVScanProtocol = nullptr;
 
 signals:
     // OK changed whether the folder tree is shown.
@@ -69,8 +73,12 @@ private:
     void sBitBtn1Click();
     // False (with the hint shown) when the key typed is not a key.
     bool apiKeyFieldValid();
+    // Shows the stored protocol, or the one the key field's key would give by default.
+    void followKeyWithProtocol();
+    void storeProtocolChoice();
 
     QPointer<QAction> m_extManager;
+    bool m_protocolChosen = false; // the user picked a protocol since the last OK
 };
 
 } // namespace bc

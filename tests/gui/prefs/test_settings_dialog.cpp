@@ -156,6 +156,81 @@ private slots:
                  stored.isEmpty() ? vscan::builtInApiKey() : stored);
     }
 
+    // Typed and picked as a user does; the protocol shown follows the key until picked.
+    void protocolFollowsTheKeyUntilPicked_data()
+    {
+        QTest::addColumn<QString>("keyBefore");
+        QTest::addColumn<QString>("storedBefore");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("pressed"); // Qt::Key_Home (API v3), Qt::Key_End, or 0
+        QTest::addColumn<int>("shown");   // the entry shown when OK is pressed
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("v3");
+        const QString key = QStringLiteral("0123456789abcdef").repeated(4);
+        QTest::newRow("no key: API v2") << ""
+                                        << ""
+                                        << "" << 0 << 1 << "" << false;
+        QTest::newRow("a key typed turns API v3 on") << ""
+                                                     << "" << key << 0 << 0 << "" << true;
+        QTest::newRow("API v2 picked with a key is kept")
+            << ""
+            << "" << key << int(Qt::Key_End) << 1 << "v2" << false;
+        QTest::newRow("API v3 picked without a key")
+            << ""
+            << ""
+            << "" << int(Qt::Key_Home) << 0 << "v3" << true;
+        QTest::newRow("a stored choice stays while a key is typed")
+            << ""
+            << "v2" << key << 0 << 1 << "v2" << false;
+        QTest::newRow("the key cleared falls back to API v2") << key << ""
+                                                              << "" << 0 << 1 << "" << false;
+    }
+
+    void protocolFollowsTheKeyUntilPicked()
+    {
+        QFETCH(QString, keyBefore);
+        QFETCH(QString, storedBefore);
+        QFETCH(QString, typed);
+        QFETCH(int, pressed);
+        QFETCH(int, shown);
+        QFETCH(QString, stored);
+        QFETCH(bool, v3);
+        qunsetenv("BRINDLECAP_VSCAN_APIKEY");
+        qunsetenv("BRINDLECAP_VSCAN_PROTOCOL");
+        if (!keyBefore.isEmpty())
+            QVERIFY(vscan::storeApiKey(keyBefore));
+        QMap<QString, QString> before;
+        if (!storedBefore.isEmpty())
+            before.insert(vscan::kProtocolValue, storedBefore);
+        SettingsDialog *dlg = start(before);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("edApiKey"));
+        auto *protocol = dlg->findChild<QComboBox *>(QStringLiteral("cbVScanProtocol"));
+        QVERIFY(edit && protocol);
+        QCOMPARE(protocol->count(), 2);
+        QCOMPARE(protocol->itemText(0), QStringLiteral("API v3"));
+        QCOMPARE(protocol->itemText(1), QStringLiteral("as specified (API v2 and web pages)"));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        if (pressed != 0) {
+            protocol->setFocus();
+            QTest::keyClick(protocol, Qt::Key(pressed));
+        }
+        QCOMPARE(protocol->currentIndex(), shown);
+        pressOk(dlg);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        auto key = programKey();
+        QCOMPARE(key ? key->readString(vscan::kProtocolValue).value_or(QString()) : QString(),
+                 stored);
+        QCOMPARE(vscan::ServiceConfig::load().protocol == vscan::ServiceProtocol::ApiV3, v3);
+        // Shown again, the dialog shows what is in force.
+        dlg->LoadSettingsState();
+        QCOMPARE(protocol->currentIndex(), v3 ? 0 : 1);
+    }
+
     void cleanup()
     {
         delete m_main; // owns the dialog
@@ -192,6 +267,8 @@ private slots:
                                        << "" << false;
         QTest::newRow("api key hint") << "lblApiKeyHint"
                                       << "The key is 64 hexadecimal digits." << true;
+        QTest::newRow("protocol label") << "lblVScanProtocol"
+                                        << "Service protocol:" << false;
         QTest::newRow("hide information") << "chkHideInform"
                                           << "Don`t show file information" << true;
         QTest::newRow("information after drop") << "chkShowInfoAfterDrop"
@@ -257,7 +334,7 @@ private slots:
     {
         SettingsDialog *dlg = start();
         const auto controls = dlg->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        QCOMPARE(controls.size(), 14);
+        QCOMPARE(controls.size(), 16);
         for (QWidget *w : controls) {
             QVERIFY2(!w->objectName().isEmpty(), w->metaObject()->className());
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
