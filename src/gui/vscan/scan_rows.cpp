@@ -2,6 +2,7 @@
 
 #include "gui/vscan/scan_texts.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 namespace bc::scanwindow {
@@ -41,6 +42,25 @@ RowIcon taskIcon(const ScanTaskData &data)
     return RowIcon::Waiting;
 }
 
+QString singleLineText(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+        const bool direction = u == 0x061C || u == 0x200E || u == 0x200F ||
+                               (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        if (control || direction)
+            c = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
+QString shownFileName(const QString &path)
+{
+    return singleLineText(QFileInfo(path).fileName());
+}
+
 RowIcon engineRowIcon(const ScanTaskData &data, int index)
 {
     return index < data.scansPositive.size() ? RowIcon::EngineDetects : RowIcon::EngineClean;
@@ -55,7 +75,7 @@ QString engineRowText(const ScanTaskData &data, int index)
 {
     if (index >= 0 && index < data.scansPositive.size()) {
         const vscan::EngineResult &engine = data.scansPositive[index];
-        return engine.name + QStringLiteral(":  ") + engine.result;
+        return singleLineText(engine.name + QStringLiteral(":  ") + engine.result);
     }
     return QString::number(data.scansNegative.size()) + notFoundSuffix();
 }

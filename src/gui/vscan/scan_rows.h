@@ -27,6 +27,14 @@ RowIcon taskIcon(const vscan::ScanTaskData &data);
 // The picture of engine row `index` under a file.
 RowIcon engineRowIcon(const vscan::ScanTaskData &data, int index);
 
+// A name or an answer's text as one line that reads as what it is: line breaks and other
+// control characters, and the marks that reverse the reading direction (which could make
+// "exe.txt" of "txt.exe"), each become U+FFFD. Names come from archives and texts from
+// the service; neither may draw rows or words of its own.
+QString singleLineText(const QString &text);
+// The file name of a task's path, as singleLineText shows it.
+QString shownFileName(const QString &path);
+
 // Engine rows under a file: one per detecting engine, one summary of the clean ones.
 int engineRowCount(const vscan::ScanTaskData &data);
 // "Engine:  detection", or the number of clean engines and " - no virus found".

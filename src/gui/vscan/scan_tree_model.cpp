@@ -4,7 +4,6 @@
 #include "gui/vscan/scan_rows.h"
 #include "gui/vscan/scan_texts.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 namespace bc {
@@ -161,13 +160,14 @@ QVariant ScanTreeModel::data(const QModelIndex &index, int role) const
     if (role == IsFileRowRole)
         return fileRow;
     if (role == Qt::ToolTipRole)
-        return index.column() == 0 ? QVariant(task->fileName()) : QVariant();
+        return index.column() == 0 ? QVariant(scanwindow::singleLineText(task->fileName()))
+                                   : QVariant();
     const vscan::ScanTaskData d = task->data();
     switch (role) {
     case Qt::DisplayRole:
         if (!fileRow)
             return index.column() == 0 ? scanwindow::engineRowText(d, index.row()) : QString();
-        return index.column() == 0 ? QFileInfo(task->fileName()).fileName()
+        return index.column() == 0 ? scanwindow::shownFileName(task->fileName())
                                    : scanwindow::stateColumnText(d);
     case IconRole:
     case Qt::DecorationRole: {

@@ -14,7 +14,6 @@
 #include "gui/vscan/scan_tree_model.h"
 
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -368,7 +367,7 @@ void ScanWindow::onIdle()
 void ScanWindow::onFileStarted(const ScanTaskPtr &task)
 {
     if (task)
-        lblFileName->setText(QFileInfo(task->fileName()).fileName());
+        lblFileName->setText(scanwindow::shownFileName(task->fileName()));
     pnlAbout->hide();
     pnlProgressbar->show();
 }
@@ -464,7 +463,7 @@ void ScanWindow::rowClicked(const QModelIndex &index)
     const ScanTaskPtr task = m_model->taskAt(index);
     if (!task)
         return;
-    stsbrPath->setText(task->fileName());
+    stsbrPath->setText(scanwindow::singleLineText(task->fileName()));
     vt2->selectionModel()->select(index,
                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     repaintRows();

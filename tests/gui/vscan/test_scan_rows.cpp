@@ -82,6 +82,7 @@ private slots:
     void transferCellPaintsItsBar();
     void fileRowMarkedWhileItOrAnEngineRowIsSelected();
     void everyPictureIsThere();
+    void namesAndAnswersShowAsOneLine();
 };
 
 void TestScanRows::fileIcons_data()
@@ -423,6 +424,31 @@ void TestScanRows::everyPictureIsThere()
     for (const char *button : {"btnClear", "btnRescan", "btnInfoFromSite", "btnCancel", "btnClose"})
         QVERIFY2(!scanwindow::toolIcon(QLatin1String(button)).isNull(), button);
     QVERIFY(!scanwindow::aboutPicture().isNull());
+}
+
+void TestScanRows::namesAndAnswersShowAsOneLine()
+{
+    const QChar bad = QChar::ReplacementCharacter;
+    // A name from the archive that would read "setup.txt" and a path with a line break.
+    const ScanTaskPtr task = taskWith(ScanState::ReportComplete, 1, 0,
+                                      QStringLiteral("/tmp/x\nTmp$1/setup\u202Etxt.exe"));
+    // A detection name from the service that would draw a clean line of its own.
+    task->modify([](ScanTaskData &d) {
+        d.scansPositive[0].result = QStringLiteral("Trojan\r\n70 - no virus found\t\x1b[0m");
+    });
+    ScanTreeModel model;
+    model.showTasks({task});
+    const QModelIndex file = model.index(0, 0);
+    QCOMPARE(file.data().toString(), QStringLiteral("setup") + bad + QStringLiteral("txt.exe"));
+    QCOMPARE(file.data(Qt::ToolTipRole).toString(), QStringLiteral("/tmp/x") + bad +
+                                                        QStringLiteral("Tmp$1/setup") + bad +
+                                                        QStringLiteral("txt.exe"));
+    QCOMPARE(model.index(0, 0, file).data().toString(),
+             QStringLiteral("Engine0:  Trojan") + bad + bad +
+                 QStringLiteral("70 - no virus found") + bad + bad + QStringLiteral("[0m"));
+    // Letters of every script stay as they are.
+    QCOMPARE(scanwindow::singleLineText(QStringLiteral("отчёт 報告 تقرير.pdf")),
+             QStringLiteral("отчёт 報告 تقرير.pdf"));
 }
 
 QTEST_MAIN(TestScanRows)
