@@ -165,6 +165,7 @@ void AssociationDialog::updateStrings()
     btn_cancel->setText(tr("Cancel"));
     btn_all->setText(tr("Mark all"));
     lv->setHeaderLabels({tr("Extension"), tr("Description")});
+    lv->setAccessibleName(tr("File types"));
     lv->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = lv->topLevelItem(i);

@@ -101,6 +101,7 @@ private slots:
         QCOMPARE(dialog.btn_all->text(), QStringLiteral("Mark all"));
         QCOMPARE(dialog.lv->headerItem()->text(0), QStringLiteral("Extension"));
         QCOMPARE(dialog.lv->headerItem()->text(1), QStringLiteral("Description"));
+        QCOMPARE(dialog.lv->accessibleName(), QStringLiteral("File types"));
         QCOMPARE(dialog.lv->topLevelItemCount(), 27);
         QStringList captions;
         for (int i = 0; i < dialog.lv->topLevelItemCount(); ++i) {
