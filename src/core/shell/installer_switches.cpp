@@ -33,6 +33,14 @@ int registerEverything(const ShellExtensionInstaller &installer, const ShellProg
     return entryWritten ? kExitSuccess : kExitFailure;
 }
 
+// Started by pkexec for a user other than root: that user's own process asks about the
+// associations.
+bool elevatedForAnotherUser()
+{
+    const QString uid = qEnvironmentVariable("PKEXEC_UID");
+    return !uid.isEmpty() && uid != QLatin1String("0");
+}
+
 } // namespace
 
 int runInstallerSwitch(InstallerSwitch which, const ShellProgram &program,
@@ -41,12 +49,20 @@ int runInstallerSwitch(InstallerSwitch which, const ShellProgram &program,
     const ShellExtensionInstaller installer(program);
     switch (which) {
     case InstallerSwitch::Install:
-        if (!installer.createStartUpKeys())
-            return handOverElevated(program, QStringLiteral("-shellreg"));
+        if (!installer.createStartUpKeys()) {
+            // The elevated copy runs as root, whose associations are not this user's: the
+            // user chooses here while root writes the machine's keys.
+            const int status = handOverElevated(program, QStringLiteral("-shellreg"));
+            if (showFirstStartManager)
+                showFirstStartManager();
+            return status;
+        }
         return registerEverything(installer, program, showFirstStartManager);
     case InstallerSwitch::ShellReg:
         installer.createStartUpKeys();
-        return registerEverything(installer, program, showFirstStartManager);
+        return registerEverything(installer, program,
+                                  elevatedForAnotherUser() ? std::function<void()>()
+                                                           : showFirstStartManager);
     case InstallerSwitch::Uninstall: {
         if (!platform::isUserAnAdmin())
             return handOverElevated(program, QStringLiteral("-uninstall"));

@@ -32,7 +32,7 @@ public:
         qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path("configdirs")));
         for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
                                  "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID",
-                                 "LXQT_SESSION_CONFIG", "DISPLAY", "WAYLAND_DISPLAY"})
+                                 "LXQT_SESSION_CONFIG", "DISPLAY", "WAYLAND_DISPLAY", "PKEXEC_UID"})
             qunsetenv(name);
     }
 

@@ -134,7 +134,7 @@ private slots:
     }
 
     // Without rights for the machine hive "-install" writes nothing and hands the work
-    // to an elevated "-shellreg".
+    // to an elevated "-shellreg"; the user's own process asks about the associations.
     void installWithoutRightsElevates()
     {
         RecordingShellLauncher launcher;
@@ -142,11 +142,26 @@ private slots:
         int managerShown = 0;
         const ShellProgram program = m_env->program();
         QCOMPARE(runInstallerSwitch(InstallerSwitch::Install, program, [&] { ++managerShown; }), 0);
-        QCOMPARE(managerShown, 0);
+        QCOMPARE(managerShown, 1);
         QCOMPARE(launcher.calls, (QList<RecordingShellLauncher::Call>{
                                      {QStringLiteral("runElevated"),
                                       {program.executable, QStringLiteral("-shellreg")}}}));
         QVERIFY(!QFile::exists(entryFile()));
+    }
+
+    // The copy pkexec started for a user registers the keys and the entry, but leaves the
+    // associations to that user: root's would not be the user's.
+    void elevatedCopyLeavesTheAssociationsToTheUser()
+    {
+        qputenv("PKEXEC_UID", "1000");
+        int managerShown = 0;
+        const int status = runInstallerSwitch(InstallerSwitch::ShellReg, m_env->program(),
+                                              [&] { ++managerShown; });
+        qunsetenv("PKEXEC_UID");
+        QCOMPARE(status, 0);
+        QCOMPARE(managerShown, 0);
+        QVERIFY(RegistryKey::open(Hive::LocalMachine, kAppPaths));
+        QVERIFY(QFile::exists(entryFile()));
     }
 
     // "-uninstall" by the administrator removes what "-install" and a save added, and
