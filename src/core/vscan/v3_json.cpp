@@ -31,7 +31,6 @@ V3Verdict readVerdict(const QJsonObject &attributes, const QString &resultsName,
     V3Verdict v;
     const QJsonValue resultsValue = attributes.value(resultsName);
     const QJsonValue statsValue = attributes.value(statsName);
-    v.analysed = resultsValue.isObject() || statsValue.isObject();
     const QJsonObject results = resultsValue.toObject();
     for (auto it = results.begin(); it != results.end(); ++it) {
         if (v.detecting.size() + v.clean.size() >= kMaxEngines)
@@ -67,6 +66,8 @@ V3Verdict readVerdict(const QJsonObject &attributes, const QString &resultsName,
     const QJsonValue date = attributes.value(dateName);
     if (date.isDouble() && date.toDouble() > 0 && date.toDouble() < 1e11)
         v.date = qint64(date.toDouble());
+    // A file just received has empty results and no date until its first analysis ends.
+    v.analysed = !results.isEmpty() || v.date > 0;
     return v;
 }
 

@@ -13,7 +13,7 @@ namespace bc::vscan {
 // The verdict of one analysis as API v3 gives it: the engines' results and the stats.
 struct V3Verdict
 {
-    bool analysed = false; // the object carries results or stats
+    bool analysed = false; // the object names engines or an analysis date
     int positives = 0;     // malicious and suspicious
     int total = 0;         // positives, undetected and harmless
     QList<EngineResult> detecting;

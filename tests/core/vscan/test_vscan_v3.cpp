@@ -648,6 +648,12 @@ void TestVScanV3::verdictReading()
     QCOMPARE(v->positives, kMaxEngines);
     QCOMPARE(v->total, kMaxEngines);
 
+    // Received but not analysed yet: empty results, zero stats, no date.
+    v = parseV3File(doc({{"last_analysis_results", QJsonObject()},
+                         {"last_analysis_stats", QJsonObject{{"malicious", 0}}}}),
+                    today);
+    QVERIFY(v && !v->analysed);
+
     QVERIFY(!parseV3File("[]", today));
     QVERIFY(!parseV3File("{\"data\": [1]}", today));
     QVERIFY(!parseV3File(QByteArray(100000, '['), today));
