@@ -5,6 +5,8 @@
 set -euo pipefail
 build="$1"
 arc="$2"
+cmake="${3:-cmake}"
+cpack="${4:-cpack}"
 if ! command -v dpkg-deb >/dev/null; then
     echo "dpkg-deb is not installed: skipped"
     exit 77
@@ -13,7 +15,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
+DESTDIR="$work/root" "$cmake" --install "$build" --prefix /usr >/dev/null
 root="$work/root/usr"
 expected=(
     bin/brindlecap
@@ -63,7 +65,7 @@ XDG_DATA_DIRS="$work/xdg" update-mime-database "$work/xdg/mime"
     || fail "a renamed .arc file is $(query "$work/renamed.backup")"
 
 # The package, from the same install rules.
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
 deb="$(ls "$work"/deb/*.deb)"
 dpkg -c "$deb" | tee "$work/listing"
 for f in "${expected[@]}"; do
