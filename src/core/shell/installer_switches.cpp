@@ -64,8 +64,12 @@ int runInstallerSwitch(InstallerSwitch which, const ShellProgram &program,
                                   elevatedForAnotherUser() ? std::function<void()>()
                                                            : showFirstStartManager);
     case InstallerSwitch::Uninstall: {
-        if (!platform::isUserAnAdmin())
+        if (!platform::isUserAnAdmin()) {
+            // What is the user's own goes here; root's copy could not reach it.
+            FileAssociations::deleteProgId();
+            removeInstalledDesktopEntries();
             return handOverElevated(program, QStringLiteral("-uninstall"));
+        }
         const bool keysGone = installer.deleteMachineKeys();
         installer.registerShellExtension(false);
         FileAssociations::deleteProgId();

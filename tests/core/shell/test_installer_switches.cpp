@@ -195,17 +195,27 @@ private slots:
         QVERIFY(launcher.calls.isEmpty());
     }
 
-    // A user's "-uninstall" is handed to an elevated copy.
+    // A user's "-uninstall" removes the user's own associations and entry, and hands the
+    // machine's keys to an elevated copy.
     void uninstallByAUserElevates()
     {
         if (platform::isUserAnAdmin())
             QSKIP("root uninstalls itself");
         RecordingShellLauncher launcher;
         const ShellProgram program = m_env->program();
+        FileAssociations associations(program);
+        associations.writeProgIdKeys();
+        QVERIFY(associations.associate(QStringLiteral(".zip")));
+        QVERIFY(associations.applyDesktopDefaults({QStringLiteral("zip")}, {}));
+        QVERIFY(QFile::exists(entryFile()));
         QCOMPARE(runInstallerSwitch(InstallerSwitch::Uninstall, program, {}), 0);
         QCOMPARE(launcher.calls, (QList<RecordingShellLauncher::Call>{
                                      {QStringLiteral("runElevated"),
                                       {program.executable, QStringLiteral("-uninstall")}}}));
+        QVERIFY(!RegistryKey::open(Hive::ClassesRoot, QStringLiteral("Brindlecap.ArchType")));
+        QVERIFY(!QFile::exists(entryFile()));
+        QVERIFY(
+            !ShellTestEnv::read(userMimeAppsFile()).contains(QStringLiteral("brindlecap.desktop")));
     }
 
     // "-dllclean" looks and changes nothing.
