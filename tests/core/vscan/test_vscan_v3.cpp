@@ -16,6 +16,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMutex>
 
 using namespace bc::vscan;
 using bc::test::FakeReply;
@@ -80,6 +82,14 @@ void verifyKeyOnlyInHeader(const FakeService &fake)
     }
 }
 
+QMutex g_logLock;
+QStringList g_log;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker lock(&g_logLock);
+    g_log.append(message);
+}
+
 struct Notices : QObject
 {
     explicit Notices(ScanEvents *events)
@@ -103,6 +113,7 @@ private slots:
     void knownFiles_data();
     void knownFiles();
     void unknownFileIsUploadedAndPolled();
+    void keyNeverLogged();
     void largeFileGoesThroughTheUploadAddress();
     void uploadAddressElsewhereSendsNothing_data();
     void uploadAddressElsewhereSendsNothing();
@@ -213,6 +224,27 @@ void TestVScanV3::unknownFileIsUploadedAndPolled()
     QCOMPARE(fake.requestsTo(kAnalyses).last().target, kAnalyses + kAnalysisId.toLatin1());
     QTRY_VERIFY(progress.contains(100));
     verifyKeyOnlyInHeader(fake);
+}
+
+void TestVScanV3::keyNeverLogged()
+{
+    FakeService fake;
+    fake.on("GET", kFiles, {v3::error(404, "NotFoundError")});
+    fake.on("POST", kFilesRoot, {v3::analysisRef(kAnalysisId)});
+    fake.on("GET", kAnalyses, {v3::analysis(kAnalysisId, "completed", enginesWith(1, 1))});
+    QLoggingCategory::setFilterRules(QStringLiteral("brindlecap.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    {
+        ScanFixture f(v3Config(fake.root()));
+        const ScanTaskPtr task = f.add(QStringLiteral("k.exe"), kContent);
+        QVERIFY(f.reaches(task, ScanState::WebComplete));
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QStringLiteral("brindlecap.debug=false"));
+    QMutexLocker lock(&g_logLock);
+    QVERIFY(g_log.filter(QStringLiteral("vscan:")).size() >= 3);
+    for (const QString &line : std::as_const(g_log))
+        QVERIFY2(!line.contains(kKey, Qt::CaseInsensitive), qPrintable(line));
 }
 
 void TestVScanV3::largeFileGoesThroughTheUploadAddress()
