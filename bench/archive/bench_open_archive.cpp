@@ -84,7 +84,7 @@ int main(int argc, char **argv)
             }
         }
         root.fillFromArchive(model, QString(), types);
-        root.sort(bc::TSortType::NameA);
+        root.sort(bc::ViewSortOrder::NameA);
         const double open = double(timer.nsecsElapsed()) / 1e9;
         const qint64 grown = bench::residentKiB() - before;
         out << "| " << entries << " | " << QString::number(reference, 'f', 2) << " | "

@@ -60,10 +60,10 @@ void BM_SortFolder(benchmark::State &state)
     FileTypeCache types;
     FolderView view;
     view.fillFromFileSystem(path, types);
-    const auto order = TSortType(state.range(0));
+    const auto order = ViewSortOrder(state.range(0));
     for (auto _ : state) {
         view.sort(order);
-        view.sort(TSortType(int(order) ^ 1)); // the reverse, so each pass sorts for real
+        view.sort(ViewSortOrder(int(order) ^ 1)); // the reverse, so each pass sorts for real
     }
     state.SetLabel("two sorts per iteration");
 }
@@ -80,9 +80,9 @@ void BM_BuildArchiveModel(benchmark::State &state)
         ArchiveModel model;
         for (int i = 0; i < entries; ++i) {
             const qint32 folder = model.FindOrAddFolder(dirs[size_t(i) % dirs.size()], {});
-            model.AddArchiveFile(folder, QStringLiteral("file%1.bin").arg(i), {}, i);
+            model.addArchiveFile(folder, QStringLiteral("file%1.bin").arg(i), {}, i);
         }
-        benchmark::DoNotOptimize(model.FileList().size());
+        benchmark::DoNotOptimize(model.fileList().size());
     }
 }
 BENCHMARK(BM_BuildArchiveModel)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -30,7 +30,7 @@ inline QStringList shownRowNames(const MainWindow &window)
 {
     QStringList names;
     for (int i = 0; i < window.folderView().rowCount(); ++i)
-        names << window.folderView().row(i)->Name;
+        names << window.folderView().row(i)->name;
     names.sort();
     return names;
 }
@@ -43,7 +43,7 @@ inline bool openArchiveByName(MainWindow &window, QTreeView &grid, const QString
     window.navigateTo(folder);
     if (!selectRowsByName(window, grid, {name}))
         return false;
-    window.gridDblClick();
+    window.openCurrentRow();
     return QTest::qWaitFor([&window] { return !window.isListing(); }, 30000) &&
            !window.isFileSystemView();
 }

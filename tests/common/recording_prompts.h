@@ -58,7 +58,7 @@ public:
     void showNotice(const QString &text) override
     {
         if (m_window)
-            m_window->SayErrorInCenter(text);
+            m_window->showErrorNotice(text);
     }
 
 private:

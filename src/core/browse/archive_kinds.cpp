@@ -13,22 +13,22 @@ const QStringList &archiveTypeList()
     return types;
 }
 
-bool IsArcExt(const QString &fileName)
+bool isArcExt(const QString &fileName)
 {
     return HasExtension(fileName, QStringLiteral(".arc"));
 }
 
-bool IsUpdatableArchiveExt(const QString &fileName, bool withSingleStream)
+bool isUpdatableArchiveExt(const QString &fileName, bool withSingleStream)
 {
-    const QString ext = FileExtension(fileName);
+    const QString ext = fileExtension(fileName);
     static const QStringList always{".arc", ".7z", ".zip", ".rar", ".tar", ".wim"};
     static const QStringList single{".bzip2", ".gzip", ".xz"};
     return always.contains(ext) || (withSingleStream && single.contains(ext));
 }
 
-int ArchTypeIndexOfExt(const QString &fileName)
+int archTypeIndexOfExt(const QString &fileName)
 {
-    const QString ext = FileExtension(fileName);
+    const QString ext = fileExtension(fileName);
     const QStringList &types = archiveTypeList();
     for (int i = 0; i < types.size(); ++i)
         if (u'.' + types.at(i) == ext)

@@ -9,12 +9,12 @@ namespace bc {
 const QStringList &archiveTypeList();
 
 // True when the name's extension, lower-cased, is ".arc".
-bool IsArcExt(const QString &fileName);
+bool isArcExt(const QString &fileName);
 // Whether dropped files may go into an existing archive of this name (extension
 // compared exactly); withSingleStream adds ".bzip2", ".gzip" and ".xz".
-bool IsUpdatableArchiveExt(const QString &fileName, bool withSingleStream);
+bool isUpdatableArchiveExt(const QString &fileName, bool withSingleStream);
 // Index of the first archive type whose "." + text equals the name's extension
 // exactly; -1 when none does.
-int ArchTypeIndexOfExt(const QString &fileName);
+int archTypeIndexOfExt(const QString &fileName);
 
 } // namespace bc

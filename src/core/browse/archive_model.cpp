@@ -18,10 +18,10 @@ void ArchiveModel::startListing(const QDateTime &archiveDate)
     m_byPath.clear();
     m_folderId = 0;
     m_fileId = 0;
-    auto root = std::make_unique<TFolders>();
+    auto root = std::make_unique<ArchiveFolder>();
     root->id = 0;
     root->parent = -1;
-    root->bob = hashUtf16(QString());
+    root->pathHash = hashUtf16(QString());
     root->modified = archiveDate;
     m_folders.push_back(std::move(root));
     m_children.emplace_back();
@@ -56,12 +56,12 @@ qint32 ArchiveModel::findFolder(const QString &path) const
 
 qint32 ArchiveModel::addFolder(qint32 parent, const QString &path, const QDateTime &date)
 {
-    auto f = std::make_unique<TFolders>();
+    auto f = std::make_unique<ArchiveFolder>();
     f->id = ++m_folderId;
     f->parent = parent;
-    f->fullpath = path;
-    f->bob = hashUtf16(path);
-    f->Name = lastComponent(path);
+    f->fullPath = path;
+    f->pathHash = hashUtf16(path);
+    f->name = lastComponent(path);
     f->modified = date;
     m_folders.push_back(std::move(f));
     m_children.emplace_back();
@@ -76,7 +76,7 @@ qint32 ArchiveModel::FindOrAddFolder(const QString &path, const QDateTime &date)
     if (path.isEmpty())
         return 0;
     if (auto it = m_byPath.constFind(path); it != m_byPath.cend()) {
-        TFolders &f = *m_folders[size_t(*it)];
+        ArchiveFolder &f = *m_folders[size_t(*it)];
         if (date.isValid()) {
             m_children[size_t(f.id)].ownEntry = true;
             if (!f.modified.isValid())
@@ -108,15 +108,15 @@ qint32 ArchiveModel::addFolderEntry(const QString &path, const QDateTime &date)
     return id;
 }
 
-void ArchiveModel::AddArchiveFile(qint32 folder, const QString &name, const QDateTime &date,
+void ArchiveModel::addArchiveFile(qint32 folder, const QString &name, const QDateTime &date,
                                   qint64 size)
 {
     if (folder < 0 || size_t(folder) >= m_folders.size())
         folder = 0;
-    auto f = std::make_unique<TFiles>();
+    auto f = std::make_unique<ArchiveFileEntry>();
     f->id = ++m_fileId;
     f->folder = folder;
-    f->Name = name;
+    f->name = name;
     f->size = size;
     f->date = date;
     m_children[size_t(folder)].files.push_back(qint32(m_files.size()));
@@ -154,7 +154,7 @@ void ArchiveModel::removeEntries(const QStringList &filePaths, const QStringList
             continue;
         const QString name = lastComponent(path);
         for (qint32 index : m_children[size_t(folder)].files) {
-            if (m_files[size_t(index)]->Name == name && !dropFile[size_t(index)]) {
+            if (m_files[size_t(index)]->name == name && !dropFile[size_t(index)]) {
                 dropFile[size_t(index)] = true;
                 anything = true;
             }
@@ -192,7 +192,7 @@ bool ArchiveModel::isLeftEmpty(qint32 folder, const std::vector<bool> &dropFolde
 void ArchiveModel::compact(const std::vector<bool> &dropFolder, const std::vector<bool> &dropFile)
 {
     std::vector<qint32> newId(m_folders.size(), -1);
-    OwningList<TFolders> folders;
+    OwningList<ArchiveFolder> folders;
     std::vector<bool> ownEntry;
     for (size_t i = 0; i < m_folders.size(); ++i) {
         if (dropFolder[i])
@@ -207,7 +207,7 @@ void ArchiveModel::compact(const std::vector<bool> &dropFolder, const std::vecto
         if (f->parent >= 0)
             f->parent = newId[size_t(f->parent)];
     }
-    OwningList<TFiles> files;
+    OwningList<ArchiveFileEntry> files;
     for (size_t i = 0; i < m_files.size(); ++i) {
         if (dropFile[i])
             continue;
@@ -226,7 +226,7 @@ void ArchiveModel::compact(const std::vector<bool> &dropFolder, const std::vecto
         if (i == 0)
             continue;
         m_children[size_t(m_folders[i]->parent)].folders.push_back(qint32(i));
-        m_byPath.insert(m_folders[i]->fullpath, qint32(i));
+        m_byPath.insert(m_folders[i]->fullPath, qint32(i));
     }
     for (size_t i = 0; i < m_files.size(); ++i)
         m_children[size_t(m_files[i]->folder)].files.push_back(qint32(i));
@@ -240,10 +240,10 @@ bool ArchiveModel::holdsName(const QString &folderPath, const QString &name) con
         return false;
     const Children &c = m_children[size_t(folder)];
     for (qint32 index : c.files)
-        if (m_files[size_t(index)]->Name == name)
+        if (m_files[size_t(index)]->name == name)
             return true;
     for (qint32 sub : c.folders)
-        if (m_folders[size_t(sub)]->Name == name)
+        if (m_folders[size_t(sub)]->name == name)
             return true;
     return false;
 }
@@ -257,9 +257,9 @@ ArchiveModel::RenameResult ArchiveModel::renameFile(const QString &path, const Q
     if (folder < 0)
         return RenameResult::NotFound;
     const QString oldName = lastComponent(path);
-    std::vector<TFiles *> matches;
+    std::vector<ArchiveFileEntry *> matches;
     for (qint32 index : m_children[size_t(folder)].files)
-        if (m_files[size_t(index)]->Name == oldName)
+        if (m_files[size_t(index)]->name == oldName)
             matches.push_back(m_files[size_t(index)].get());
     if (matches.empty())
         return RenameResult::NotFound;
@@ -267,8 +267,8 @@ ArchiveModel::RenameResult ArchiveModel::renameFile(const QString &path, const Q
         return RenameResult::Renamed;
     if (holdsName(folderPath, newName))
         return RenameResult::NameTaken;
-    for (TFiles *file : matches)
-        file->Name = newName;
+    for (ArchiveFileEntry *file : matches)
+        file->name = newName;
     return RenameResult::Renamed;
 }
 

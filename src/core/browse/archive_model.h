@@ -24,7 +24,7 @@ public:
     // The listing reported the folder itself (with or without a date): the archive holds an
     // entry for it, so the folder stays when the last file below it is deleted.
     qint32 addFolderEntry(const QString &path, const QDateTime &date);
-    void AddArchiveFile(qint32 folder, const QString &name, const QDateTime &date, qint64 size);
+    void addArchiveFile(qint32 folder, const QString &name, const QDateTime &date, qint64 size);
 
     // Follows a delete of the archive, so the model equals a fresh listing of the changed
     // archive: every file at one of `filePaths` goes (each of them when the archive holds
@@ -56,18 +56,18 @@ public:
     // The root folder's date: the archive file's own, which a change of the archive moves.
     void setArchiveDate(const QDateTime &date);
 
-    const OwningList<TFolders> &FolderList() const { return m_folders; }
-    const OwningList<TFiles> &FileList() const { return m_files; }
-    const TFolders &folder(qint32 id) const { return *m_folders[size_t(id)]; }
+    const OwningList<ArchiveFolder> &folderList() const { return m_folders; }
+    const OwningList<ArchiveFileEntry> &fileList() const { return m_files; }
+    const ArchiveFolder &folder(qint32 id) const { return *m_folders[size_t(id)]; }
     const std::vector<qint32> &subfolderIds(qint32 id) const
     {
         return m_children[size_t(id)].folders;
     }
-    // Indexes into FileList().
+    // Indexes into fileList().
     const std::vector<qint32> &fileIndexes(qint32 id) const { return m_children[size_t(id)].files; }
 
-    qint32 fFolderID() const { return m_folderId; }
-    qint32 fFileID() const { return m_fileId; }
+    qint32 folderId() const { return m_folderId; }
+    qint32 fileId() const { return m_fileId; }
 
     // Splits an archive path at its last separator.
     static QString directoryPart(const QString &path);
@@ -90,8 +90,8 @@ private:
                      const std::vector<bool> &dropFile) const;
     void compact(const std::vector<bool> &dropFolder, const std::vector<bool> &dropFile);
 
-    OwningList<TFolders> m_folders;
-    OwningList<TFiles> m_files;
+    OwningList<ArchiveFolder> m_folders;
+    OwningList<ArchiveFileEntry> m_files;
     std::vector<Children> m_children;
     QHash<QString, qint32> m_byPath;
     qint32 m_folderId = 0;

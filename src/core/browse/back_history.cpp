@@ -4,7 +4,7 @@
 
 namespace bc {
 
-void BackHistory::push(const TRestoreDir &step)
+void BackHistory::push(const HistoryStep &step)
 {
     if (m_count == kSteps) {
         std::move(m_steps.begin() + 1, m_steps.end(), m_steps.begin());
@@ -13,13 +13,13 @@ void BackHistory::push(const TRestoreDir &step)
     m_steps[size_t(m_count++)] = step;
 }
 
-TRestoreDir BackHistory::pop()
+HistoryStep BackHistory::pop()
 {
     Q_ASSERT(m_count > 0);
     return m_steps[size_t(--m_count)];
 }
 
-TRestoreDir BackHistory::takeFrom(int i)
+HistoryStep BackHistory::takeFrom(int i)
 {
     Q_ASSERT(i >= 0 && i < m_count);
     m_count = i;
@@ -30,7 +30,7 @@ QStringList BackHistory::folders() const
 {
     QStringList out;
     for (int i = 0; i < m_count; ++i)
-        out << m_steps[size_t(i)].fDirectory;
+        out << m_steps[size_t(i)].folder;
     return out;
 }
 

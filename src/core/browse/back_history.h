@@ -14,20 +14,20 @@ public:
     static constexpr int kSteps = 10;
 
     // Stores a step; a full history drops its oldest step first.
-    void push(const TRestoreDir &step);
+    void push(const HistoryStep &step);
     // Takes the newest step off; the history must not be empty.
-    TRestoreDir pop();
+    HistoryStep pop();
     // Returns step i and drops it together with every newer step.
-    TRestoreDir takeFrom(int i);
+    HistoryStep takeFrom(int i);
 
     int count() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
-    const TRestoreDir &at(int i) const { return m_steps[size_t(i)]; }
+    const HistoryStep &at(int i) const { return m_steps[size_t(i)]; }
     // The folders of the steps, oldest first.
     QStringList folders() const;
 
 private:
-    std::array<TRestoreDir, kSteps> m_steps;
+    std::array<HistoryStep, kSteps> m_steps;
     int m_count = 0;
 };
 

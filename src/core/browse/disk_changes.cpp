@@ -106,7 +106,7 @@ bool renameCaseOnly(int dirFd, const QByteArray &from, const QByteArray &to)
     struct stat st
     {};
     do {
-        temp = QFile::encodeName(QStringLiteral(".bc-rename-") + RandomNameChars(8));
+        temp = QFile::encodeName(QStringLiteral(".bc-rename-") + randomNameChars(8));
     } while (statEntry(dirFd, temp, st));
     if (!renameNoReplace(dirFd, from, temp))
         return false;

@@ -33,14 +33,14 @@ QStringList iconNamesOf(const QMimeDatabase &db, const QMimeType &mime)
 
 } // namespace
 
-int LastCharPos(const QString &s, QChar c)
+int lastCharPos(const QString &s, QChar c)
 {
     return int(s.lastIndexOf(c)) + 1;
 }
 
 QString FileTypeCache::extensionOf(const QString &fileName)
 {
-    const int p = LastCharPos(fileName, u'.');
+    const int p = lastCharPos(fileName, u'.');
     if (p < 2)
         return {};
     return fileName.mid(p).toUpper();
@@ -58,12 +58,12 @@ FileTypeCache::FileTypeCache()
 {
     const QMimeDatabase db;
     const QMimeType dir = db.mimeTypeForName(QStringLiteral("inode/directory"));
-    auto folder = std::make_unique<TFileType>();
-    folder->TypeName = dir.isValid() ? dir.comment().left(kMaxTypeName) : QStringLiteral("Folder");
+    auto folder = std::make_unique<FileType>();
+    folder->typeName = dir.isValid() ? dir.comment().left(kMaxTypeName) : QStringLiteral("Folder");
     QStringList names{QStringLiteral("folder")};
     for (const QString &name : iconNamesOf(db, dir))
         appendOnce(names, name);
-    folder->Typeicon = iconIndex(names);
+    folder->iconIndex = iconIndex(names);
     m_types.push_back(std::move(folder));
 }
 
@@ -77,27 +77,27 @@ int FileTypeCache::iconIndex(const QStringList &names)
     return int(m_iconNames.size() - 1);
 }
 
-PFileType FileTypeCache::GetFileType(const QString &fileName)
+const FileType *FileTypeCache::getFileType(const QString &fileName)
 {
     const QByteArray ext = extensionOf(fileName).toUtf8();
     // Entry 0 (the folder type) is never found here: its key is not in the index.
     if (auto it = m_byExt.constFind(ext); it != m_byExt.cend())
         return m_types[size_t(*it)].get();
 
-    auto type = std::make_unique<TFileType>();
-    type->TypeExt = ext;
-    type->TypeLen = int(ext.size());
-    type->TypeHash = typeHashOf(ext);
+    auto type = std::make_unique<FileType>();
+    type->extension = ext;
+    type->extensionLength = int(ext.size());
+    type->typeHash = typeHashOf(ext);
     static const QMimeDatabase db;
     const QMimeType mime = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    type->TypeName = mime.comment().left(kMaxTypeName);
+    type->typeName = mime.comment().left(kMaxTypeName);
     QStringList names = iconNamesOf(db, mime);
     // An archive kind the MIME database does not know (.arc) still looks like an archive.
-    if (mime.isDefault() && IsArchByExt(fileName))
+    if (mime.isDefault() && isArchByExt(fileName))
         names = QStringList{QStringLiteral("package-x-generic"),
                             QStringLiteral("application-x-archive")} +
                 names;
-    type->Typeicon = iconIndex(names);
+    type->iconIndex = iconIndex(names);
     m_types.push_back(std::move(type));
     m_byExt.insert(ext, int(m_types.size() - 1));
     return m_types.back().get();

@@ -15,11 +15,11 @@ public:
     FileTypeCache();
 
     // The cache entry for the extension of fileName, created on first use.
-    PFileType GetFileType(const QString &fileName);
-    PFileType folderType() const { return m_types.front().get(); }
+    const FileType *getFileType(const QString &fileName);
+    const FileType *folderType() const { return m_types.front().get(); }
 
     int size() const { return int(m_types.size()); }
-    PFileType at(int index) const { return m_types.at(size_t(index)).get(); }
+    const FileType *at(int index) const { return m_types.at(size_t(index)).get(); }
     // Freedesktop icon names of an entry's Typeicon, the most specific first: the MIME
     // type's own icon, its generic icon, then those of the types it derives from. Icon
     // themes hold only some of these names.
@@ -33,13 +33,13 @@ public:
 private:
     int iconIndex(const QStringList &names);
 
-    OwningList<TFileType> m_types;
+    OwningList<FileType> m_types;
     QHash<QByteArray, int> m_byExt;
     QList<QStringList> m_iconNames;
     QHash<QStringList, int> m_iconIndex;
 };
 
 // Position (1-based) of the last occurrence of c in s, 0 when absent.
-int LastCharPos(const QString &s, QChar c);
+int lastCharPos(const QString &s, QChar c);
 
 } // namespace bc

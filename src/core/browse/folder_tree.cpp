@@ -10,7 +10,7 @@
 
 namespace bc {
 
-FolderNode *FolderNode::addChild(const TFolderNodeData &d)
+FolderNode *FolderNode::addChild(const FolderNodeData &d)
 {
     auto node = std::make_unique<FolderNode>();
     node->data = d;
@@ -58,9 +58,9 @@ QString childFolderPath(const QString &parentPath, const QString &name)
     return JoinPath(parentPath, name);
 }
 
-TFolderNodeData folderNodeData(const QString &path, const QString &name, const QString &windowsDir)
+FolderNodeData folderNodeData(const QString &path, const QString &name, const QString &windowsDir)
 {
-    TFolderNodeData d;
+    FolderNodeData d;
     d.Caption = name;
     d.Path = path;
     d.FixedChildren = false;
@@ -70,7 +70,7 @@ TFolderNodeData folderNodeData(const QString &path, const QString &name, const Q
     return d;
 }
 
-FolderNode *FillFolderChildren(FolderNode &node, const QString &fragment,
+FolderNode *fillFolderChildren(FolderNode &node, const QString &fragment,
                                const FolderFillOptions &options)
 {
     if (node.data.Path == options.windowsDir)

@@ -21,7 +21,7 @@ enum FolderImage
     imgFolder = 8,
 };
 
-struct TFolderNodeData
+struct FolderNodeData
 {
     bool FixedChildren = false; // expanding does not scan anything
     bool DropTarget = false;
@@ -34,11 +34,11 @@ struct TFolderNodeData
 // One node of a folder tree, owning its children.
 struct FolderNode
 {
-    TFolderNodeData data;
+    FolderNodeData data;
     FolderNode *parent = nullptr;
     std::vector<std::unique_ptr<FolderNode>> children;
 
-    FolderNode *addChild(const TFolderNodeData &d);
+    FolderNode *addChild(const FolderNodeData &d);
     int row() const;
 };
 
@@ -53,12 +53,12 @@ struct FolderFillOptions
 QStringList subfolderNames(const QString &path);
 // The path of a folder node below parentPath.
 QString childFolderPath(const QString &parentPath, const QString &name);
-TFolderNodeData folderNodeData(const QString &path, const QString &name, const QString &windowsDir);
+FolderNodeData folderNodeData(const QString &path, const QString &name, const QString &windowsDir);
 
 // Replaces the node's children by its subfolders; returns the child that matches
 // the fragment (a case-sensitive substring of its path), or null. The Windows-
 // directory stand-in is never expanded.
-FolderNode *FillFolderChildren(FolderNode &node, const QString &fragment,
+FolderNode *fillFolderChildren(FolderNode &node, const QString &fragment,
                                const FolderFillOptions &options);
 
 } // namespace bc

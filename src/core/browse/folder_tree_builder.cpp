@@ -47,13 +47,13 @@ int driveImage(const DriveInfo &drive, int indexInList)
     return imgFavorites;
 }
 
-void AddDriveNodes(FolderNode &parent, const QList<DriveInfo> &drives)
+void addDriveNodes(FolderNode &parent, const QList<DriveInfo> &drives)
 {
     for (int i = 0; i < drives.size(); ++i) {
         const DriveInfo &drive = drives.at(i);
         if (!platform::isDriveReady(drive.root))
             continue;
-        TFolderNodeData d;
+        FolderNodeData d;
         d.Path = drive.root;
         d.Caption = driveCaption(drive);
         d.FixedChildren = false;
@@ -64,12 +64,12 @@ void AddDriveNodes(FolderNode &parent, const QList<DriveInfo> &drives)
     }
 }
 
-void AddFavoriteNodes(FolderNode &parent, const QList<FavoriteFolder> &favorites)
+void addFavoriteNodes(FolderNode &parent, const QList<FavoriteFolder> &favorites)
 {
     for (const FavoriteFolder &f : favorites) {
         if (!QFileInfo(f.second).isDir())
             continue;
-        TFolderNodeData d;
+        FolderNodeData d;
         d.Caption = f.first;
         d.Path = f.second;
         d.FixedChildren = true;
@@ -84,7 +84,7 @@ namespace {
 
 FolderNode *addHeader(FolderNode &root, const QString &caption, int image)
 {
-    TFolderNodeData d;
+    FolderNodeData d;
     d.Caption = caption;
     d.Path = caption;
     d.ImageIndex = image;
@@ -94,42 +94,42 @@ FolderNode *addHeader(FolderNode &root, const QString &caption, int image)
 FolderNode *addDesktop(FolderNode &root, const QString &caption, const QString &desktopPath,
                        const FolderFillOptions &options)
 {
-    TFolderNodeData d;
+    FolderNodeData d;
     d.Caption = caption;
     d.Path = desktopPath;
     d.ImageIndex = imgDesktop;
     d.DropTarget = true;
     d.Navigable = true;
     FolderNode *desktop = root.addChild(d);
-    FillFolderChildren(*desktop, QString(), options);
+    fillFolderChildren(*desktop, QString(), options);
     return desktop;
 }
 
 } // namespace
 
-void InitFolderTree(FolderNode &root, const FolderTreeTexts &texts,
+void initFolderTree(FolderNode &root, const FolderTreeTexts &texts,
                     const QList<FavoriteFolder> &favorites, const QList<DriveInfo> &drives,
                     const QString &desktopPath, const FolderFillOptions &options)
 {
     root.children.clear();
-    TFolderNodeData spacer;
+    FolderNodeData spacer;
     spacer.FixedChildren = true;
     root.addChild(spacer);
     FolderNode *fav = addHeader(root, texts.favorites, imgFavorites);
     fav->data.FixedChildren = true;
-    AddFavoriteNodes(*fav, favorites);
+    addFavoriteNodes(*fav, favorites);
     FolderNode *computer = addHeader(root, texts.computer, imgComputer);
-    AddDriveNodes(*computer, drives);
+    addDriveNodes(*computer, drives);
     addDesktop(root, texts.desktop, desktopPath, options);
 }
 
-void FillDropDownFrame(FolderNode &root, const FolderTreeTexts &texts,
+void fillDropDownFrame(FolderNode &root, const FolderTreeTexts &texts,
                        const QList<DriveInfo> &drives, const QString &desktopPath,
                        const FolderFillOptions &options)
 {
     root.children.clear();
     FolderNode *computer = addHeader(root, texts.computer, imgComputer);
-    AddDriveNodes(*computer, drives);
+    addDriveNodes(*computer, drives);
     addDesktop(root, texts.desktop, desktopPath, options);
 }
 
@@ -164,7 +164,7 @@ QStringList chainBelow(const QString &mount, const QString &path)
 
 QString FillChainStep(FolderNode &node, const QString &running, const FolderFillOptions &options)
 {
-    const FolderNode *found = FillFolderChildren(node, running, options);
+    const FolderNode *found = fillFolderChildren(node, running, options);
     // A sibling whose path merely starts the same (Users2 beside Users) must not take the
     // chain off its way: the folder itself wins.
     for (const auto &child : node.children)
@@ -173,11 +173,11 @@ QString FillChainStep(FolderNode &node, const QString &running, const FolderFill
     return found ? found->data.Path : QString();
 }
 
-FolderNode *FillDropDownTree(FolderNode &root, const QString &path, const FolderTreeTexts &texts,
+FolderNode *fillDropDownTree(FolderNode &root, const QString &path, const FolderTreeTexts &texts,
                              const QList<DriveInfo> &drives, const QString &desktopPath,
                              const FolderFillOptions &options)
 {
-    FillDropDownFrame(root, texts, drives, desktopPath, options);
+    fillDropDownFrame(root, texts, drives, desktopPath, options);
     FolderNode &computer = *root.children.front();
     const int driveRow = driveRowHolding(computer, path);
     if (driveRow < 0)

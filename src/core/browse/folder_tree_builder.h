@@ -24,19 +24,19 @@ QString driveCaption(const platform::DriveInfo &drive);
 int driveImage(const platform::DriveInfo &drive, int indexInList);
 
 // Adds one node per ready drive.
-void AddDriveNodes(FolderNode &parent, const QList<platform::DriveInfo> &drives);
+void addDriveNodes(FolderNode &parent, const QList<platform::DriveInfo> &drives);
 // Adds one node per favorite whose folder exists.
-void AddFavoriteNodes(FolderNode &parent, const QList<FavoriteFolder> &favorites);
+void addFavoriteNodes(FolderNode &parent, const QList<FavoriteFolder> &favorites);
 
 // The folder tree: spacer, Favorites, Computer with its drives, Desktop with its
 // subfolders.
-void InitFolderTree(FolderNode &root, const FolderTreeTexts &texts,
+void initFolderTree(FolderNode &root, const FolderTreeTexts &texts,
                     const QList<FavoriteFolder> &favorites,
                     const QList<platform::DriveInfo> &drives, const QString &desktopPath,
                     const FolderFillOptions &options);
 
 // The drop-down tree's frame: Computer with its drives, then Desktop with its subfolders.
-void FillDropDownFrame(FolderNode &root, const FolderTreeTexts &texts,
+void fillDropDownFrame(FolderNode &root, const FolderTreeTexts &texts,
                        const QList<platform::DriveInfo> &drives, const QString &desktopPath,
                        const FolderFillOptions &options);
 // The row, among the drive nodes, of the mount that holds path (the longest one); -1 when
@@ -51,7 +51,7 @@ QString FillChainStep(FolderNode &node, const QString &running, const FolderFill
 // The drop-down tree: Computer with its drives and the chain of folders down to path,
 // then Desktop. Returns the last node of the chain (null when the path is on no drive).
 // Nothing is expanded here; a view that expands nodes must hold paths, not these nodes.
-FolderNode *FillDropDownTree(FolderNode &root, const QString &path, const FolderTreeTexts &texts,
+FolderNode *fillDropDownTree(FolderNode &root, const QString &path, const FolderTreeTexts &texts,
                              const QList<platform::DriveInfo> &drives, const QString &desktopPath,
                              const FolderFillOptions &options);
 

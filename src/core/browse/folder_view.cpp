@@ -44,7 +44,7 @@ qint32 fileSystemRowId(const QString &name, bool isFolder)
     return hashUtf16(isFolder ? name + u'~' : name);
 }
 
-QDateTime FileModifiedDate(const QString &path)
+QDateTime fileModifiedDate(const QString &path)
 {
     struct stat st
     {};
@@ -63,12 +63,12 @@ bool FolderView::fillFromFileSystem(const QString &path, FileTypeCache &types)
     if (!dir.get()) {
         // A folder that vanished or cannot be read still leaves a way up.
         if (!isRoot) {
-            auto up = std::make_unique<TFilesFlat>();
-            up->Name = kParentRowName;
+            auto up = std::make_unique<ViewRow>();
+            up->name = kParentRowName;
             up->isFolder = true;
-            up->ftype = types.folderType();
+            up->fileType = types.folderType();
             up->size = -1;
-            up->id = fileSystemRowId(up->Name, true);
+            up->id = fileSystemRowId(up->name, true);
             m_rows.push_back(std::move(up));
         }
         return false;
@@ -83,18 +83,18 @@ bool FolderView::fillFromFileSystem(const QString &path, FileTypeCache &types)
         // A dangling link still shows as an entry; it just has no target to describe.
         if (fstatat(fd, raw, &st, 0) != 0 && fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        auto row = std::make_unique<TFilesFlat>();
-        row->Name = QFile::decodeName(raw);
+        auto row = std::make_unique<ViewRow>();
+        row->name = QFile::decodeName(raw);
         row->isFolder = S_ISDIR(st.st_mode);
         if (row->isFolder) {
-            row->ftype = types.folderType();
+            row->fileType = types.folderType();
             row->size = -1;
         } else {
-            row->ftype = types.GetFileType(row->Name);
+            row->fileType = types.getFileType(row->name);
             row->size = qint64(st.st_size);
         }
         row->date = localTime(st);
-        row->id = fileSystemRowId(row->Name, row->isFolder);
+        row->id = fileSystemRowId(row->name, row->isFolder);
         m_rows.push_back(std::move(row));
     }
     return true;
@@ -104,11 +104,11 @@ void FolderView::fillFromArchive(ArchiveModel &model, const QString &path, FileT
 {
     m_rows.clear();
     const qint32 f = model.FindOrAddFolder(path, {});
-    auto up = std::make_unique<TFilesFlat>();
+    auto up = std::make_unique<ViewRow>();
     up->id = 0;
     up->isFolder = true;
-    up->Name = kParentRowName;
-    up->ftype = types.folderType();
+    up->name = kParentRowName;
+    up->fileType = types.folderType();
     up->date = model.folder(f).modified;
     m_rows.push_back(std::move(up));
 
@@ -116,29 +116,29 @@ void FolderView::fillFromArchive(ArchiveModel &model, const QString &path, FileT
     const auto &files = model.fileIndexes(f);
     m_rows.reserve(1 + subfolders.size() + files.size());
     for (qint32 id : subfolders) {
-        const TFolders &sub = model.folder(id);
-        auto row = std::make_unique<TFilesFlat>();
+        const ArchiveFolder &sub = model.folder(id);
+        auto row = std::make_unique<ViewRow>();
         row->id = sub.id;
         row->isFolder = true;
-        row->Name = sub.Name;
+        row->name = sub.name;
         row->date = sub.modified;
-        row->ftype = types.folderType();
+        row->fileType = types.folderType();
         row->size = -1;
         m_rows.push_back(std::move(row));
     }
     for (qint32 index : files) {
-        const TFiles &file = *model.FileList()[size_t(index)];
-        auto row = std::make_unique<TFilesFlat>();
+        const ArchiveFileEntry &file = *model.fileList()[size_t(index)];
+        auto row = std::make_unique<ViewRow>();
         row->id = file.id;
-        row->Name = file.Name;
+        row->name = file.name;
         row->size = file.size;
         row->date = file.date;
-        row->ftype = types.GetFileType(file.Name);
+        row->fileType = types.getFileType(file.name);
         m_rows.push_back(std::move(row));
     }
 }
 
-void FolderView::sort(TSortType order)
+void FolderView::sort(ViewSortOrder order)
 {
     sortRows(m_rows, order);
 }
@@ -154,7 +154,7 @@ int FolderView::rowOfId(qint32 id) const
 int FolderView::rowOfName(const QString &name) const
 {
     for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i]->Name == name)
+        if (m_rows[i]->name == name)
             return int(i);
     return -1;
 }

@@ -19,24 +19,24 @@ public:
     void fillFromArchive(ArchiveModel &model, const QString &path, FileTypeCache &types);
 
     void clear() { m_rows.clear(); }
-    void sort(TSortType order);
+    void sort(ViewSortOrder order);
 
-    const OwningList<TFilesFlat> &FilesFlat() const { return m_rows; }
+    const OwningList<ViewRow> &filesFlat() const { return m_rows; }
     int rowCount() const { return int(m_rows.size()); }
-    PFilesFlat row(int i) const { return m_rows[size_t(i)].get(); }
+    ViewRow *row(int i) const { return m_rows[size_t(i)].get(); }
     // First row whose id equals id, -1 when none.
     int rowOfId(qint32 id) const;
     // First row with this name, -1 when none.
     int rowOfName(const QString &name) const;
 
 private:
-    OwningList<TFilesFlat> m_rows;
+    OwningList<ViewRow> m_rows;
 };
 
 // Row ids in file-system mode: the hash of the name, with "~" appended for folders.
 qint32 fileSystemRowId(const QString &name, bool isFolder);
 
 // Last-write time of a file in local time; invalid when it cannot be read.
-QDateTime FileModifiedDate(const QString &path);
+QDateTime fileModifiedDate(const QString &path);
 
 } // namespace bc

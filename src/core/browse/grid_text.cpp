@@ -4,7 +4,7 @@
 
 namespace bc {
 
-QString gridSizeText(const TFilesFlat &row)
+QString gridSizeText(const ViewRow &row)
 {
     return row.isFolder ? QString() : QString::number(row.size);
 }

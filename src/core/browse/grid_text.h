@@ -5,7 +5,7 @@
 namespace bc {
 
 // Cell texts of the grid's four columns.
-QString gridSizeText(const TFilesFlat &row);
+QString gridSizeText(const ViewRow &row);
 // Short date and long time in the user's format, the time left out at exact
 // midnight; empty for dates not after 1900-01-01 00:00.
 QString gridDateText(const QDateTime &date);

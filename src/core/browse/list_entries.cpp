@@ -13,7 +13,7 @@ void addListEntry(ArchiveModel &model, const console::ListEntry &entry)
     }
     const qint32 folder =
         model.FindOrAddFolder(ArchiveModel::directoryPart(entry.path).trimmed(), {});
-    model.AddArchiveFile(folder, ArchiveModel::lastComponent(entry.path), entry.date, entry.size);
+    model.addArchiveFile(folder, ArchiveModel::lastComponent(entry.path), entry.date, entry.size);
 }
 
 } // namespace bc

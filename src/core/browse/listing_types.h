@@ -9,62 +9,58 @@
 namespace bc {
 
 // One file-type cache entry: icon and type name per extension.
-struct TFileType
+struct FileType
 {
-    quint32 TypeHash = 0; // first four bytes of the space-padded extension, little-endian
-    int TypeLen = 0;      // byte length of TypeExt
-    QByteArray TypeExt;   // upper-case extension without the dot; empty when none
-    int Typeicon = 0;     // index into the cache's icon-name table
-    QString TypeName;     // the type's description, at most 80 characters
+    quint32 typeHash = 0;    // first four bytes of the space-padded extension, little-endian
+    int extensionLength = 0; // byte length of extension
+    QByteArray extension;    // upper-case extension without the dot; empty when none
+    int iconIndex = 0;       // index into the cache's icon-name table
+    QString typeName;        // the type's description, at most 80 characters
 };
-using PFileType = const TFileType *;
 
 // One row of the view on screen.
-struct TFilesFlat
+struct ViewRow
 {
     qint32 id = 0;
     bool isFolder = false;
-    QString Name;
+    QString name;
     qint64 size = -1;
     QDateTime date;
-    PFileType ftype = nullptr;
+    const FileType *fileType = nullptr;
 };
-using PFilesFlat = TFilesFlat *;
 
 // One file of the open archive.
-struct TFiles
+struct ArchiveFileEntry
 {
     qint32 id = 0;
     qint32 folder = 0;
-    int iconindex = 0;
-    QString Name;
-    QString TypeName;
+    int iconIndex = 0;
+    QString name;
+    QString typeName;
     qint64 size = 0;
     QDateTime date;
 };
-using PFiles = TFiles *;
 
 // One folder of the open archive; its index in the folder list equals its id.
-struct TFolders
+struct ArchiveFolder
 {
     qint32 id = 0;
     qint32 parent = -1;
-    QString fullpath;
-    qint32 bob = 0;
-    QString Name;
+    QString fullPath;
+    qint32 pathHash = 0;
+    QString name;
     QDateTime modified; // null while only known from a path below it
 };
-using PFolders = TFolders *;
 
 // One step of the back history.
-struct TRestoreDir
+struct HistoryStep
 {
-    bool fMode = true;
-    QString fDirectory;
-    QString fFileName = QStringLiteral("-");
+    bool fileSystemView = true;
+    QString folder;
+    QString fileName = QStringLiteral("-");
 };
 
-enum class TSortType
+enum class ViewSortOrder
 {
     NameA,
     NameD,
@@ -75,18 +71,18 @@ enum class TSortType
     DateA,
     DateD
 };
-enum class TSelectCase
+enum class SelectionFilter
 {
     FilesAndFolders,
     OnlyFiles,
     OnlyFolders
 };
-enum class TStartTask
+enum class StartTask
 {
-    stNone,
-    stAdd,
-    stExtract,
-    stOpen
+    None,
+    Add,
+    Extract,
+    Open
 };
 
 template <typename T> using OwningList = std::vector<std::unique_ptr<T>>;

@@ -2,7 +2,7 @@
 
 namespace bc {
 
-QString FitNameToColumn(const QString &name, int availableWidth,
+QString fitNameToColumn(const QString &name, int availableWidth,
                         const std::function<int(const QString &)> &textWidth)
 {
     if (textWidth(name) <= availableWidth)

@@ -14,52 +14,52 @@ namespace bc {
 
 namespace {
 
-std::unique_ptr<TFilesFlat> copyOf(const TFilesFlat &row)
+std::unique_ptr<ViewRow> copyOf(const ViewRow &row)
 {
-    return std::make_unique<TFilesFlat>(row);
+    return std::make_unique<ViewRow>(row);
 }
 
 } // namespace
 
-bool isParentRowName(const TFilesFlat &row)
+bool isParentRowName(const ViewRow &row)
 {
-    return row.Name == kParentRowName;
+    return row.name == kParentRowName;
 }
 
-OwningList<TFilesFlat> GetSelectedFileList(const QList<PFilesFlat> &selectedRows, TSelectCase nCase,
-                                           bool addPathToSelection, const QString &currentFolder,
-                                           bool fsMode)
+OwningList<ViewRow> selectedEntries(const QList<ViewRow *> &selectedRows, SelectionFilter nCase,
+                                    bool addPathToSelection, const QString &currentFolder,
+                                    bool fsMode)
 {
-    OwningList<TFilesFlat> out;
+    OwningList<ViewRow> out;
     const QString folder = currentFolder.trimmed();
-    for (PFilesFlat row : selectedRows) {
-        if (row->Name == QLatin1String(".") || isParentRowName(*row))
+    for (ViewRow *row : selectedRows) {
+        if (row->name == QLatin1String(".") || isParentRowName(*row))
             continue;
-        const bool keep = nCase == TSelectCase::FilesAndFolders ||
-                          (nCase == TSelectCase::OnlyFiles && !row->isFolder) ||
-                          (nCase == TSelectCase::OnlyFolders && row->isFolder);
+        const bool keep = nCase == SelectionFilter::FilesAndFolders ||
+                          (nCase == SelectionFilter::OnlyFiles && !row->isFolder) ||
+                          (nCase == SelectionFilter::OnlyFolders && row->isFolder);
         if (!keep)
             continue;
         auto copy = copyOf(*row);
         if (addPathToSelection && !folder.isEmpty())
-            copy->Name = ExcludeTrailingBackslashes(folder) + u'/' + copy->Name;
+            copy->name = ExcludeTrailingBackslashes(folder) + u'/' + copy->name;
         if (!fsMode && copy->isFolder)
-            copy->Name += QStringLiteral("/*");
+            copy->name += QStringLiteral("/*");
         out.push_back(std::move(copy));
     }
     return out;
 }
 
-OwningList<TFilesFlat> CopySelectedEntries(const QList<PFilesFlat> &selectedRows)
+OwningList<ViewRow> copySelectedEntries(const QList<ViewRow *> &selectedRows)
 {
-    OwningList<TFilesFlat> out;
-    for (PFilesFlat row : selectedRows)
+    OwningList<ViewRow> out;
+    for (ViewRow *row : selectedRows)
         if (!isParentRowName(*row))
             out.push_back(copyOf(*row));
     return out;
 }
 
-QString MakeListFile(const OwningList<TFilesFlat> &selectedList, const QString &currentDir,
+QString makeListFile(const OwningList<ViewRow> &selectedList, const QString &currentDir,
                      const QString &lstFileName)
 {
     const QString argument = console::listFileArgument(lstFileName);
@@ -70,7 +70,7 @@ QString MakeListFile(const OwningList<TFilesFlat> &selectedList, const QString &
 
     QString text;
     for (const auto &row : selectedList) {
-        text += fullPaths ? dir + u'/' + row->Name : row->Name;
+        text += fullPaths ? dir + u'/' + row->name : row->name;
         text += QStringLiteral("\r\n");
     }
     QByteArray bytes("\xff\xfe", 2);

@@ -13,51 +13,51 @@ namespace {
 // name keys are far too costly to repeat inside comparisons.
 struct Keyed
 {
-    std::unique_ptr<TFilesFlat> row;
+    std::unique_ptr<ViewRow> row;
     QString nameKey;
     QByteArray typeKey;
     qint64 number = 0; // size or date
     bool parent = false;
 };
 
-bool isParentRow(const TFilesFlat &r)
+bool isParentRow(const ViewRow &r)
 {
-    return r.isFolder && r.Name == kParentRowName;
+    return r.isFolder && r.name == kParentRowName;
 }
 
 // Dates closer than one millisecond are equal.
-qint64 dateKey(const TFilesFlat &r)
+qint64 dateKey(const ViewRow &r)
 {
     return r.date.isValid() ? r.date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
-QByteArray typeKey(const TFilesFlat &r)
+QByteArray typeKey(const ViewRow &r)
 {
-    return r.ftype ? r.ftype->TypeExt : QByteArray();
+    return r.fileType ? r.fileType->extension : QByteArray();
 }
 
 } // namespace
 
-bool isDescending(TSortType order)
+bool isDescending(ViewSortOrder order)
 {
     return int(order) % 2 == 1;
 }
 
-TSortType sortOrderForColumnClick(int column, TSortType current)
+ViewSortOrder sortOrderForColumnClick(int column, ViewSortOrder current)
 {
     switch (column) {
     case 0:
-        return current == TSortType::NameA ? TSortType::NameD : TSortType::NameA;
+        return current == ViewSortOrder::NameA ? ViewSortOrder::NameD : ViewSortOrder::NameA;
     case 1:
-        return current == TSortType::SizeD ? TSortType::SizeA : TSortType::SizeD;
+        return current == ViewSortOrder::SizeD ? ViewSortOrder::SizeA : ViewSortOrder::SizeD;
     case 2:
-        return current == TSortType::TypeA ? TSortType::TypeD : TSortType::TypeA;
+        return current == ViewSortOrder::TypeA ? ViewSortOrder::TypeD : ViewSortOrder::TypeA;
     default:
-        return current == TSortType::DateD ? TSortType::DateA : TSortType::DateD;
+        return current == ViewSortOrder::DateD ? ViewSortOrder::DateA : ViewSortOrder::DateD;
     }
 }
 
-void sortRows(OwningList<TFilesFlat> &rows, TSortType order)
+void sortRows(OwningList<ViewRow> &rows, ViewSortOrder order)
 {
     std::vector<Keyed> keyed;
     keyed.reserve(rows.size());
@@ -65,20 +65,20 @@ void sortRows(OwningList<TFilesFlat> &rows, TSortType order)
         Keyed k;
         k.parent = isParentRow(*r);
         switch (order) {
-        case TSortType::NameA:
-        case TSortType::NameD:
-            k.nameKey = naturalSortKey(r->Name);
+        case ViewSortOrder::NameA:
+        case ViewSortOrder::NameD:
+            k.nameKey = naturalSortKey(r->name);
             break;
-        case TSortType::SizeA:
-        case TSortType::SizeD:
+        case ViewSortOrder::SizeA:
+        case ViewSortOrder::SizeD:
             k.number = r->size;
             break;
-        case TSortType::TypeA:
-        case TSortType::TypeD:
+        case ViewSortOrder::TypeA:
+        case ViewSortOrder::TypeD:
             k.typeKey = typeKey(*r);
             break;
-        case TSortType::DateA:
-        case TSortType::DateD:
+        case ViewSortOrder::DateA:
+        case ViewSortOrder::DateD:
             k.number = dateKey(*r);
             break;
         }
@@ -89,26 +89,26 @@ void sortRows(OwningList<TFilesFlat> &rows, TSortType order)
     auto less = [order](const Keyed &l, const Keyed &r) {
         if (l.parent != r.parent)
             return l.parent;
-        const TFilesFlat &a = *l.row;
-        const TFilesFlat &b = *r.row;
+        const ViewRow &a = *l.row;
+        const ViewRow &b = *r.row;
         switch (order) {
-        case TSortType::NameA:
+        case ViewSortOrder::NameA:
             if (a.isFolder != b.isFolder)
                 return a.isFolder;
             return l.nameKey < r.nameKey;
-        case TSortType::NameD:
+        case ViewSortOrder::NameD:
             if (a.isFolder != b.isFolder)
                 return b.isFolder;
             return r.nameKey < l.nameKey;
-        case TSortType::SizeA:
-        case TSortType::DateA:
+        case ViewSortOrder::SizeA:
+        case ViewSortOrder::DateA:
             return l.number < r.number;
-        case TSortType::SizeD:
-        case TSortType::DateD:
+        case ViewSortOrder::SizeD:
+        case ViewSortOrder::DateD:
             return r.number < l.number;
-        case TSortType::TypeA:
+        case ViewSortOrder::TypeA:
             return l.typeKey < r.typeKey;
-        case TSortType::TypeD:
+        case ViewSortOrder::TypeD:
             return r.typeKey < l.typeKey;
         }
         return false;

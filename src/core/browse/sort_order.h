@@ -6,10 +6,10 @@ namespace bc {
 
 // Sorts the rows of a view by one of the eight orders. The ".." row always comes
 // first; keys are computed once per sort, not once per comparison.
-void sortRows(OwningList<TFilesFlat> &rows, TSortType order);
+void sortRows(OwningList<ViewRow> &rows, ViewSortOrder order);
 
 // The order a click on a header column gives, from the current order.
-TSortType sortOrderForColumnClick(int column, TSortType current);
-bool isDescending(TSortType order);
+ViewSortOrder sortOrderForColumnClick(int column, ViewSortOrder current);
+bool isDescending(ViewSortOrder order);
 
 } // namespace bc

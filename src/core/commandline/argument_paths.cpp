@@ -20,7 +20,7 @@ QString folderWithSeparator(const QString &fullPath)
 
 QString folderWithoutSeparator(const QString &fullPath)
 {
-    return FolderPathText(folderWithSeparator(fullPath));
+    return folderPathText(folderWithSeparator(fullPath));
 }
 
 bool climbsOut(const QString &path)

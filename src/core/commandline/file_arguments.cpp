@@ -89,7 +89,7 @@ StartRequest fileArguments(const QStringList &paths, FileArgumentMode mode,
         if (argument.isEmpty())
             continue;
         if (mode == FileArgumentMode::Plain && i == 0 &&
-            IsKnownArchiveExt(FileExtension(argument))) {
+            isKnownArchiveExt(fileExtension(argument))) {
             target = first;
             continue;
         }
@@ -116,7 +116,7 @@ StartRequest fileArguments(const QStringList &paths, FileArgumentMode mode,
     if (!target.isEmpty()) {
         add.newArchive = false;
         add.archiveName = target;
-        add.typeIndex = ArchTypeIndexOfExt(target);
+        add.typeIndex = archTypeIndexOfExt(target);
     } else {
         add.newArchive = true;
         add.typeIndex = 0;
@@ -125,12 +125,12 @@ StartRequest fileArguments(const QStringList &paths, FileArgumentMode mode,
     }
 
     QDir().mkpath(env.viewFolder);
-    if (!folderBelongsToUser(FolderPathText(env.viewFolder)))
+    if (!folderBelongsToUser(folderPathText(env.viewFolder)))
         return endWithError(CommandLine::tr("The folder %1 does not belong to you alone; no list "
                                             "file is written there.")
                                 .arg(QDir::toNativeSeparators(env.viewFolder)));
-    const QString listFile = MakeUniqueTempName(QStringLiteral("1.lst"), env.viewFolder);
-    add.listArgument = MakeListFile(add.selection(), add.baseFolder, listFile);
+    const QString listFile = makeUniqueTempName(QStringLiteral("1.lst"), env.viewFolder);
+    add.listArgument = makeListFile(add.selection(), add.baseFolder, listFile);
     if (add.listArgument.isEmpty())
         return endWithError(CommandLine::tr("The list file %1 cannot be written.")
                                 .arg(QDir::toNativeSeparators(listFile)));

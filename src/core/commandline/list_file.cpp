@@ -261,7 +261,7 @@ bool rewriteListFile(const ListFile &file, const QStringList &lines, QString *er
     QByteArray work;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        work = QFile::encodeName(folder + QStringLiteral("/.") + RandomNameChars(8) +
+        work = QFile::encodeName(folder + QStringLiteral("/.") + randomNameChars(8) +
                                  QStringLiteral(".lst-new"));
         fd = ::open(work.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)

@@ -50,7 +50,7 @@ QString listFilePath(const QString &folder, const QString &name, QString *error)
                          .arg(name);
         return {};
     }
-    const QString cleanFolder = FolderPathText(folder);
+    const QString cleanFolder = folderPathText(folder);
     struct stat st
     {};
     if (::lstat(QFile::encodeName(cleanFolder).constData(), &st) != 0) {

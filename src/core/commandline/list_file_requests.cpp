@@ -44,7 +44,7 @@ ReadList readNamedList(const QString &listName, const CommandLineEnvironment &en
 // so that the folders taken from it are the ones the line names.
 std::optional<QString> itemOfFirstLine(const ListFile &file, QString *error)
 {
-    const QString line = FolderPathText(file.lines.first());
+    const QString line = folderPathText(file.lines.first());
     if (!line.startsWith(u'/') || line == u"/" || climbsOut(line)) {
         *error = CommandLine::tr("The first line of the list file %1 is not the full path of a "
                                  "file: %2")

@@ -2,13 +2,13 @@
 
 namespace bc::commandline {
 
-OwningList<TFilesFlat> AddRequest::selection() const
+OwningList<ViewRow> AddRequest::selection() const
 {
-    OwningList<TFilesFlat> rows;
+    OwningList<ViewRow> rows;
     rows.reserve(size_t(items.size()));
     for (const ListedItem &item : items) {
-        auto row = std::make_unique<TFilesFlat>();
-        row->Name = item.name;
+        auto row = std::make_unique<ViewRow>();
+        row->name = item.name;
         row->isFolder = item.isFolder;
         rows.push_back(std::move(row));
     }
@@ -36,17 +36,17 @@ bool StartRequest::endsBeforeRun() const
     return true;
 }
 
-TStartTask StartRequest::startTask() const
+StartTask StartRequest::startTask() const
 {
     switch (action) {
     case StartAction::AddOnStart:
-        return TStartTask::stAdd;
+        return StartTask::Add;
     case StartAction::ExtractOnStart:
-        return TStartTask::stExtract;
+        return StartTask::Extract;
     default:
         break;
     }
-    return TStartTask::stNone;
+    return StartTask::None;
 }
 
 } // namespace bc::commandline

@@ -55,7 +55,7 @@ struct AddRequest
     int typeIndex = 0;
     bool openedFromShell = true;
 
-    OwningList<TFilesFlat> selection() const;
+    OwningList<ViewRow> selection() const;
 };
 
 // The extract dialog's fields.
@@ -85,7 +85,7 @@ struct StartRequest
     // shows its one dialog) and ends.
     bool endsBeforeRun() const;
     // The dialog the main window shows on its first activation.
-    TStartTask startTask() const;
+    StartTask startTask() const;
 };
 
 // Exit statuses.

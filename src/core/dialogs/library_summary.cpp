@@ -52,7 +52,7 @@ QList<PackInfoField> SummaryFields(const LibrarySummary &summary, SummaryOperati
     numbers.setNumberOptions(QLocale::OmitGroupSeparator);
 
     const int level = summary.unitLevel();
-    const QString unit = SizeUnitName(level);
+    const QString unit = sizeUnitName(level);
     const quint64 unpacked = inUnit(summary.unpackedBytes(), level);
     const quint64 packed = inUnit(summary.packedBytes(), level);
     const auto sizeText = [&unit](quint64 total) { return QString::number(total) + u' ' + unit; };
@@ -79,38 +79,38 @@ QList<PackInfoField> SummaryFields(const LibrarySummary &summary, SummaryOperati
     return fields;
 }
 
-console::TPackInfo SummaryPackInfo(const LibrarySummary &summary, SummaryOperation operation,
-                                   qint64 elapsedMs, const QLocale &locale)
+console::OperationSummary summaryPackInfo(const LibrarySummary &summary, SummaryOperation operation,
+                                          qint64 elapsedMs, const QLocale &locale)
 {
-    console::TPackInfo info;
+    console::OperationSummary info;
     for (const PackInfoField &field : SummaryFields(summary, operation, elapsedMs, locale)) {
         QString value = field.text;
-        if (!PackInfoFieldIsText(field.selector))
+        if (!packInfoFieldIsText(field.selector))
             value = QString::number(field.number);
         switch (field.selector) {
         case PackInfoSelector::InpFilesQuantity:
-            info.fInpFilesQuantity = value;
+            info.inputFiles = value;
             break;
         case PackInfoSelector::OutFilesQuantity:
-            info.fOutFilesQuantity = value;
+            info.outputFiles = value;
             break;
         case PackInfoSelector::InpSize:
-            info.fInpSize = value;
+            info.inputSize = value;
             break;
         case PackInfoSelector::OutSize:
-            info.fOutSize = value;
+            info.outputSize = value;
             break;
         case PackInfoSelector::Ratio:
-            info.fRatio = value;
+            info.ratio = value;
             break;
         case PackInfoSelector::TimeReal:
-            info.fTimeReal = value + QStringLiteral(" ms");
+            info.realTime = value + QStringLiteral(" ms");
             break;
         case PackInfoSelector::Speed:
-            info.fSpeed = value;
+            info.speed = value;
             break;
         case PackInfoSelector::TimeCPU:
-            info.fTimeCPU = value;
+            info.cpuTime = value;
             break;
         }
     }

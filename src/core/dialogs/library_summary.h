@@ -51,7 +51,7 @@ QList<PackInfoField> SummaryFields(const LibrarySummary &summary, SummaryOperati
                                    qint64 elapsedMs, const QLocale &locale = QLocale());
 
 // The summary as the information window shows it: the fields above, applied in order.
-console::TPackInfo SummaryPackInfo(const LibrarySummary &summary, SummaryOperation operation,
-                                   qint64 elapsedMs, const QLocale &locale = QLocale());
+console::OperationSummary summaryPackInfo(const LibrarySummary &summary, SummaryOperation operation,
+                                          qint64 elapsedMs, const QLocale &locale = QLocale());
 
 } // namespace bc

@@ -4,19 +4,19 @@
 
 namespace bc {
 
-bool PackInfoFieldIsText(int selector)
+bool packInfoFieldIsText(int selector)
 {
     using namespace PackInfoSelector;
     return selector == InpSize || selector == OutSize || selector == Ratio || selector == Speed ||
            selector == TimeCPU;
 }
 
-bool ProcessorTimeShown(const QString &timeCPU)
+bool processorTimeShown(const QString &timeCPU)
 {
     return timeCPU.trimmed() != QStringLiteral("c");
 }
 
-const PackInfoCaptions &packInfoCaptions(int fCase)
+const PackInfoCaptions &packInfoCaptions(int displayCase)
 {
     static const PackInfoCaptions kAdd{
         QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Uncompressed size:"),
@@ -36,7 +36,7 @@ const PackInfoCaptions &packInfoCaptions(int fCase)
         QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Extracted size:"),
         QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Extracted speed:"),
         QT_TRANSLATE_NOOP("bc::PackInfoDialog", "Extracted time:")};
-    switch (fCase) {
+    switch (displayCase) {
     case PackInfoCase::Test:
         return kTest;
     case PackInfoCase::Extract:

@@ -6,7 +6,7 @@
 
 namespace bc {
 
-// Which TPackInfo field a summary field sets.
+// Which OperationSummary field a summary field sets.
 namespace PackInfoSelector {
 constexpr int InpFilesQuantity = 0; // a count
 constexpr int OutFilesQuantity = 1; // a count
@@ -19,20 +19,20 @@ constexpr int TimeCPU = 7;          // text
 } // namespace PackInfoSelector
 
 // True for the selectors whose value is a text rather than a number.
-bool PackInfoFieldIsText(int selector);
+bool packInfoFieldIsText(int selector);
 
 // The processor-time row is shown unless the time, trimmed, is the "c" of the library
 // engines.
-bool ProcessorTimeShown(const QString &timeCPU);
+bool processorTimeShown(const QString &timeCPU);
 
-// fCase of the information dialog.
+// displayCase of the information dialog.
 namespace PackInfoCase {
 constexpr int Add = 0;
 constexpr int Test = 1;
 constexpr int Extract = 2;
 } // namespace PackInfoCase
 
-// Source texts (context "bc::PackInfoDialog") of the captions that change with fCase.
+// Source texts (context "bc::PackInfoDialog") of the captions that change with displayCase.
 struct PackInfoCaptions
 {
     const char *source; // the source size: what an extraction reads is packed data
@@ -43,6 +43,6 @@ struct PackInfoCaptions
 };
 
 // Any number other than 1 and 2 gives the captions of an add.
-const PackInfoCaptions &packInfoCaptions(int fCase);
+const PackInfoCaptions &packInfoCaptions(int displayCase);
 
 } // namespace bc

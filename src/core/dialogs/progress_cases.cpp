@@ -4,10 +4,10 @@
 
 namespace bc {
 
-ProgressCaseInfo progressCaseInfo(int fCase)
+ProgressCaseInfo progressCaseInfo(int displayCase)
 {
     using namespace ProgressCase;
-    switch (fCase) {
+    switch (displayCase) {
     case ConsoleAdd:
         return {FileCaption::Compressing, false, false, true};
     case ConsoleTest:

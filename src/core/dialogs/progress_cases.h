@@ -2,7 +2,7 @@
 
 namespace bc {
 
-// Which operation the progress dialog shows (its fCase). The numbers are what the
+// Which operation the progress dialog shows (its displayCase). The numbers are what the
 // operations set; 3 and 4 are not used.
 namespace ProgressCase {
 constexpr int ConsoleAdd = 0;
@@ -40,7 +40,7 @@ struct ProgressCaseInfo
 };
 
 // Any other number gives the defaults (no caption, nothing else).
-ProgressCaseInfo progressCaseInfo(int fCase);
+ProgressCaseInfo progressCaseInfo(int displayCase);
 
 // Source text of a caption (translation context "bc::ProgressDialog"); nullptr for None.
 const char *fileCaptionText(FileCaption caption);

@@ -4,7 +4,7 @@
 
 namespace bc {
 
-ScaledProgress ScaleLibraryProgress(quint64 current, quint64 maximum)
+ScaledProgress scaleLibraryProgress(quint64 current, quint64 maximum)
 {
     while (maximum >= 256) {
         maximum >>= 8;

@@ -15,6 +15,6 @@ struct ScaledProgress
 
 // Shifts both values right by 8 bits together until the maximum is below 256. A current
 // value past the maximum is shown as full instead of being dropped by the bar.
-ScaledProgress ScaleLibraryProgress(quint64 current, quint64 maximum);
+ScaledProgress scaleLibraryProgress(quint64 current, quint64 maximum);
 
 } // namespace bc

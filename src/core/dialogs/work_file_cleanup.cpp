@@ -13,7 +13,7 @@ QString WorkFileFolder(const QString &archiveLabel)
     return QFileInfo(archiveLabel).path();
 }
 
-int RemoveArchiverWorkFiles(const QString &folder)
+int removeArchiverWorkFiles(const QString &folder)
 {
     if (folder.isEmpty())
         return 0;

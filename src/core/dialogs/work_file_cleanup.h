@@ -10,6 +10,6 @@ QString WorkFileFolder(const QString &archiveLabel);
 
 // Deletes the console archiver's work files ("arcwork*.tmp", regular files only, matched
 // with case) directly in `folder`. Returns how many were removed.
-int RemoveArchiverWorkFiles(const QString &folder);
+int removeArchiverWorkFiles(const QString &folder);
 
 } // namespace bc

@@ -48,7 +48,7 @@ public:
     // came too late to prevent it.
     virtual bool writesArchive() const { return false; }
     // The summary for the information window, when the engine gave one (no archive name).
-    const std::optional<console::TPackInfo> &summary() const { return m_summary; }
+    const std::optional<console::OperationSummary> &summary() const { return m_summary; }
 
 signals:
     // The engine is about to run (after the attempt's own preparations succeeded).
@@ -78,7 +78,7 @@ protected:
     // The operation did its work; ignored after a password or a failure stopped it, not
     // after stop(): an engine that ended its work before it heard the stop did it.
     void complete();
-    void setSummary(const console::TPackInfo &summary) { m_summary = summary; }
+    void setSummary(const console::OperationSummary &summary) { m_summary = summary; }
     // The workers have ended: emits ended() once.
     void end();
     // Stopped by stop() or by a reason above.
@@ -88,7 +88,7 @@ private:
     Result m_result = Result::Incomplete;
     QString m_failureText;
     FailureDisplay m_display = FailureDisplay::Box;
-    std::optional<console::TPackInfo> m_summary;
+    std::optional<console::OperationSummary> m_summary;
     bool m_running = false;
     bool m_stopping = false;
 };

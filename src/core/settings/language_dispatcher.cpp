@@ -25,7 +25,7 @@ void LanguageDispatcher::setActiveLanguage(Language language)
         m_installed = false;
     }
     m_active = language;
-    UpdateStrings();
+    updateStrings();
     emit languageChanged(language);
 }
 

@@ -16,11 +16,11 @@ QString translated(const char *text)
 const LocalisedStrings &strings()
 {
     if (g_strings.strlError.isEmpty())
-        UpdateStrings();
+        updateStrings();
     return g_strings;
 }
 
-void UpdateStrings()
+void updateStrings()
 {
     LocalisedStrings &s = g_strings;
     s.strDoNotUseStylesString =

@@ -4,7 +4,7 @@
 
 namespace bc {
 
-// Texts that code outside the forms shows; reloaded by UpdateStrings after every
+// Texts that code outside the forms shows; reloaded by updateStrings after every
 // language switch.
 struct LocalisedStrings
 {
@@ -29,7 +29,7 @@ struct LocalisedStrings
 
 // The program-wide set, valid in the active language.
 const LocalisedStrings &strings();
-void UpdateStrings();
+void updateStrings();
 
 inline const QString kProgramName = QStringLiteral("Brindlecap");
 

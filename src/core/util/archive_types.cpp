@@ -85,7 +85,7 @@ std::optional<uint8_t> sevenZipNextHeaderByte(QFile &file, const Block &b)
 
 } // namespace
 
-const QStringList &ArchiveExtensions()
+const QStringList &archiveExtensions()
 {
     static const QStringList table{
         QStringLiteral("arc"),  QStringLiteral("7z"),  QStringLiteral("xz"),
@@ -101,21 +101,21 @@ const QStringList &ArchiveExtensions()
     return table;
 }
 
-bool IsKnownArchiveExt(const QString &dotExt)
+bool isKnownArchiveExt(const QString &dotExt)
 {
     if (!dotExt.startsWith(u'.'))
         return false;
-    return ArchiveExtensions().contains(dotExt.mid(1).toLower());
+    return archiveExtensions().contains(dotExt.mid(1).toLower());
 }
 
-bool IsArchByExt(const QString &fileName)
+bool isArchByExt(const QString &fileName)
 {
-    return IsKnownArchiveExt(FileExtension(fileName));
+    return isKnownArchiveExt(fileExtension(fileName));
 }
 
-bool DetectArchiveType(const QString &path, QString &ext)
+bool detectArchiveType(const QString &path, QString &ext)
 {
-    ext = FileExtension(path);
+    ext = fileExtension(path);
     // Only regular files: reading a pipe or a device could block the caller for good.
     struct stat st
     {};

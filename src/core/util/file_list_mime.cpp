@@ -6,7 +6,7 @@
 
 namespace bc {
 
-QMimeData *FileListMimeData(const QStringList &paths)
+QMimeData *fileListMimeData(const QStringList &paths)
 {
     QList<QUrl> urls;
     QByteArray gnome("copy");
@@ -25,7 +25,7 @@ QMimeData *FileListMimeData(const QStringList &paths)
     return mime;
 }
 
-QStringList FileListFromMimeData(const QMimeData *mime)
+QStringList fileListFromMimeData(const QMimeData *mime)
 {
     QStringList paths;
     if (!mime)

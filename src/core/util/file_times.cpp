@@ -22,7 +22,7 @@ QDateTime utcFromFileTime(FileTime fileTime)
 
 } // namespace
 
-QDateTime FileTimeToDateTimeEx(FileTime fileTime, int mode)
+QDateTime fileTimeToDateTimeEx(FileTime fileTime, int mode)
 {
     const QDateTime utc = utcFromFileTime(fileTime);
     if (!utc.isValid())
@@ -44,9 +44,9 @@ FileTime DateTimeToFileTime(const QDateTime &dateTime)
     return FileTime(ms + kEpochDeltaMs) * kUnitsPerMs;
 }
 
-QString FileTimeToLocalText(FileTime fileTime)
+QString fileTimeToLocalText(FileTime fileTime)
 {
-    const QDateTime local = FileTimeToDateTimeEx(fileTime, 1);
+    const QDateTime local = fileTimeToDateTimeEx(fileTime, 1);
     if (!local.isValid())
         return {};
     const QLocale locale;

@@ -12,13 +12,13 @@ using FileTime = quint64;
 // same moment in local time; mode < 0: the count is a local wall-clock time, the result is
 // that moment in universal time; mode 0: the count's wall-clock time as it is (UTC).
 // Invalid when the count lies outside what a date-time can hold.
-QDateTime FileTimeToDateTimeEx(FileTime fileTime, int mode);
+QDateTime fileTimeToDateTimeEx(FileTime fileTime, int mode);
 
 // The moment of `dateTime` as a file time (0 for an invalid or pre-1601 date-time).
 FileTime DateTimeToFileTime(const QDateTime &dateTime);
 
 // Local time in the user's short date and long time formats; the time is left out at exact
 // midnight. Empty when the file time cannot be converted.
-QString FileTimeToLocalText(FileTime fileTime);
+QString fileTimeToLocalText(FileTime fileTime);
 
 } // namespace bc

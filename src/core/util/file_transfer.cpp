@@ -52,7 +52,7 @@ QString siblingTempName(const QString &target)
     QString candidate;
     do {
         candidate =
-            JoinPath(folder, QStringLiteral(".bc-") + RandomNameChars(8) + QStringLiteral(".part"));
+            JoinPath(folder, QStringLiteral(".bc-") + randomNameChars(8) + QStringLiteral(".part"));
     } while (entryExists(candidate));
     return candidate;
 }

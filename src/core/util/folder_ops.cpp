@@ -23,7 +23,7 @@ void setError(QString *error, const QString &text)
 
 } // namespace
 
-bool IsFolderWritable(const QString &folder)
+bool isFolderWritable(const QString &folder)
 {
     // A fresh name each try: an existing file of that name is never opened or deleted.
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -40,7 +40,7 @@ bool IsFolderWritable(const QString &folder)
     return false;
 }
 
-QString CreateHiddenTempFolder(const QString &baseFolder)
+QString createHiddenTempFolder(const QString &baseFolder)
 {
     QTemporaryDir dir(
         JoinPath(ExcludeTrailingBackslashes(baseFolder), QStringLiteral(".TmpDirXXXXXX")));
@@ -50,7 +50,7 @@ QString CreateHiddenTempFolder(const QString &baseFolder)
     return dir.path();
 }
 
-bool CreateEmptyTextFile(const QString &filePath, QString *error)
+bool createEmptyTextFile(const QString &filePath, QString *error)
 {
     const QString folder = QFileInfo(filePath).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -73,7 +73,7 @@ bool DeleteFolderTree(const QString &folder)
     return transfer::removeTree(path);
 }
 
-bool MoveFolderTree(ConflictResolver *owner, const QString &source, const QString &destination,
+bool moveFolderTree(ConflictResolver *owner, const QString &source, const QString &destination,
                     int mode, QString *error)
 {
     if (!transfer::isPlainDir(source)) {

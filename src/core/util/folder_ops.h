@@ -7,15 +7,15 @@ namespace bc {
 class ConflictResolver;
 
 // True when a scratch file can be created, closed and deleted in `folder`.
-bool IsFolderWritable(const QString &folder);
+bool isFolderWritable(const QString &folder);
 
 // Creates a new hidden folder (".TmpDir" + random) in `baseFolder`, readable by the user
 // only; its path, or "" on failure.
-QString CreateHiddenTempFolder(const QString &baseFolder);
+QString createHiddenTempFolder(const QString &baseFolder);
 
 // Creates the file's folder when needed, then creates or truncates the file. False (and the
 // reason in `error`) on failure.
-bool CreateEmptyTextFile(const QString &filePath, QString *error = nullptr);
+bool createEmptyTextFile(const QString &filePath, QString *error = nullptr);
 
 // Deletes the folder with everything in it (links are removed, never followed). True when
 // the folder itself is gone at the end; false at once when it does not exist.
@@ -32,7 +32,7 @@ bool DeleteFolderTree(const QString &folder);
 // source are placed last and only when their target stays inside the destination.
 // Returns false when the source does not exist, a move failed or a link was refused (the
 // first reason in `error`); the rest is moved all the same.
-bool MoveFolderTree(ConflictResolver *owner, const QString &source, const QString &destination,
+bool moveFolderTree(ConflictResolver *owner, const QString &source, const QString &destination,
                     int mode, QString *error = nullptr);
 
 } // namespace bc

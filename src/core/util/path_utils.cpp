@@ -21,7 +21,7 @@ QString ExcludeTrailingBackslashes(const QString &path)
     return path.left(end);
 }
 
-QString FolderPathText(const QString &path)
+QString folderPathText(const QString &path)
 {
     const QString trimmed = ExcludeTrailingBackslashes(path);
     return trimmed.isEmpty() && path.startsWith(kSeparator) ? QString(kSeparator) : trimmed;
@@ -46,7 +46,7 @@ QString FirstPathComponent(const QString &path)
     return pos < 0 ? path : path.left(pos);
 }
 
-QString FileExtension(const QString &fileName)
+QString fileExtension(const QString &fileName)
 {
     const qsizetype slash = fileName.lastIndexOf(kSeparator);
     const qsizetype dot = fileName.lastIndexOf(u'.');
@@ -57,7 +57,7 @@ QString FileExtension(const QString &fileName)
 
 bool HasExtension(const QString &fileName, const QString &dotExtLower)
 {
-    return FileExtension(fileName).toLower() == dotExtLower;
+    return fileExtension(fileName).toLower() == dotExtLower;
 }
 
 QString JoinPath(const QString &folder, const QString &name)

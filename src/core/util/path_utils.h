@@ -13,7 +13,7 @@ QString ExcludeTrailingBackslashes(const QString &path);
 
 // A folder path as the window keeps it: trailing separators removed, except that the
 // root stays "/".
-QString FolderPathText(const QString &path);
+QString folderPathText(const QString &path);
 
 // The text without its last character when that is a separator.
 QString ExcludeOneTrailingBackslash(const QString &text);
@@ -26,7 +26,7 @@ QString FirstPathComponent(const QString &path);
 
 // The extension of the last path component with its dot, as written ("a.tar.GZ" gives
 // ".GZ"); empty when the name has no dot.
-QString FileExtension(const QString &fileName);
+QString fileExtension(const QString &fileName);
 
 // True when the name's extension, lower-cased, equals `dotExtLower` (".gz").
 bool HasExtension(const QString &fileName, const QString &dotExtLower);

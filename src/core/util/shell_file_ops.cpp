@@ -23,7 +23,7 @@ std::optional<QString> freeNumberedName(const QString &target)
 {
     const QFileInfo info(target);
     const QString name = info.fileName();
-    const QString ext = transfer::isPlainDir(target) ? QString() : FileExtension(name);
+    const QString ext = transfer::isPlainDir(target) ? QString() : fileExtension(name);
     const QString base = name.left(name.size() - ext.size());
     for (int n = 2; n < 10000; ++n) {
         const QString candidate =
@@ -191,7 +191,7 @@ void setDefaultConflictResolver(ConflictResolver *resolver)
     g_defaultResolver.store(resolver);
 }
 
-int ShellMoveOrCopy(ConflictResolver *owner, const QStringList &paths, const QString &destination,
+int shellMoveOrCopy(ConflictResolver *owner, const QStringList &paths, const QString &destination,
                     bool renameOnCollision, bool move)
 {
     if (!QDir().mkpath(destination)) {
@@ -218,7 +218,7 @@ int ShellMoveOrCopy(ConflictResolver *owner, const QStringList &paths, const QSt
     return result;
 }
 
-bool ShellDeleteToRecycleBin(const QString &folder, const QStringList &names)
+bool shellDeleteToRecycleBin(const QString &folder, const QStringList &names)
 {
     bool allDone = true;
     for (const QString &name : names) {

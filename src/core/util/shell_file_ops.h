@@ -7,7 +7,7 @@ namespace bc {
 
 class ConflictResolver;
 
-// Results of ShellMoveOrCopy.
+// Results of shellMoveOrCopy.
 constexpr int kShellOpOk = 0;
 constexpr int kShellOpFailed = 1;    // at least one item could not be moved or copied
 constexpr int kShellOpCancelled = 2; // the user cancelled at a conflict question
@@ -16,11 +16,11 @@ constexpr int kShellOpCancelled = 2; // the user cancelled at a conflict questio
 // that meet an existing folder are merged. With `renameOnCollision` a colliding item gets
 // the first free name "name (2).ext", "name (3).ext", ...; otherwise `owner` (or the
 // default resolver) is asked per conflict. Runs on the UI thread.
-int ShellMoveOrCopy(ConflictResolver *owner, const QStringList &paths, const QString &destination,
+int shellMoveOrCopy(ConflictResolver *owner, const QStringList &paths, const QString &destination,
                     bool renameOnCollision, bool move);
 
 // Moves folder + name of every entry to the desktop's trash. Names are single entries of
 // the folder. True when every entry went to the trash.
-bool ShellDeleteToRecycleBin(const QString &folder, const QStringList &names);
+bool shellDeleteToRecycleBin(const QString &folder, const QStringList &names);
 
 } // namespace bc

@@ -4,7 +4,7 @@
 
 namespace bc {
 
-QString SizeUnitName(int index)
+QString sizeUnitName(int index)
 {
     static constexpr std::array<const char *, 4> kUnits{"bytes", "KB", "MB", "GB"};
     if (index < 0 || index >= int(kUnits.size()))

@@ -5,6 +5,6 @@
 namespace bc {
 
 // 0 "bytes", 1 "KB", 2 "MB", 3 "GB"; any other index gives "".
-QString SizeUnitName(int index);
+QString sizeUnitName(int index);
 
 } // namespace bc

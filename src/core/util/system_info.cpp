@@ -11,7 +11,7 @@ QStringList RunningProcessNames()
     return platform::runningProcessNames();
 }
 
-QString VersionTextOf(const QString &version)
+QString versionTextOf(const QString &version)
 {
     QStringList parts = version.trimmed().split(u'.');
     if (parts.size() > 4)
@@ -35,9 +35,9 @@ bool IsDriveReady(const QString &path)
     return platform::isDriveReady(path);
 }
 
-QString FileVersionText()
+QString fileVersionText()
 {
-    return VersionTextOf(platform::programVersionText());
+    return versionTextOf(platform::programVersionText());
 }
 
 } // namespace bc

@@ -14,10 +14,10 @@ bool IsDriveReady(const QString &path);
 
 // The program's version as four numbers "major.minor.release.build"; "0.0.0.0" when none
 // was compiled in.
-QString FileVersionText();
+QString fileVersionText();
 
 // `version` ("1.2.3.4", "1.2", "1.2.3.") as four numbers, missing ones 0; "0.0.0.0" when it
 // is not made of numbers.
-QString VersionTextOf(const QString &version);
+QString versionTextOf(const QString &version);
 
 } // namespace bc

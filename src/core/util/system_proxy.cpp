@@ -92,7 +92,7 @@ bool bypassedByNoProxy(const QString &url)
 
 } // namespace
 
-void ProxyFromServerSetting(const QString &url, const QString &proxyServer, QString &host,
+void proxyFromServerSetting(const QString &url, const QString &proxyServer, QString &host,
                             QString &port)
 {
     QString s = proxyServer.trimmed();
@@ -113,7 +113,7 @@ void ProxyFromServerSetting(const QString &url, const QString &proxyServer, QStr
     splitHostPort(s, host, port);
 }
 
-void ProxyFromEnvironment(const QString &url, QString &host, QString &port)
+void proxyFromEnvironment(const QString &url, QString &host, QString &port)
 {
     host.clear();
     port.clear();
@@ -150,12 +150,12 @@ void SystemProxyFor(const QString &url, QString &host, QString &port)
         // A missing "ProxyEnable" means no proxy from these settings.
         const std::optional<quint32> enabled = key->readDword(QStringLiteral("ProxyEnable"));
         if (enabled && *enabled != 0)
-            ProxyFromServerSetting(
+            proxyFromServerSetting(
                 url, key->readString(QStringLiteral("ProxyServer")).value_or(QString()), host,
                 port);
     }
     if (host.isEmpty())
-        ProxyFromEnvironment(url, host, port);
+        proxyFromEnvironment(url, host, port);
 }
 
 } // namespace bc

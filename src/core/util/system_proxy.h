@@ -12,10 +12,10 @@ void SystemProxyFor(const QString &url, QString &host, QString &port);
 
 // The proxy for `url` from a "ProxyServer" text: "host:port" for every scheme, or
 // "http=host:port;https=host:port;..." per scheme in any order.
-void ProxyFromServerSetting(const QString &url, const QString &proxyServer, QString &host,
+void proxyFromServerSetting(const QString &url, const QString &proxyServer, QString &host,
                             QString &port);
 
 // The proxy for `url` from the environment variables alone.
-void ProxyFromEnvironment(const QString &url, QString &host, QString &port);
+void proxyFromEnvironment(const QString &url, QString &host, QString &port);
 
 } // namespace bc

@@ -8,7 +8,7 @@
 
 namespace bc {
 
-QString RandomNameChars(int count)
+QString randomNameChars(int count)
 {
     static constexpr char kAlphabet[] =
         "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -21,15 +21,15 @@ QString RandomNameChars(int count)
     return out;
 }
 
-QString MakeUniqueTempName(const QString &templateName, const QString &folder)
+QString makeUniqueTempName(const QString &templateName, const QString &folder)
 {
     QDir().mkpath(folder);
-    const QString ext = FileExtension(templateName);
+    const QString ext = fileExtension(templateName);
     QString candidate;
     // Collisions are rare (62^8 names), but a taken name would let the caller overwrite
     // somebody else's file, so draw again.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        candidate = JoinPath(folder, RandomNameChars(8) + ext);
+        candidate = JoinPath(folder, randomNameChars(8) + ext);
         if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
             break;
     }

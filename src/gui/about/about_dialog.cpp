@@ -57,10 +57,10 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Windo
     lblLink->setPalette(palette);
     lblLink->installEventFilter(this);
     // The Russian-language site at first; a language switch picks the site of its language.
-    UpdateStrings(true);
+    updateStrings(true);
 }
 
-void AboutDialog::UpdateStrings(bool russianSite)
+void AboutDialog::updateStrings(bool russianSite)
 {
     setWindowTitle(kProgramName);
     lblProduct->setText(kProgramName);
@@ -78,7 +78,7 @@ void AboutDialog::UpdateStrings(bool russianSite)
 void AboutDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        UpdateStrings(LanguageDispatcher::instance().activeLanguage() == Language::Russian);
+        updateStrings(LanguageDispatcher::instance().activeLanguage() == Language::Russian);
     QDialog::changeEvent(event);
 }
 

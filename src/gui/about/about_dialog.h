@@ -29,7 +29,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void UpdateStrings(bool russianSite);
+    void updateStrings(bool russianSite);
     void placeVersionLine();
 };
 

@@ -46,7 +46,7 @@ void showUpdateCheckOnScreen(update::UpdateCheck *check)
     QObject::connect(check, &UpdateCheck::finished, check, &QObject::deleteLater);
 }
 
-update::UpdateCheck *StartUpdateCheck(bool manual, const QStringList &argumentsWithoutProgram)
+update::UpdateCheck *startUpdateCheck(bool manual, const QStringList &argumentsWithoutProgram)
 {
     auto *check = new update::UpdateCheck(
         update::UpdateCheckOptions::forProgram(manual, argumentsWithoutProgram),

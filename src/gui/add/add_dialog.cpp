@@ -259,7 +259,7 @@ void AddDialog::changeEvent(QEvent *event)
 void AddDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    prepareOnActivation();
 }
 
 void AddDialog::presetFromCommandLine(const commandline::AddRequest &request)
@@ -278,14 +278,14 @@ void AddDialog::presetFromCommandLine(const commandline::AddRequest &request)
     edArchName->setText(request.archiveName);
 }
 
-int AddDialog::askForNewArchive(const QString &folder, OwningList<TFilesFlat> selection)
+int AddDialog::askForNewArchive(const QString &folder, OwningList<ViewRow> selection)
 {
     fNewArch = true;
     fDir = folder;
     SelList = std::move(selection);
     fInternalDir.clear();
     fFilesForArch.clear();
-    ProposeArchName();
+    proposeArchName();
     cbEncryption->setCurrentIndex(kStandardEncryptionIndex);
     edPassword->clear();
     edPassword2->clear();
@@ -297,14 +297,14 @@ int AddDialog::fullArchTypeIndex() const
     return fullTypeIndex(m_listType, cbArchType->currentIndex());
 }
 
-void AddDialog::FormActivate()
+void AddDialog::prepareOnActivation()
 {
     if (bStartTrigger) {
         bStartTrigger = false;
         if (m_context.options().loadAddProfileOnStart)
-            LoadProfile(false);
+            loadProfile(false);
     }
-    archInf = console::TPackInfo();
+    archInf = console::OperationSummary();
     fArchName.clear();
     refreshTypeList();
     if (fNewArch)
@@ -314,7 +314,7 @@ void AddDialog::FormActivate()
 void AddDialog::refreshTypeList()
 {
     const QString shown = cbArchType->currentText();
-    m_listType = archListTypeFor(SelList);
+    m_listType = archiveTypeListFor(SelList);
     const QStringList types = archTypeTexts(m_listType);
     if (itemTexts(cbArchType) != types) {
         const QSignalBlocker block(cbArchType);
@@ -334,7 +334,7 @@ void AddDialog::showCipherHint()
     lblZipEncryption->setVisible(cbArchType->currentText() == QLatin1String("zip"));
 }
 
-void AddDialog::ProposeArchName()
+void AddDialog::proposeArchName()
 {
     refreshTypeList();
     edArchName->setText(
@@ -343,7 +343,7 @@ void AddDialog::ProposeArchName()
 
 void AddDialog::cbArchTypeChange()
 {
-    const QString first = SelList.empty() || !SelList.front() ? QString() : SelList.front()->Name;
+    const QString first = SelList.empty() || !SelList.front() ? QString() : SelList.front()->name;
     edArchName->setText(archiveNameForTypeChange(edArchName->text(), first, OldArchTimeItemText,
                                                  cbArchType->currentText()));
     OldArchTypeItemIndex = cbArchType->currentIndex();
@@ -487,7 +487,7 @@ void AddDialog::applyProfile(const AddProfile &profile)
         chkFileNameEncryption->setChecked(*profile.fileNameEncryptionChecked);
 }
 
-void AddDialog::LoadProfile(bool fromButton)
+void AddDialog::loadProfile(bool fromButton)
 {
     const std::optional<AddProfile> profile = loadAddProfile(m_context.favoritesFile);
     if (profile)
@@ -498,7 +498,7 @@ void AddDialog::LoadProfile(bool fromButton)
 
 void AddDialog::btnLoadProfileClick()
 {
-    LoadProfile(true);
+    loadProfile(true);
 }
 
 void AddDialog::btnSaveProfileClick()

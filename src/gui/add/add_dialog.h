@@ -39,7 +39,7 @@ public:
     ~AddDialog() override;
 
     // Fields the callers set.
-    OwningList<TFilesFlat> SelList;
+    OwningList<ViewRow> SelList;
     QString fDir;
     QString fFilesForArch;
     bool fNewArch = true;
@@ -53,19 +53,19 @@ public:
     int OldArchTypeItemIndex = -1;
     QString OldArchTimeItemText;
     bool bStartTrigger = true;
-    console::TPackInfo archInf; // the console archiver's summary of the last add
+    console::OperationSummary archInf; // the console archiver's summary of the last add
     // An add runs under the progress dialog.
     bool isActive() const { return m_active; }
 
     // The Add command: the selection (names relative to `folder`) into a new archive whose
     // name is proposed; the cipher list starts at "Standard" and the passwords are empty.
-    int askForNewArchive(const QString &folder, OwningList<TFilesFlat> selection);
+    int askForNewArchive(const QString &folder, OwningList<ViewRow> selection);
 
     // What the command line asks to add (the file manager's list, file arguments).
     void presetFromCommandLine(const commandline::AddRequest &request);
 
     // Refills the type list for SelList and puts the proposed archive name into the edit.
-    void ProposeArchName();
+    void proposeArchName();
 
     // Drag-and-drop into an open archive: the archive, its type and password are fixed and
     // their controls locked until the dialog closes.
@@ -76,18 +76,18 @@ public:
     // progress dialog, without showing this dialog. Returns the progress dialog's outcome:
     // 1 added, 2 the archiver reported an error (shown), 3 aborted. Anything but 1 means
     // the file is not in the archive.
-    int AddSingleFile(const QString &archive, const QString &file, const QString &password,
+    int addSingleFile(const QString &archive, const QString &file, const QString &password,
                       const QString &fileFolder, const QString &innerFolder);
 
     // The handlers of the controls.
-    void FormActivate();
+    void prepareOnActivation();
     void cbArchTypeChange();
     void btnBrowseClick();
     void chkPasswordShowClick();
     void btnOKClick();
     void btnLoadProfileClick();
     void btnSaveProfileClick();
-    void LoadProfile(bool fromButton);
+    void loadProfile(bool fromButton);
 
     // Replaceable for tests: the open-file dialog (returns the chosen path or empty) and a
     // plain notice.
@@ -96,7 +96,7 @@ public:
         chooseArchiveFile;
     std::function<void(QWidget *parent, const QString &caption, const QString &text)> showNotice;
 
-    TArchListType listType() const { return m_listType; }
+    ArchiveTypeList listType() const { return m_listType; }
     // The shown type's index in the full list.
     int fullArchTypeIndex() const;
 
@@ -151,10 +151,10 @@ private:
     engine::AddRequest requestFromControls() const;
     // Runs the job under the progress dialog; returns its outcome (1, 2 or 3).
     int runAddJob(engine::AddJob &job, const QString &label);
-    void showConsoleSummary(const console::TPackInfo &summary);
+    void showConsoleSummary(const console::OperationSummary &summary);
 
     const OperationContext &m_context;
-    TArchListType m_listType = TArchListType::alFull;
+    ArchiveTypeList m_listType = ArchiveTypeList::Full;
     AddOptionValues m_options;
     AddOptionSwitch m_optionSwitch;
     bool m_presetLocked = false;

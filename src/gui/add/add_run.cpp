@@ -38,7 +38,7 @@ void AddDialog::btnOKClick()
     // The dialog stays open after a message so the user can correct the input.
     if (!checkInput())
         return;
-    if (m_active && !m_context.progress->CancelOperation())
+    if (m_active && !m_context.progress->cancelOperation())
         return;
     startAdd();
 }
@@ -77,7 +77,7 @@ void AddDialog::startAdd()
 {
     fArchName = archivePathFromEdit(edArchName->text(), fDir);
     fArchNameByUser = fArchName;
-    archInf = console::TPackInfo();
+    archInf = console::OperationSummary();
     engine::AddJob job(requestFromControls(), *m_context.questions);
     // The dialog steps aside only once an engine runs: a request that fails before
     // leaves it open for another try.
@@ -99,7 +99,7 @@ void AddDialog::startAdd()
         accept();
 }
 
-int AddDialog::AddSingleFile(const QString &archive, const QString &file, const QString &password,
+int AddDialog::addSingleFile(const QString &archive, const QString &file, const QString &password,
                              const QString &fileFolder, const QString &innerFolder)
 {
     fArchName = archive;
@@ -115,12 +115,12 @@ int AddDialog::AddSingleFile(const QString &archive, const QString &file, const 
     return runAddJob(job, archive);
 }
 
-void AddDialog::showConsoleSummary(const console::TPackInfo &summary)
+void AddDialog::showConsoleSummary(const console::OperationSummary &summary)
 {
     if (m_context.options().hideInformation)
         return;
     PackInfoDialog *info = m_context.packInfo;
-    info->fCase = PackInfoCase::Add;
+    info->displayCase = PackInfoCase::Add;
     info->PackInfo = summary;
     info->exec();
 }

@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     if (const std::optional<int> status = bc::runWithoutWindow(start))
         return *status;
     // Off the window thread; what it finds is shown once the window is up.
-    bc::StartUpdateCheck(false, args.mid(1));
+    bc::startUpdateCheck(false, args.mid(1));
     auto window = std::make_unique<bc::MainWindow>(start);
     bc::ConflictDialogResolver conflicts(window.get());
     bc::setDefaultConflictResolver(&conflicts);

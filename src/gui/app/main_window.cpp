@@ -39,8 +39,8 @@ MainWindow::MainWindow(commandline::StartRequest start, QWidget *parent)
     buildLayout();
     createDialogs();
     connect(&LanguageDispatcher::instance(), &LanguageDispatcher::languageChanged, this,
-            &MainWindow::LangDispatcherLanguageChanged);
-    FormCreate();
+            &MainWindow::onLanguageChanged);
+    setUpWindow();
 }
 
 MainWindow::~MainWindow()
@@ -51,25 +51,25 @@ MainWindow::~MainWindow()
     grid->setModel(nullptr);
 }
 
-void MainWindow::FormCreate()
+void MainWindow::setUpWindow()
 {
     applyLanguage(chooseLanguage(readStoredLanguage(), systemLocaleName()));
     retranslateUi();
     updateCaption();
 
-    fArc = true;
-    fDirComboBoxRarStyle = true;
-    fWindowsDir = platform::windowsDirectory();
-    fStartTask = TStartTask::stNone;
-    fStopBeforRun = false;
+    m_consoleArchive = true;
+    m_dropDownListShown = true;
+    m_systemFolder = platform::windowsDirectory();
+    m_startTask = StartTask::None;
+    m_stopBeforeRun = false;
 
     const DisplaySettings display = readDisplaySettings(strings().strDoNotUseStylesString);
     applySkin(display.skinName);
     vt->setVisible(display.showTree);
-    fDirComboBoxRarStyle = display.dirComboBoxRarStyle;
+    m_dropDownListShown = display.dirComboBoxRarStyle;
 
-    fDirectory = startFolder();
-    fStartArchName.clear();
+    m_currentFolder = startFolder();
+    m_startArchive.clear();
     applyStartRequest();
 
     // Another running copy may be using the view folder; only the sole copy cleans it.
@@ -77,19 +77,19 @@ void MainWindow::FormCreate()
         isOnlyRunningCopy(platform::runningProcessNames(), platform::ownExecutableName()))
         cleanViewFolder(m_context.workingFolder);
 
-    fSort = TSortType::NameA;
-    fMode = true;
-    ShowModeMenus(true);
+    m_sortOrder = ViewSortOrder::NameA;
+    m_fileSystemView = true;
+    showModeMenus(true);
 
     loadFavorites();
 
-    ed->setText(fDirectory);
+    ed->setText(m_currentFolder);
     btnBackStep->setEnabled(false);
-    if (fStartArchName.isEmpty())
-        FillView(fDirectory, true, -1, -1);
-    InitFolderTree();
-    fTopNodeID = -1;
-    fArchID = -1;
+    if (m_startArchive.isEmpty())
+        fillView(m_currentFolder, true, -1, -1);
+    initFolderTree();
+    m_restoreTopId = -1;
+    m_restoreSelectId = -1;
     setupGrid();
 }
 
@@ -120,30 +120,30 @@ void MainWindow::changeEvent(QEvent *event)
         retranslateUi();
         updateCaption();
     } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        FormActivate();
+        prepareOnActivation();
     }
     QMainWindow::changeEvent(event);
 }
 
-void MainWindow::FormActivate()
+void MainWindow::prepareOnActivation()
 {
-    if (fStartTask != TStartTask::stNone) {
+    if (m_startTask != StartTask::None) {
         // A modal dialog does not start inside the activation that is being delivered.
         QTimer::singleShot(0, this, [this] {
             if (runStartTask())
-                FormActivate();
+                prepareOnActivation();
         });
         return;
     }
     updateCaption();
-    if (!fStartArchName.isEmpty()) {
-        const QFileInfo start(fStartArchName);
-        fStartArchName.clear();
-        OldFS = fMode;
-        OldRoot = ed->text();
-        OpenAnyArch(start.absolutePath(), start.fileName(), false);
+    if (!m_startArchive.isEmpty()) {
+        const QFileInfo start(m_startArchive);
+        m_startArchive.clear();
+        m_previousFileSystemView = m_fileSystemView;
+        m_previousRoot = ed->text();
+        openArchive(start.absolutePath(), start.fileName(), false);
     }
-    if (!fStopBeforRun && isEnabled() && isVisible())
+    if (!m_stopBeforeRun && isEnabled() && isVisible())
         grid->setFocus();
     m_activatedOnce = true;
 }
@@ -151,8 +151,8 @@ void MainWindow::FormActivate()
 void MainWindow::updateCaption()
 {
     QString caption = kProgramName;
-    if (!fMode && !fArcname.isEmpty())
-        caption += QStringLiteral(" - ") + fArcname.section(u'/', -1);
+    if (!m_fileSystemView && !m_archivePath.isEmpty())
+        caption += QStringLiteral(" - ") + m_archivePath.section(u'/', -1);
     setWindowTitle(caption);
 }
 
@@ -162,16 +162,16 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     layoutFloatingPanels();
 }
 
-void MainWindow::FillView(const QString &path, bool fsMode, qint32 selectId, qint32 topId)
+void MainWindow::fillView(const QString &path, bool fsMode, qint32 selectId, qint32 topId)
 {
     gridModel->reset([&] {
         if (fsMode)
-            view.fillFromFileSystem(path, TypeList);
+            view.fillFromFileSystem(path, m_fileTypes);
         else
-            view.fillFromArchive(archive, path, TypeList);
-        view.sort(fSort);
+            view.fillFromArchive(archive, path, m_fileTypes);
+        view.sort(m_sortOrder);
     });
-    sBarText->setText(fsMode ? ed->text() : fArcname);
+    sBarText->setText(fsMode ? ed->text() : m_archivePath);
     if (selectId == -1 && topId == -1)
         return;
     const int selectRow = selectId == -1 ? -1 : view.rowOfId(selectId);
@@ -182,17 +182,17 @@ void MainWindow::FillView(const QString &path, bool fsMode, qint32 selectId, qin
         grid->scrollTo(gridModel->index(topRow, 0), QAbstractItemView::PositionAtTop);
 }
 
-void MainWindow::SayInCenter(const QString &s, int showTimeMs)
+void MainWindow::showNotice(const QString &s, int showTimeMs)
 {
     pnlMsg->showNotice(s, showTimeMs);
 }
 
-void MainWindow::SayErrorInCenter(const QString &s)
+void MainWindow::showErrorNotice(const QString &s)
 {
     pnlMsg->showError(s);
 }
 
-void MainWindow::RoundTimerVisible(bool)
+void MainWindow::setBusyIndicatorVisible(bool)
 {
     // Keeps the window painting and answering while a worker feeds it.
     QCoreApplication::processEvents();

@@ -65,64 +65,64 @@ public:
     ~MainWindow() override;
 
     // Rebuilds the grid for one folder; selectId/topId pick rows by id (-1: none).
-    void FillView(const QString &path, bool fsMode, qint32 selectId = -1, qint32 topId = -1);
+    void fillView(const QString &path, bool fsMode, qint32 selectId = -1, qint32 topId = -1);
     // A notice in the middle of the window that goes after showTimeMs.
-    void SayInCenter(const QString &s, int showTimeMs);
+    void showNotice(const QString &s, int showTimeMs);
     // An error there that stays until the user dismisses it or does something else.
-    void SayErrorInCenter(const QString &s);
-    void RoundTimerVisible(bool vsbl);
-    void ShowModeMenus(bool fsMode);
+    void showErrorNotice(const QString &s);
+    void setBusyIndicatorVisible(bool vsbl);
+    void showModeMenus(bool fsMode);
 
     // Navigation.
-    void AddRestoreLevel(const QString &fDr, bool fMd);
-    void btnBackStepClick();
-    void cbHistorySelect(int index);
-    void GoUpOneLevel();
-    void ReturnToFSExecute();
-    QString FullNameinArch(int row) const;
+    void addHistoryStep(const QString &folder, bool fileSystemView);
+    void goBack();
+    void goToHistoryItem(int index);
+    void goUpOneLevel();
+    void returnToFileSystem();
+    QString fullNameInArchive(int row) const;
     void navigateTo(const QString &folder); // a file-system move the user starts
 
     // Opening archives.
-    void OpenSingleArchExecute();
+    void openSelectedArchive();
     // Lists the archive with the engine the table gives; the window switches to it once
     // the listing has ended well, and goes back to the folder otherwise.
-    void OpenAnyArch(QString dir, QString archName, bool bShowComment);
+    void openArchive(QString dir, QString archName, bool bShowComment);
     bool isListing() const;
 
     // Test, extract and add.
-    void TestArchExecute();
-    void ExtractArchExecute();
-    void AddArchExecute();
+    void testCommand();
+    void extractCommand();
+    void addCommand();
     // Deletes the selected entries: to the trash in the file system, out of the archive
     // otherwise, after the user agreed.
-    void DeleteFileArchExecute();
+    void deleteCommand();
     // Puts the name edit over the focused file's row; Enter renames, Escape leaves it.
-    void RenameExecute();
+    void renameCommand();
     // Checks the selected entries of the open archive with the scanning service, in
     // the scan window (main_window_vscan.cpp).
     void startVirusScan();
 
     // The grid.
-    void gridHeaderClick(int column);
-    void gridDblClick();
-    void SelectAllExecute();
-    void InvertSelectionExecute();
-    void DropSelectionExecute();
-    void SelectByMaskExecute();
+    void sortByColumn(int column);
+    void openCurrentRow();
+    void selectAllRows();
+    void invertRowSelection();
+    void clearRowSelection();
+    void showMaskPanel();
     void applyMask(const QString &mask);
-    void OpenViewFileExecute();
-    void OpenWithExecute();
-    void ViewFileAsTextExecute();
+    void openFocusedFile();
+    void openFocusedFileWith();
+    void viewFocusedFileAsText();
     // Selected rows in the order the user selected them.
-    QList<PFilesFlat> selectedRows() const;
-    OwningList<TFilesFlat> GetSelectedFileList(TSelectCase nCase, bool addPathToSelection) const;
-    OwningList<TFilesFlat> CopySelectedEntries() const;
+    QList<ViewRow *> selectedRows() const;
+    OwningList<ViewRow> selectedEntries(SelectionFilter nCase, bool addPathToSelection) const;
+    OwningList<ViewRow> copySelectedEntries() const;
     QString currentFolderText() const;
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
     bool folderTreeVisible() const;
     void setFolderTreeVisible(bool visible);
-    bool stopBeforeRun() const { return fStopBeforRun; }
+    bool stopBeforeRun() const { return m_stopBeforeRun; }
     // Shows the one dialog a start without the main window needs; false when there is
     // none and the program ends at once.
     bool showDialogWithoutWindow();
@@ -135,15 +135,15 @@ public:
     ProgramOptions options() const;
 
     // What the window shows and keeps, read-only.
-    bool isFileSystemView() const { return fMode; }
-    bool isConsoleArchive() const { return fArc; }
-    QString openArchivePath() const { return fArcname; }
-    QString archivePassword() const { return fPassword; }
+    bool isFileSystemView() const { return m_fileSystemView; }
+    bool isConsoleArchive() const { return m_consoleArchive; }
+    QString openArchivePath() const { return m_archivePath; }
+    QString archivePassword() const { return m_archivePassword; }
     QString workingFolder() const { return m_context.workingFolder; }
     QString favoritesFile() const { return m_context.favoritesFile; }
-    TSortType sortOrder() const { return fSort; }
-    bool dropDownListShown() const { return fDirComboBoxRarStyle; }
-    void setDropDownListShown(bool shown) { fDirComboBoxRarStyle = shown; }
+    ViewSortOrder sortOrder() const { return m_sortOrder; }
+    bool dropDownListShown() const { return m_dropDownListShown; }
+    void setDropDownListShown(bool shown) { m_dropDownListShown = shown; }
     const BackHistory &backHistory() const { return history; }
     const ArchiveModel &archiveModel() const { return archive; }
     const FolderView &folderView() const { return view; }
@@ -158,8 +158,8 @@ private:
     // The dialogs the window owns, made before anything else (main_window_dialogs.cpp).
     void createDialogs();
     // The Delete command's two sides (main_window_modify.cpp).
-    void deleteFromDisk(const QList<PFilesFlat> &rows);
-    void deleteFromArchive(const QList<PFilesFlat> &rows);
+    void deleteFromDisk(const QList<ViewRow *> &rows);
+    void deleteFromArchive(const QList<ViewRow *> &rows);
     bool renameEditEvent(QEvent *event);
     void applyRename(const QString &oldName, const QString &newName);
     void renameOnDisk(const QString &oldName, const QString &newName);
@@ -174,25 +174,25 @@ private:
 
     commandline::StartRequest m_start;
 
-    bool fMode = true;
-    bool fArc = true;
-    QString fDirectory;
-    QString fArcname;
-    QString fStartArchName;
-    TStartTask fStartTask = TStartTask::stNone;
-    bool fStopBeforRun = false;
-    QString fPassword;
-    QString fWindowsDir;
-    TSortType fSort = TSortType::NameA;
+    bool m_fileSystemView = true;
+    bool m_consoleArchive = true;
+    QString m_currentFolder;
+    QString m_archivePath;
+    QString m_startArchive;
+    StartTask m_startTask = StartTask::None;
+    bool m_stopBeforeRun = false;
+    QString m_archivePassword;
+    QString m_systemFolder;
+    ViewSortOrder m_sortOrder = ViewSortOrder::NameA;
     BackHistory history; // the back history; fRestoreCount is history.count() - 1
-    qint32 fTopNodeID = -1;
-    qint32 fArchID = -1;
-    QString OldRoot;
-    bool OldFS = false;
-    bool fError = false;
-    bool fDirComboBoxRarStyle = true;
+    qint32 m_restoreTopId = -1;
+    qint32 m_restoreSelectId = -1;
+    QString m_previousRoot;
+    bool m_previousFileSystemView = false;
+    bool m_listingFailed = false;
+    bool m_dropDownListShown = true;
 
-    FileTypeCache TypeList;
+    FileTypeCache m_fileTypes;
     ArchiveModel archive;
     FolderView view;
 
@@ -223,26 +223,26 @@ private:
     void extractSelectedForViewing(int kind);
     // Lists the shown folder again, keeping the first selected entry and the top one.
     void refreshFileSystemView();
-    void openRowAsArchive(const TFilesFlat &row);
-    void FormCreate();
-    void InitFolderTree();
-    void vtClick(const QModelIndex &index);
-    void vtExpanded(const QModelIndex &index);
-    void btnDropDownClick();
-    void vsgActivate(const QModelIndex &index);
+    void openRowAsArchive(const ViewRow &row);
+    void setUpWindow();
+    void initFolderTree();
+    void folderTreeClicked(const QModelIndex &index);
+    void folderTreeExpanded(const QModelIndex &index);
+    void toggleDropDownTree();
+    void dropDownTreeActivated(const QModelIndex &index);
     void sizeDropDownTree();
-    void btnFolderChoiceClick();
-    void FillHistoryList();
+    void chooseFolder();
+    void fillHistoryList();
     void updateHistoryControls();
-    void cbHistoryDropDown();
-    bool gridKeyDown(QKeyEvent *event);
+    void historyDroppedDown();
+    bool gridKeyPress(QKeyEvent *event);
     void setupGrid();
-    void pmGridPopup(const QPoint &pos);
+    void showGridMenu(const QPoint &pos);
     void setRowsSelected(const QList<int> &rows, bool selected);
     QString textOfMiddleRow() const;
     void scrollRowToMiddle(const QString &text);
     int availableNameWidth() const;
-    void FormActivate();
+    void prepareOnActivation();
     void buildLayout();
     void createActions();
     void createMenus();
@@ -251,8 +251,8 @@ private:
     void formatHints();
     void updateCaption();
     void applyLanguage(Language language);
-    void N_EngClick(QAction *item);
-    void LangDispatcherLanguageChanged();
+    void languageItemTriggered(QAction *item);
+    void onLanguageChanged();
     void layoutFloatingPanels();
 
     QAction *addAction(const QString &name);
@@ -287,7 +287,7 @@ private:
     // The listing that fills the archive model; one given up for a newer one is
     // disconnected first, so nothing it still reads reaches the window.
     std::unique_ptr<engine::ListJob> m_listJob;
-    QString fMemoCommentFile;
+    QString m_commentFile;
     QMenu *menuCommands = nullptr;
     QMenu *menuSettings = nullptr;
     QMenu *menuLanguage = nullptr;

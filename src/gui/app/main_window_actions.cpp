@@ -203,7 +203,7 @@ void MainWindow::createMenus()
     for (QAction *item : {N_Eng, N_Rus}) {
         item->setCheckable(true);
         group->addAction(item);
-        connect(item, &QAction::triggered, this, [this, item] { N_EngClick(item); });
+        connect(item, &QAction::triggered, this, [this, item] { languageItemTriggered(item); });
     }
     N_Eng->setChecked(true);
     menuSettings->addSeparator();
@@ -268,7 +268,7 @@ void MainWindow::formatHints()
     }
 }
 
-void MainWindow::ShowModeMenus(bool fsMode)
+void MainWindow::showModeMenus(bool fsMode)
 {
     auto show = [this](const char *name, bool visible) {
         if (QAction *a = m_menuItems.value(QLatin1String(name)))
@@ -282,14 +282,14 @@ void MainWindow::ShowModeMenus(bool fsMode)
     show("pmSepDelete", !fsMode);
 }
 
-void MainWindow::N_EngClick(QAction *item)
+void MainWindow::languageItemTriggered(QAction *item)
 {
     const auto tag = quint32(item->data().toInt());
     LanguageDispatcher::instance().setActiveLanguage(Language(tag));
     storeLanguage(tag);
 }
 
-void MainWindow::LangDispatcherLanguageChanged()
+void MainWindow::onLanguageChanged()
 {
     const Language active = LanguageDispatcher::instance().activeLanguage();
     (active == Language::Russian ? N_Rus : N_Eng)->setChecked(true);

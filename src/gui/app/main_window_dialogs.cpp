@@ -27,7 +27,7 @@ void MainWindow::createDialogs()
     m_packInfo = new PackInfoDialog(this);
     m_password = new PasswordDialog(this);
     m_dialogQuestions = std::make_unique<DialogQuestions>(
-        this, m_password, [this](const QString &text) { SayErrorInCenter(text); });
+        this, m_password, [this](const QString &text) { showErrorNotice(text); });
     m_settings = new SettingsDialog(action(QStringLiteral("ExtentionsManager")), this);
     connect(m_settings, &SettingsDialog::folderTreeShownChanged, this,
             &MainWindow::setFolderTreeVisible);
@@ -37,8 +37,8 @@ void MainWindow::createDialogs()
     m_context.progress = m_progress;
     m_context.packInfo = m_packInfo;
     m_context.options = [this] { return options(); };
-    m_context.say = [this](const QString &text, int ms) { SayInCenter(text, ms); };
-    m_context.sayError = [this](const QString &text) { SayErrorInCenter(text); };
+    m_context.say = [this](const QString &text, int ms) { showNotice(text, ms); };
+    m_context.sayError = [this](const QString &text) { showErrorNotice(text); };
 
     m_extract = new ExtractDialog(m_context, this);
     m_test = new TestDialog(m_context, this);

@@ -31,7 +31,7 @@ void MainWindow::loadFavorites()
 void MainWindow::refreshFavorites()
 {
     makeFavoritesMenu(this, m_favorites);
-    InitFolderTree();
+    initFolderTree();
 }
 
 void MainWindow::openFavorite(int index)
@@ -40,7 +40,7 @@ void MainWindow::openFavorite(int index)
     if (!target.inList)
         return;
     if (!target.folderExists) {
-        SayInCenter(strings().strlNoFolder, 1000);
+        showNotice(strings().strlNoFolder, 1000);
         return;
     }
     navigateTo(target.folder);
@@ -49,13 +49,13 @@ void MainWindow::openFavorite(int index)
 void MainWindow::connectFavoritesAndHelp()
 {
     connect(action("FavoritesManager"), &QAction::triggered, this, [this] {
-        m_favoritesDialog->setCurrentFolder(ed->text(), fMode);
+        m_favoritesDialog->setCurrentFolder(ed->text(), m_fileSystemView);
         m_favoritesDialog->reload();
         m_favoritesDialog->exec();
         refreshFavorites();
     });
     connect(action("FavoritesAdd"), &QAction::triggered, this, [this] {
-        if (!fMode)
+        if (!m_fileSystemView)
             return;
         addCurrentFolderToFavorites(this, m_favorites, m_context.favoritesFile, ed->text(),
                                     *m_favoritesAdd);
@@ -67,7 +67,7 @@ void MainWindow::connectFavoritesAndHelp()
             connect(entry, &QAction::triggered, this, [this, i] { openFavorite(i); });
     }
     connect(action("UpdatePelcor"), &QAction::triggered, this,
-            [] { StartUpdateCheck(true, QCoreApplication::arguments().mid(1)); });
+            [] { startUpdateCheck(true, QCoreApplication::arguments().mid(1)); });
     connect(action("HelpToSite"), &QAction::triggered, this,
             [] { update::openWebPage(update::UpdateSite::load().helpUrl()); });
     connect(action("SupportPelcor"), &QAction::triggered, this,

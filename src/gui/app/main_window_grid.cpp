@@ -35,7 +35,7 @@ namespace {
 // The folder above a file-system folder; the root stays the root.
 QString parentFolder(const QString &folder)
 {
-    const QString trimmed = FolderPathText(folder);
+    const QString trimmed = folderPathText(folder);
     const qsizetype slash = trimmed.lastIndexOf(u'/');
     return slash <= 0 ? QStringLiteral("/") : trimmed.left(slash);
 }
@@ -44,13 +44,13 @@ QString parentFolder(const QString &folder)
 
 void MainWindow::setupGrid()
 {
-    connect(grid->header(), &QHeaderView::sectionClicked, this, &MainWindow::gridHeaderClick);
+    connect(grid->header(), &QHeaderView::sectionClicked, this, &MainWindow::sortByColumn);
     connect(grid->header(), &QHeaderView::sectionResized, this, [this](int section) {
         if (section == 0)
             gridModel->nameColumnResized();
     });
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { gridDblClick(); });
-    connect(grid, &QWidget::customContextMenuRequested, this, &MainWindow::pmGridPopup);
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { openCurrentRow(); });
+    connect(grid, &QWidget::customContextMenuRequested, this, &MainWindow::showGridMenu);
     connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected, const QItemSelection &deselected) {
                 for (const QModelIndex &i : deselected.indexes())
@@ -63,7 +63,7 @@ void MainWindow::setupGrid()
     connect(gridModel, &QAbstractItemModel::modelReset, this, [this] { m_selectionOrder.clear(); });
     gridModel->setNameFitter([this](const QString &name) {
         const QFontMetrics metrics(grid->font());
-        return FitNameToColumn(name, availableNameWidth(), [&metrics](const QString &s) {
+        return fitNameToColumn(name, availableNameWidth(), [&metrics](const QString &s) {
             return metrics.horizontalAdvance(s);
         });
     });
@@ -72,37 +72,34 @@ void MainWindow::setupGrid()
     vsg->installEventFilter(this);
     edRename->installEventFilter(this);
 
-    connect(action("SelectAll"), &QAction::triggered, this, &MainWindow::SelectAllExecute);
-    connect(action("SelectByMask"), &QAction::triggered, this, &MainWindow::SelectByMaskExecute);
-    connect(action("InvertSelection"), &QAction::triggered, this,
-            &MainWindow::InvertSelectionExecute);
-    connect(action("DropSelection"), &QAction::triggered, this, &MainWindow::DropSelectionExecute);
-    connect(action("OpenViewFile"), &QAction::triggered, this, &MainWindow::OpenViewFileExecute);
-    connect(action("OpenWith"), &QAction::triggered, this, &MainWindow::OpenWithExecute);
+    connect(action("SelectAll"), &QAction::triggered, this, &MainWindow::selectAllRows);
+    connect(action("SelectByMask"), &QAction::triggered, this, &MainWindow::showMaskPanel);
+    connect(action("InvertSelection"), &QAction::triggered, this, &MainWindow::invertRowSelection);
+    connect(action("DropSelection"), &QAction::triggered, this, &MainWindow::clearRowSelection);
+    connect(action("OpenViewFile"), &QAction::triggered, this, &MainWindow::openFocusedFile);
+    connect(action("OpenWith"), &QAction::triggered, this, &MainWindow::openFocusedFileWith);
     connect(action("ViewFileAsText"), &QAction::triggered, this,
-            &MainWindow::ViewFileAsTextExecute);
-    connect(action("ReturnToFS"), &QAction::triggered, this, &MainWindow::ReturnToFSExecute);
-    connect(action("OpenSingleArch"), &QAction::triggered, this,
-            &MainWindow::OpenSingleArchExecute);
-    connect(action("TestArch"), &QAction::triggered, this, &MainWindow::TestArchExecute);
-    connect(action("ExtractArch"), &QAction::triggered, this, &MainWindow::ExtractArchExecute);
-    connect(action("AddArch"), &QAction::triggered, this, &MainWindow::AddArchExecute);
-    connect(action("DeleteFileArch"), &QAction::triggered, this,
-            &MainWindow::DeleteFileArchExecute);
-    connect(action("Rename"), &QAction::triggered, this, &MainWindow::RenameExecute);
+            &MainWindow::viewFocusedFileAsText);
+    connect(action("ReturnToFS"), &QAction::triggered, this, &MainWindow::returnToFileSystem);
+    connect(action("OpenSingleArch"), &QAction::triggered, this, &MainWindow::openSelectedArchive);
+    connect(action("TestArch"), &QAction::triggered, this, &MainWindow::testCommand);
+    connect(action("ExtractArch"), &QAction::triggered, this, &MainWindow::extractCommand);
+    connect(action("AddArch"), &QAction::triggered, this, &MainWindow::addCommand);
+    connect(action("DeleteFileArch"), &QAction::triggered, this, &MainWindow::deleteCommand);
+    connect(action("Rename"), &QAction::triggered, this, &MainWindow::renameCommand);
     connect(action("VScan"), &QAction::triggered, this, &MainWindow::startVirusScan);
     connect(action("Settings"), &QAction::triggered, m_settings, &QDialog::exec);
     connectFavoritesAndHelp();
 
-    connect(vt, &QAbstractItemView::clicked, this, &MainWindow::vtClick);
-    connect(vt, &QTreeView::expanded, this, &MainWindow::vtExpanded);
-    connect(vsg, &QTreeView::expanded, this, &MainWindow::vtExpanded);
+    connect(vt, &QAbstractItemView::clicked, this, &MainWindow::folderTreeClicked);
+    connect(vt, &QTreeView::expanded, this, &MainWindow::folderTreeExpanded);
+    connect(vsg, &QTreeView::expanded, this, &MainWindow::folderTreeExpanded);
     connect(vsg, &QTreeView::collapsed, this, [this] { sizeDropDownTree(); });
-    connect(vsg, &QAbstractItemView::doubleClicked, this, &MainWindow::vsgActivate);
-    connect(btnDropDown, &QToolButton::clicked, this, &MainWindow::btnDropDownClick);
-    connect(btnFolderChoice, &QToolButton::clicked, this, &MainWindow::btnFolderChoiceClick);
-    connect(btnBackStep, &QToolButton::clicked, this, &MainWindow::btnBackStepClick);
-    connect(cbHistory, &QComboBox::activated, this, &MainWindow::cbHistorySelect);
+    connect(vsg, &QAbstractItemView::doubleClicked, this, &MainWindow::dropDownTreeActivated);
+    connect(btnDropDown, &QToolButton::clicked, this, &MainWindow::toggleDropDownTree);
+    connect(btnFolderChoice, &QToolButton::clicked, this, &MainWindow::chooseFolder);
+    connect(btnBackStep, &QToolButton::clicked, this, &MainWindow::goBack);
+    connect(cbHistory, &QComboBox::activated, this, &MainWindow::goToHistoryItem);
 }
 
 int MainWindow::availableNameWidth() const
@@ -113,15 +110,15 @@ int MainWindow::availableNameWidth() const
            metrics.horizontalAdvance(QStringLiteral("... ")) - 4 * margin;
 }
 
-void MainWindow::gridHeaderClick(int column)
+void MainWindow::sortByColumn(int column)
 {
-    fSort = sortOrderForColumnClick(column, fSort);
-    grid->header()->setSortIndicator(column, isDescending(fSort) ? Qt::DescendingOrder
-                                                                 : Qt::AscendingOrder);
+    m_sortOrder = sortOrderForColumnClick(column, m_sortOrder);
+    grid->header()->setSortIndicator(column, isDescending(m_sortOrder) ? Qt::DescendingOrder
+                                                                       : Qt::AscendingOrder);
     // Re-sorting keeps the folder on screen in every mode; listing an archive again
     // would lose the place and ask for its password again.
-    const QList<PFilesFlat> keep = selectedRows();
-    gridModel->reset([&] { view.sort(fSort); });
+    const QList<ViewRow *> keep = selectedRows();
+    gridModel->reset([&] { view.sort(m_sortOrder); });
     QList<int> rows;
     for (int i = 0; i < view.rowCount(); ++i)
         if (keep.contains(view.row(i)))
@@ -129,9 +126,9 @@ void MainWindow::gridHeaderClick(int column)
     setRowsSelected(rows, true);
 }
 
-QList<PFilesFlat> MainWindow::selectedRows() const
+QList<ViewRow *> MainWindow::selectedRows() const
 {
-    QList<PFilesFlat> rows;
+    QList<ViewRow *> rows;
     const QItemSelectionModel *sel = grid->selectionModel();
     for (int row : m_selectionOrder)
         if (row < view.rowCount() && sel->isRowSelected(row, QModelIndex()))
@@ -139,15 +136,16 @@ QList<PFilesFlat> MainWindow::selectedRows() const
     return rows;
 }
 
-OwningList<TFilesFlat> MainWindow::GetSelectedFileList(TSelectCase nCase,
-                                                       bool addPathToSelection) const
+OwningList<ViewRow> MainWindow::selectedEntries(SelectionFilter nCase,
+                                                bool addPathToSelection) const
 {
-    return bc::GetSelectedFileList(selectedRows(), nCase, addPathToSelection, ed->text(), fMode);
+    return bc::selectedEntries(selectedRows(), nCase, addPathToSelection, ed->text(),
+                               m_fileSystemView);
 }
 
-OwningList<TFilesFlat> MainWindow::CopySelectedEntries() const
+OwningList<ViewRow> MainWindow::copySelectedEntries() const
 {
-    return bc::CopySelectedEntries(selectedRows());
+    return bc::copySelectedEntries(selectedRows());
 }
 
 void MainWindow::setRowsSelected(const QList<int> &rows, bool selected)
@@ -162,7 +160,7 @@ void MainWindow::setRowsSelected(const QList<int> &rows, bool selected)
                                                 QItemSelectionModel::NoUpdate);
 }
 
-void MainWindow::SelectAllExecute()
+void MainWindow::selectAllRows()
 {
     QList<int> rows;
     for (int i = 0; i < view.rowCount(); ++i)
@@ -172,7 +170,7 @@ void MainWindow::SelectAllExecute()
     setRowsSelected(rows, true);
 }
 
-void MainWindow::InvertSelectionExecute()
+void MainWindow::invertRowSelection()
 {
     QList<int> on;
     QList<int> off;
@@ -187,12 +185,12 @@ void MainWindow::InvertSelectionExecute()
     setRowsSelected(on, true);
 }
 
-void MainWindow::DropSelectionExecute()
+void MainWindow::clearRowSelection()
 {
     grid->selectionModel()->clearSelection();
 }
 
-void MainWindow::SelectByMaskExecute()
+void MainWindow::showMaskPanel()
 {
     layoutFloatingPanels();
     pnlMask->show();
@@ -208,18 +206,18 @@ void MainWindow::applyMask(const QString &mask)
     QList<int> rows;
     const QItemSelectionModel *sel = grid->selectionModel();
     for (int i = 0; i < view.rowCount(); ++i) {
-        const TFilesFlat &row = *view.row(i);
+        const ViewRow &row = *view.row(i);
         if (isParentRowName(row))
             parentRows << i;
         else if (!row.isFolder && !sel->isRowSelected(i, QModelIndex()) &&
-                 fileMask.matches(row.Name))
+                 fileMask.matches(row.name))
             rows << i;
     }
     setRowsSelected(parentRows, false);
     setRowsSelected(rows, true);
 }
 
-bool MainWindow::gridKeyDown(QKeyEvent *event)
+bool MainWindow::gridKeyPress(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::ShiftModifier;
     const bool ctrl = mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier);
@@ -231,7 +229,7 @@ bool MainWindow::gridKeyDown(QKeyEvent *event)
     };
     switch (event->key()) {
     case Qt::Key_Backspace:
-        GoUpOneLevel();
+        goUpOneLevel();
         return true;
     case Qt::Key_Delete:
         return run("DeleteFileArch");
@@ -250,14 +248,14 @@ bool MainWindow::gridKeyDown(QKeyEvent *event)
     case Qt::Key_F1:
         return run("HelpToSite");
     case Qt::Key_F2:
-        if (!fMode)
+        if (!m_fileSystemView)
             run("Rename");
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // The keypad's Enter arrives with the keypad flag and is the same key to the user.
         if (!(mods & ~Qt::KeypadModifier))
-            gridDblClick();
+            openCurrentRow();
         return true;
     case Qt::Key_C:
         if (ctrl)
@@ -295,7 +293,7 @@ bool MainWindow::gridKeyDown(QKeyEvent *event)
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grid && event->type() == QEvent::KeyPress)
-        return gridKeyDown(static_cast<QKeyEvent *>(event));
+        return gridKeyPress(static_cast<QKeyEvent *>(event));
     if (watched == edMask) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
@@ -327,7 +325,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                vsgActivate(vsg->currentIndex());
+                dropDownTreeActivated(vsg->currentIndex());
                 return true;
             }
         }
@@ -335,95 +333,97 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::gridDblClick()
+void MainWindow::openCurrentRow()
 {
-    const QList<PFilesFlat> rows = selectedRows();
+    const QList<ViewRow *> rows = selectedRows();
     if (rows.size() != 1)
         return;
-    const TFilesFlat &row = *rows.first();
+    const ViewRow &row = *rows.first();
     const bool up = isParentRowName(row);
-    const QString folder = FolderPathText(ed->text());
-    if (fMode && row.isFolder) {
-        AddRestoreLevel(fDirectory, true);
-        ed->setText(up ? parentFolder(folder) : childFolderPath(folder, row.Name));
-        fDirectory = FolderPathText(ed->text());
-        FillView(ed->text(), true, -1, -1);
-    } else if (fMode) {
-        fDirectory = folder;
-        fPassword.clear();
-        if (IsArchByExt(row.Name))
+    const QString folder = folderPathText(ed->text());
+    if (m_fileSystemView && row.isFolder) {
+        addHistoryStep(m_currentFolder, true);
+        ed->setText(up ? parentFolder(folder) : childFolderPath(folder, row.name));
+        m_currentFolder = folderPathText(ed->text());
+        fillView(ed->text(), true, -1, -1);
+    } else if (m_fileSystemView) {
+        m_currentFolder = folder;
+        m_archivePassword.clear();
+        if (isArchByExt(row.name))
             openRowAsArchive(row);
         else
-            platform::shellLauncher().open(childFolderPath(fDirectory, row.Name));
+            platform::shellLauncher().open(childFolderPath(m_currentFolder, row.name));
     } else if (row.isFolder) {
         const QString inArchive = ed->text();
         if (up && inArchive.isEmpty()) {
-            ReturnToFSExecute();
+            returnToFileSystem();
         } else {
             ed->setText(up                    ? ArchiveModel::directoryPart(inArchive)
-                        : inArchive.isEmpty() ? row.Name
-                                              : inArchive + u'/' + row.Name);
+                        : inArchive.isEmpty() ? row.name
+                                              : inArchive + u'/' + row.name);
         }
-        if (!fMode)
-            FillView(ed->text(), false, -1, -1);
+        if (!m_fileSystemView)
+            fillView(ed->text(), false, -1, -1);
     } else {
-        OpenViewFileExecute();
+        openFocusedFile();
     }
 }
 
-void MainWindow::OpenViewFileExecute()
+void MainWindow::openFocusedFile()
 {
-    const QList<PFilesFlat> rows = selectedRows();
+    const QList<ViewRow *> rows = selectedRows();
     if (rows.isEmpty())
         return;
-    const TFilesFlat &row = *rows.first();
+    const ViewRow &row = *rows.first();
     if (row.isFolder) {
-        gridDblClick();
+        openCurrentRow();
         return;
     }
-    if (fMode)
-        platform::shellLauncher().edit(childFolderPath(fDirectory, row.Name));
+    if (m_fileSystemView)
+        platform::shellLauncher().edit(childFolderPath(m_currentFolder, row.name));
     else
-        extractSelectedForViewing(int(TExtractType::xtExtractForView));
+        extractSelectedForViewing(int(ExtractPurpose::View));
 }
 
-void MainWindow::OpenWithExecute()
+void MainWindow::openFocusedFileWith()
 {
-    const QList<PFilesFlat> rows = selectedRows();
+    const QList<ViewRow *> rows = selectedRows();
     if (rows.size() != 1)
         return;
-    if (fMode)
-        platform::shellLauncher().openWithChooser(childFolderPath(fDirectory, rows.first()->Name));
+    if (m_fileSystemView)
+        platform::shellLauncher().openWithChooser(
+            childFolderPath(m_currentFolder, rows.first()->name));
     else
-        extractSelectedForViewing(int(TExtractType::xtExtractForOpenAs));
+        extractSelectedForViewing(int(ExtractPurpose::OpenWith));
 }
 
-void MainWindow::ViewFileAsTextExecute()
+void MainWindow::viewFocusedFileAsText()
 {
-    const QList<PFilesFlat> rows = selectedRows();
+    const QList<ViewRow *> rows = selectedRows();
     if (rows.size() != 1)
         return;
-    if (fMode)
-        platform::shellLauncher().openInTextEditor(childFolderPath(fDirectory, rows.first()->Name));
+    if (m_fileSystemView)
+        platform::shellLauncher().openInTextEditor(
+            childFolderPath(m_currentFolder, rows.first()->name));
     else
-        extractSelectedForViewing(int(TExtractType::xtExtractForViewAsText));
+        extractSelectedForViewing(int(ExtractPurpose::ViewAsText));
 }
 
-void MainWindow::pmGridPopup(const QPoint &pos)
+void MainWindow::showGridMenu(const QPoint &pos)
 {
-    const QList<PFilesFlat> rows = selectedRows();
+    const QList<ViewRow *> rows = selectedRows();
     const bool oneFile = rows.size() == 1 && !rows.first()->isFolder;
     auto show = [this](const char *name, bool visible) {
         if (QAction *a = findChild<QAction *>(QLatin1String(name)))
             a->setVisible(visible);
     };
-    show("pmOpenSingleArch", fMode);
-    show("pmReturnToFS", !fMode);
-    show("pmSepDelete", !fMode);
+    show("pmOpenSingleArch", m_fileSystemView);
+    show("pmReturnToFS", !m_fileSystemView);
+    show("pmSepDelete", !m_fileSystemView);
     for (const char *name : {"pmViewFile", "pmOpenWith", "pmViewFileAsText", "pmSepView"})
         show(name, oneFile);
     for (const char *name : {"pmCopy", "pmSepCopy"})
-        show(name, !fMode && rows.size() == 1);
+        show(name, !m_fileSystemView && rows.size() == 1);
     pmGrid->popup(grid->viewport()->mapToGlobal(pos));
 }
 

@@ -147,7 +147,7 @@ void MainWindow::buildLayout()
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    gridModel = new GridModel(view, TypeList, this);
+    gridModel = new GridModel(view, m_fileTypes, this);
     grid->setModel(gridModel);
     // A tree view's header takes clicks only when told to; sorting stays ours.
     grid->header()->setSectionsClickable(true);

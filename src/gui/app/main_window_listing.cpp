@@ -20,44 +20,45 @@
 
 namespace bc {
 
-void MainWindow::OpenSingleArchExecute()
+void MainWindow::openSelectedArchive()
 {
-    const QList<PFilesFlat> rows = selectedRows();
+    const QList<ViewRow *> rows = selectedRows();
     if (rows.size() > 1) {
-        SayInCenter(strings().strlNeedXXX, 1500);
+        showNotice(strings().strlNeedXXX, 1500);
         return;
     }
     if (rows.isEmpty()) {
-        SayInCenter(strings().strlNoSelArchive, 1000);
+        showNotice(strings().strlNoSelArchive, 1000);
         return;
     }
-    if (!fMode || rows.first()->isFolder)
+    if (!m_fileSystemView || rows.first()->isFolder)
         return;
     openRowAsArchive(*rows.first());
 }
 
-void MainWindow::openRowAsArchive(const TFilesFlat &row)
+void MainWindow::openRowAsArchive(const ViewRow &row)
 {
-    const QString name = row.Name;
-    fDirectory = FolderPathText(ed->text());
-    OldFS = fMode;
-    OldRoot = ed->text();
-    fPassword.clear();
-    fArchID = row.id;
+    const QString name = row.name;
+    m_currentFolder = folderPathText(ed->text());
+    m_previousFileSystemView = m_fileSystemView;
+    m_previousRoot = ed->text();
+    m_archivePassword.clear();
+    m_restoreSelectId = row.id;
     const QModelIndex top = grid->indexAt(QPoint(5, 5));
-    fTopNodeID = top.isValid() ? view.row(top.row())->id : -1;
-    OpenAnyArch(fDirectory, name, true);
+    m_restoreTopId = top.isValid() ? view.row(top.row())->id : -1;
+    openArchive(m_currentFolder, name, true);
 }
 
 // By value: the names often belong to a grid row, and starting a listing clears the rows.
-void MainWindow::OpenAnyArch(QString dir, QString archName, bool)
+void MainWindow::openArchive(QString dir, QString archName, bool)
 {
-    const QString path = JoinPath(FolderPathText(dir), archName);
+    const QString path = JoinPath(folderPathText(dir), archName);
     // Comments of .arc archives are read once the comment commands exist.
-    fArc = engine::backendFor(engine::ArchiveOperation::List, archName) == engine::Backend::Console;
+    m_consoleArchive =
+        engine::backendFor(engine::ArchiveOperation::List, archName) == engine::Backend::Console;
     startListJob(path);
     setWindowTitle(kProgramName + QStringLiteral(" - ") + archName);
-    ShowModeMenus(fMode);
+    showModeMenus(m_fileSystemView);
 }
 
 bool MainWindow::isListing() const
@@ -74,13 +75,13 @@ void MainWindow::startListJob(const QString &archive)
         m_listJob->kill();
         m_listJob.release()->deleteLater();
     }
-    fArcname = archive;
+    m_archivePath = archive;
     memo->clear();
-    fMemoCommentFile =
-        MakeUniqueTempName(QStringLiteral("1.txt"), viewFolder(m_context.workingFolder));
+    m_commentFile =
+        makeUniqueTempName(QStringLiteral("1.txt"), viewFolder(m_context.workingFolder));
     btnBackStep->setEnabled(false);
-    fError = false;
-    if (fArc)
+    m_listingFailed = false;
+    if (m_consoleArchive)
         ed->clear();
     else
         sBarText->setText(archive);
@@ -95,7 +96,7 @@ void MainWindow::startListJob(const QString &archive)
 
 void MainWindow::onListAttemptStarted()
 {
-    archive.startListing(FileModifiedDate(fArcname));
+    archive.startListing(fileModifiedDate(m_archivePath));
     // Entries of the old view point into the model just cleared.
     gridModel->reset([this] { view.clear(); });
 }
@@ -109,40 +110,40 @@ void MainWindow::onListEntries(const ListEntryBatch &batch)
 void MainWindow::onListFinished(engine::JobOutcome outcome)
 {
     // The password the archive opened with serves the next operation on it.
-    fPassword = m_listJob->password();
+    m_archivePassword = m_listJob->password();
     if (outcome != engine::JobOutcome::Succeeded)
-        fError = true;
-    if (fError) {
-        ed->setText(OldRoot);
-        fMode = OldFS;
-        FillView(OldRoot, OldFS, fArchID, fTopNodeID);
+        m_listingFailed = true;
+    if (m_listingFailed) {
+        ed->setText(m_previousRoot);
+        m_fileSystemView = m_previousFileSystemView;
+        fillView(m_previousRoot, m_previousFileSystemView, m_restoreSelectId, m_restoreTopId);
     } else {
-        OldFS = fMode;
-        OldRoot = ed->text();
+        m_previousFileSystemView = m_fileSystemView;
+        m_previousRoot = ed->text();
         ed->clear();
-        fMode = false;
-        FillView(QString(), false, -1, -1);
+        m_fileSystemView = false;
+        fillView(QString(), false, -1, -1);
     }
-    ShowModeMenus(fMode);
+    showModeMenus(m_fileSystemView);
     updateCaption();
     activateWindow();
 }
 
-void MainWindow::TestArchExecute()
+void MainWindow::testCommand()
 {
-    if (!fMode) {
-        const QFileInfo archivePath(fArcname);
-        m_test->testArchive(archivePath.absolutePath(), archivePath.fileName(), fPassword);
+    if (!m_fileSystemView) {
+        const QFileInfo archivePath(m_archivePath);
+        m_test->testArchive(archivePath.absolutePath(), archivePath.fileName(), m_archivePassword);
         return;
     }
-    const OwningList<TFilesFlat> files = GetSelectedFileList(TSelectCase::OnlyFiles, false);
+    const OwningList<ViewRow> files = selectedEntries(SelectionFilter::OnlyFiles, false);
     if (files.empty()) {
-        SayInCenter(strings().strlNoSelArchive, 1000);
+        showNotice(strings().strlNoSelArchive, 1000);
         return;
     }
-    const QString name = files.front()->Name;
-    if (!IsArchByExt(name)) {
-        SayErrorInCenter(strings().strlFileNoArchive);
+    const QString name = files.front()->name;
+    if (!isArchByExt(name)) {
+        showErrorNotice(strings().strlFileNoArchive);
         return;
     }
     m_test->testArchive(ed->text(), name, QString());

@@ -15,82 +15,83 @@
 
 namespace bc {
 
-void MainWindow::DeleteFileArchExecute()
+void MainWindow::deleteCommand()
 {
-    QList<PFilesFlat> rows = selectedRows();
-    rows.removeIf([](PFilesFlat row) { return row->Name == QLatin1String(".."); });
+    QList<ViewRow *> rows = selectedRows();
+    rows.removeIf([](ViewRow *row) { return row->name == QLatin1String(".."); });
     if (rows.isEmpty()) {
-        SayInCenter(strings().strlNoSelArchive, 800);
+        showNotice(strings().strlNoSelArchive, 800);
         return;
     }
     QString question = strings().strLDelSel;
     question.replace(QLatin1String("%d"), QString::number(rows.size()));
     if (!m_context.questions->askYesNo(strings().strLAccept, question))
         return;
-    if (fMode)
+    if (m_fileSystemView)
         deleteFromDisk(rows);
     else
         deleteFromArchive(rows);
 }
 
-void MainWindow::deleteFromDisk(const QList<PFilesFlat> &rows)
+void MainWindow::deleteFromDisk(const QList<ViewRow *> &rows)
 {
     QStringList names;
-    for (PFilesFlat row : rows)
-        names << row->Name;
+    for (ViewRow *row : rows)
+        names << row->name;
     // The trash keeps them: the user can take them back.
-    const QStringList stayed = moveEntriesToTrash(ExcludeTrailingBackslashes(fDirectory), names);
+    const QStringList stayed =
+        moveEntriesToTrash(ExcludeTrailingBackslashes(m_currentFolder), names);
     if (!stayed.isEmpty())
-        SayErrorInCenter(tr("Not moved to the trash: %1").arg(stayed.join(QLatin1String(", "))));
+        showErrorNotice(tr("Not moved to the trash: %1").arg(stayed.join(QLatin1String(", "))));
     refreshFileSystemView();
 }
 
-void MainWindow::deleteFromArchive(const QList<PFilesFlat> &rows)
+void MainWindow::deleteFromArchive(const QList<ViewRow *> &rows)
 {
-    const QString folder = FolderPathText(currentFolderText().trimmed());
+    const QString folder = folderPathText(currentFolderText().trimmed());
     engine::DeleteRequest request;
-    request.archive = fArcname;
+    request.archive = m_archivePath;
     request.folder = folder;
-    request.password = fPassword;
+    request.password = m_archivePassword;
     QStringList files;
     QStringList folders;
-    for (PFilesFlat row : rows) {
-        request.names << (row->isFolder ? row->Name + QStringLiteral("/*") : row->Name);
-        (row->isFolder ? folders : files) << ArchiveModel::childPath(folder, row->Name);
+    for (ViewRow *row : rows) {
+        request.names << (row->isFolder ? row->name + QStringLiteral("/*") : row->name);
+        (row->isFolder ? folders : files) << ArchiveModel::childPath(folder, row->name);
     }
     engine::DeleteJob job(std::move(request), *m_context.questions);
-    RoundTimerVisible(true);
+    setBusyIndicatorVisible(true);
     job.exec();
-    RoundTimerVisible(false);
-    fPassword = job.password();
+    setBusyIndicatorVisible(false);
+    m_archivePassword = job.password();
     // A delete that did not complete left the archive as it was; so stays the listing.
     if (job.outcome() != engine::JobOutcome::Succeeded)
         return;
     archive.removeEntries(files, folders);
-    archive.setArchiveDate(FileModifiedDate(fArcname));
-    FillView(currentFolderText(), false, -1, -1);
+    archive.setArchiveDate(fileModifiedDate(m_archivePath));
+    fillView(currentFolderText(), false, -1, -1);
 }
 
-void MainWindow::RenameExecute()
+void MainWindow::renameCommand()
 {
     const QModelIndex current = grid->currentIndex();
-    const PFilesFlat row = current.isValid() ? view.row(current.row()) : nullptr;
+    const ViewRow *row = current.isValid() ? view.row(current.row()) : nullptr;
     if (!row) {
-        SayInCenter(strings().strlNoSelArchive, 1000);
+        showNotice(strings().strlNoSelArchive, 1000);
         return;
     }
     if (row->isFolder) {
-        SayInCenter(strings().strlNoRenameFolder, 1000);
+        showNotice(strings().strlNoRenameFolder, 1000);
         return;
     }
     const QRect rect = grid->visualRect(current.siblingAtColumn(0));
     if (!rect.isValid() || !grid->viewport()->rect().intersects(rect)) {
-        SayInCenter(strings().strlNoSelArchive, 1000);
+        showNotice(strings().strlNoSelArchive, 1000);
         return;
     }
-    m_renamingName = row->Name;
-    edRename->setText(row->Name);
-    const int width = grid->fontMetrics().horizontalAdvance(row->Name + QString(8, u' '));
+    m_renamingName = row->name;
+    edRename->setText(row->name);
+    const int width = grid->fontMetrics().horizontalAdvance(row->name + QString(8, u' '));
     edRename->setGeometry(rect.left(), rect.top(), width, rect.height());
     edRename->show();
     edRename->setFocus();
@@ -123,7 +124,7 @@ bool MainWindow::renameEditEvent(QEvent *event)
 
 void MainWindow::applyRename(const QString &oldName, const QString &newName)
 {
-    if (fMode)
+    if (m_fileSystemView)
         renameOnDisk(oldName, newName);
     else
         renameInArchive(oldName, newName);
@@ -136,7 +137,7 @@ void MainWindow::renameOnDisk(const QString &oldName, const QString &newName)
         return m_context.questions->askYesNo(strings().strLAccept,
                                              tr("%1 already exists. Replace it?").arg(existing));
     };
-    const DiskRenameResult result = renameEntryOnDisk(ExcludeTrailingBackslashes(fDirectory),
+    const DiskRenameResult result = renameEntryOnDisk(ExcludeTrailingBackslashes(m_currentFolder),
                                                       oldName, newName, askReplace, &error);
     switch (result) {
     case DiskRenameResult::Renamed:
@@ -144,13 +145,13 @@ void MainWindow::renameOnDisk(const QString &oldName, const QString &newName)
         focusRowNamed(newName);
         return;
     case DiskRenameResult::InvalidName:
-        SayErrorInCenter(tr("The name %1 cannot be used.").arg(newName));
+        showErrorNotice(tr("The name %1 cannot be used.").arg(newName));
         return;
     case DiskRenameResult::TargetExists:
-        SayErrorInCenter(tr("%1 already exists.").arg(newName));
+        showErrorNotice(tr("%1 already exists.").arg(newName));
         return;
     case DiskRenameResult::Failed:
-        SayErrorInCenter(error);
+        showErrorNotice(error);
         return;
     case DiskRenameResult::SourceMissing:
         refreshFileSystemView();
@@ -163,31 +164,31 @@ void MainWindow::renameOnDisk(const QString &oldName, const QString &newName)
 
 void MainWindow::renameInArchive(const QString &oldName, const QString &newName)
 {
-    const QString folder = FolderPathText(currentFolderText().trimmed());
+    const QString folder = folderPathText(currentFolderText().trimmed());
     engine::RenameRequest request;
-    request.archive = fArcname;
+    request.archive = m_archivePath;
     request.folder = folder;
     request.oldName = oldName;
     request.newName = newName;
-    request.password = fPassword;
+    request.password = m_archivePassword;
     request.workFolder = m_context.workingFolder;
     engine::RenameJob job(std::move(request), *m_context.questions);
     if (!job.changesName())
         return;
     // Two entries of one path could not both be extracted.
     if (archive.holdsName(folder, newName)) {
-        SayErrorInCenter(tr("%1 already exists.").arg(newName));
+        showErrorNotice(tr("%1 already exists.").arg(newName));
         return;
     }
-    RoundTimerVisible(true);
+    setBusyIndicatorVisible(true);
     job.exec();
-    RoundTimerVisible(false);
-    fPassword = job.password();
+    setBusyIndicatorVisible(false);
+    m_archivePassword = job.password();
     if (job.outcome() != engine::JobOutcome::Succeeded)
         return;
     archive.renameFile(ArchiveModel::childPath(folder, oldName), newName);
-    archive.setArchiveDate(FileModifiedDate(fArcname));
-    FillView(currentFolderText(), false, -1, -1);
+    archive.setArchiveDate(fileModifiedDate(m_archivePath));
+    fillView(currentFolderText(), false, -1, -1);
     focusRowNamed(newName);
 }
 

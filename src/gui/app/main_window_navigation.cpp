@@ -34,53 +34,53 @@ FolderTreeTexts treeTexts()
 
 } // namespace
 
-void MainWindow::InitFolderTree()
+void MainWindow::initFolderTree()
 {
-    const FolderFillOptions options{fDirComboBoxRarStyle, fWindowsDir};
+    const FolderFillOptions options{m_dropDownListShown, m_systemFolder};
     vtModel->rebuild([&](FolderNode &root) {
-        bc::InitFolderTree(root, treeTexts(), favorites::treeFolders(m_favorites),
+        bc::initFolderTree(root, treeTexts(), favorites::treeFolders(m_favorites),
                            platform::logicalDrives(), platform::desktopFolder(), options);
     });
 }
 
-void MainWindow::vtExpanded(const QModelIndex &index)
+void MainWindow::folderTreeExpanded(const QModelIndex &index)
 {
     auto *model = qobject_cast<FolderTreeModel *>(const_cast<QAbstractItemModel *>(index.model()));
     if (!model)
         return;
-    model->expandNode(index, FolderFillOptions{fDirComboBoxRarStyle, fWindowsDir});
+    model->expandNode(index, FolderFillOptions{m_dropDownListShown, m_systemFolder});
     if (model == vsgModel)
         sizeDropDownTree();
 }
 
 void MainWindow::navigateTo(const QString &folder)
 {
-    AddRestoreLevel(fDirectory, true);
+    addHistoryStep(m_currentFolder, true);
     ed->setText(folder);
-    fDirectory = FolderPathText(folder);
-    fMode = true;
-    FillView(ed->text(), true, -1, -1);
+    m_currentFolder = folderPathText(folder);
+    m_fileSystemView = true;
+    fillView(ed->text(), true, -1, -1);
 }
 
-void MainWindow::vtClick(const QModelIndex &index)
+void MainWindow::folderTreeClicked(const QModelIndex &index)
 {
     const FolderNode *node = vtModel->nodeAt(index);
-    if (!node || !node->data.Navigable || !fMode)
+    if (!node || !node->data.Navigable || !m_fileSystemView)
         return;
     navigateTo(node->data.Path);
 }
 
-void MainWindow::btnDropDownClick()
+void MainWindow::toggleDropDownTree()
 {
     if (vsg->isVisible()) {
         vsg->hide();
         grid->setFocus();
         return;
     }
-    const FolderFillOptions options{fDirComboBoxRarStyle, fWindowsDir};
+    const FolderFillOptions options{m_dropDownListShown, m_systemFolder};
     const QString target = ed->text().trimmed();
     vsgModel->rebuild([&](FolderNode &root) {
-        FillDropDownFrame(root, treeTexts(), platform::logicalDrives(), platform::desktopFolder(),
+        fillDropDownFrame(root, treeTexts(), platform::logicalDrives(), platform::desktopFolder(),
                           options);
     });
     // Expanding a node refills its children's children, so nothing below it survives an
@@ -123,24 +123,24 @@ void MainWindow::sizeDropDownTree()
     vsg->setFixedHeight(std::min(content, grid->height() / 2) + nodeHeight / 4 + 2);
 }
 
-void MainWindow::vsgActivate(const QModelIndex &index)
+void MainWindow::dropDownTreeActivated(const QModelIndex &index)
 {
     const FolderNode *node = vsgModel->nodeAt(index.isValid() ? index : vsg->currentIndex());
     if (node && node->data.Navigable) {
-        if (fMode)
-            AddRestoreLevel(fDirectory, true);
+        if (m_fileSystemView)
+            addHistoryStep(m_currentFolder, true);
         ed->setText(node->data.Path);
-        fDirectory = FolderPathText(node->data.Path);
-        fMode = true;
-        FillView(ed->text(), true, -1, -1);
+        m_currentFolder = folderPathText(node->data.Path);
+        m_fileSystemView = true;
+        fillView(ed->text(), true, -1, -1);
     }
     vsg->hide();
     grid->setFocus();
 }
 
-void MainWindow::btnFolderChoiceClick()
+void MainWindow::chooseFolder()
 {
-    if (!fMode)
+    if (!m_fileSystemView)
         return;
     // A title cannot show a line break: the prompt goes into the dialog's own label.
     QFileDialog dialog(btnFolderChoice, strings().strlSelFolder, ed->text().trimmed());
@@ -151,10 +151,10 @@ void MainWindow::btnFolderChoiceClick()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString folder = dialog.selectedFiles().constFirst();
-    AddRestoreLevel(fDirectory, fMode);
-    fDirectory = folder;
+    addHistoryStep(m_currentFolder, m_fileSystemView);
+    m_currentFolder = folder;
     ed->setText(folder);
-    FillView(ed->text(), fMode, -1, -1);
+    fillView(ed->text(), m_fileSystemView, -1, -1);
 }
 
 QString MainWindow::textOfMiddleRow() const
@@ -175,9 +175,9 @@ void MainWindow::scrollRowToMiddle(const QString &text)
     }
 }
 
-void MainWindow::AddRestoreLevel(const QString &fDr, bool fMd)
+void MainWindow::addHistoryStep(const QString &folder, bool fileSystemView)
 {
-    history.push(TRestoreDir{fMd, fDr, textOfMiddleRow()});
+    history.push(HistoryStep{fileSystemView, folder, textOfMiddleRow()});
     updateHistoryControls();
 }
 
@@ -185,35 +185,35 @@ void MainWindow::updateHistoryControls()
 {
     btnBackStep->setEnabled(!history.isEmpty());
     cbHistory->setEnabled(!history.isEmpty());
-    FillHistoryList();
+    fillHistoryList();
 }
 
-void MainWindow::btnBackStepClick()
+void MainWindow::goBack()
 {
-    if (!history.isEmpty() && fMode) {
-        const TRestoreDir step = history.pop();
-        fMode = step.fMode;
-        ed->setText(step.fDirectory);
-        fDirectory = FolderPathText(step.fDirectory);
-        FillView(step.fDirectory, step.fMode, -1, -1);
-        if (step.fFileName != QLatin1String("-"))
-            scrollRowToMiddle(step.fFileName);
+    if (!history.isEmpty() && m_fileSystemView) {
+        const HistoryStep step = history.pop();
+        m_fileSystemView = step.fileSystemView;
+        ed->setText(step.folder);
+        m_currentFolder = folderPathText(step.folder);
+        fillView(step.folder, step.fileSystemView, -1, -1);
+        if (step.fileName != QLatin1String("-"))
+            scrollRowToMiddle(step.fileName);
     }
     updateHistoryControls();
 }
 
-void MainWindow::FillHistoryList()
+void MainWindow::fillHistoryList()
 {
     const QSignalBlocker block(cbHistory);
     cbHistory->clear();
     cbHistory->addItems(history.folders());
     cbHistory->setCurrentIndex(-1);
-    cbHistoryDropDown();
+    historyDroppedDown();
 }
 
 // The closed drop-down stays a narrow button; its open list is as wide as the
 // longest folder in it.
-void MainWindow::cbHistoryDropDown()
+void MainWindow::historyDroppedDown()
 {
     int width = kHistoryClosedWidth;
     const QFontMetrics metrics(cbHistory->font());
@@ -222,49 +222,49 @@ void MainWindow::cbHistoryDropDown()
     cbHistory->view()->setMinimumWidth(width);
 }
 
-void MainWindow::cbHistorySelect(int index)
+void MainWindow::goToHistoryItem(int index)
 {
     if (index >= 0 && index < history.count()) {
-        const TRestoreDir step = history.takeFrom(index);
-        ed->setText(step.fDirectory);
-        fDirectory = FolderPathText(step.fDirectory);
-        fMode = step.fMode;
-        FillView(step.fDirectory, step.fMode, -1, -1);
+        const HistoryStep step = history.takeFrom(index);
+        ed->setText(step.folder);
+        m_currentFolder = folderPathText(step.folder);
+        m_fileSystemView = step.fileSystemView;
+        fillView(step.folder, step.fileSystemView, -1, -1);
         updateHistoryControls();
     }
     grid->setFocus();
 }
 
-void MainWindow::GoUpOneLevel()
+void MainWindow::goUpOneLevel()
 {
     const int up = view.rowOfName(kParentRowName);
     if (up < 0)
         return;
     grid->selectionModel()->clearSelection();
     setRowsSelected({up}, true);
-    gridDblClick();
+    openCurrentRow();
 }
 
-void MainWindow::ReturnToFSExecute()
+void MainWindow::returnToFileSystem()
 {
-    if (fMode)
+    if (m_fileSystemView)
         return;
-    fMode = true;
-    fArc = true;
-    fPassword.clear();
-    ShowModeMenus(true);
+    m_fileSystemView = true;
+    m_consoleArchive = true;
+    m_archivePassword.clear();
+    showModeMenus(true);
     btnBackStep->setEnabled(true);
     pnlCommentCaption->hide();
     memo->hide();
     updateCaption();
-    ed->setText(FolderPathText(fDirectory));
-    FillView(ed->text(), true, fArchID, fTopNodeID);
+    ed->setText(folderPathText(m_currentFolder));
+    fillView(ed->text(), true, m_restoreSelectId, m_restoreTopId);
 }
 
-QString MainWindow::FullNameinArch(int row) const
+QString MainWindow::fullNameInArchive(int row) const
 {
-    const QString folder = FolderPathText(ed->text().trimmed());
-    const QString name = view.row(row)->Name;
+    const QString folder = folderPathText(ed->text().trimmed());
+    const QString name = view.row(row)->name;
     return folder.isEmpty() ? name : folder + u'/' + name;
 }
 

@@ -21,32 +21,32 @@
 
 namespace bc {
 
-void MainWindow::ExtractArchExecute()
+void MainWindow::extractCommand()
 {
-    OwningList<TFilesFlat> selection = GetSelectedFileList(TSelectCase::FilesAndFolders, true);
+    OwningList<ViewRow> selection = selectedEntries(SelectionFilter::FilesAndFolders, true);
     ExtractSource source;
     QString folder;
-    if (fMode) {
+    if (m_fileSystemView) {
         if (selection.empty()) {
-            SayInCenter(strings().strlNoSelArchive, 1000);
+            showNotice(strings().strlNoSelArchive, 1000);
             return;
         }
         // The first selected entry is the archive; all of it is extracted.
-        source.archive = selection.front()->Name;
-        folder = FolderPathText(fDirectory); // "/" stays "/"
+        source.archive = selection.front()->name;
+        folder = folderPathText(m_currentFolder); // "/" stays "/"
     } else {
-        source.archive = fArcname;
-        folder = QFileInfo(fArcname).absolutePath();
+        source.archive = m_archivePath;
+        folder = QFileInfo(m_archivePath).absolutePath();
         if (!selection.empty()) {
             const QString tmp = viewFolder(m_context.workingFolder);
             const QString listFile = ensureViewFolder(m_context.workingFolder)
-                                         ? MakeUniqueTempName(QStringLiteral("1.lst"), tmp)
+                                         ? makeUniqueTempName(QStringLiteral("1.lst"), tmp)
                                          : QString();
             if (!listFile.isEmpty())
-                source.namesArgument = MakeListFile(selection, QString(), listFile);
+                source.namesArgument = makeListFile(selection, QString(), listFile);
             // Without its list the console archiver would extract the whole archive.
             if (source.namesArgument.isEmpty() &&
-                engine::backendFor(engine::ArchiveOperation::Extract, fArcname) ==
+                engine::backendFor(engine::ArchiveOperation::Extract, m_archivePath) ==
                     engine::Backend::Console) {
                 m_context.questions->showError(
                     tr("Cannot write the list of selected files into %1.").arg(tmp));
@@ -55,32 +55,33 @@ void MainWindow::ExtractArchExecute()
         }
         source.selection = std::move(selection);
         source.fromOpenArchive = true;
-        source.innerFolder = FolderPathText(currentFolderText().trimmed());
-        source.password = fPassword;
+        source.innerFolder = folderPathText(currentFolderText().trimmed());
+        source.password = m_archivePassword;
     }
     m_extract->askAndExtract(std::move(source), folder);
-    if (fMode)
+    if (m_fileSystemView)
         refreshFileSystemView();
 }
 
 void MainWindow::extractSelectedForViewing(int kind)
 {
-    const QList<PFilesFlat> rows = selectedRows();
+    const QList<ViewRow *> rows = selectedRows();
     if (rows.isEmpty() || rows.first()->isFolder)
         return;
-    const int row = view.rowOfName(rows.first()->Name);
-    m_extract->extractForViewing(singleEntrySource(fArcname, FullNameinArch(row), fPassword),
-                                 TExtractType(kind));
+    const int row = view.rowOfName(rows.first()->name);
+    m_extract->extractForViewing(
+        singleEntrySource(m_archivePath, fullNameInArchive(row), m_archivePassword),
+        ExtractPurpose(kind));
 }
 
 void MainWindow::refreshFileSystemView()
 {
     // Rows are found again by name: a new file changes the order of the ids.
-    const QList<PFilesFlat> rows = selectedRows();
-    const QString selected = rows.isEmpty() ? QString() : rows.first()->Name;
+    const QList<ViewRow *> rows = selectedRows();
+    const QString selected = rows.isEmpty() ? QString() : rows.first()->name;
     const QModelIndex topIndex = grid->indexAt(QPoint(5, 5));
-    const QString top = topIndex.isValid() ? view.row(topIndex.row())->Name : QString();
-    FillView(fDirectory, true);
+    const QString top = topIndex.isValid() ? view.row(topIndex.row())->name : QString();
+    fillView(m_currentFolder, true);
     const int selectRow = selected.isEmpty() ? -1 : view.rowOfName(selected);
     const int topRow = top.isEmpty() ? -1 : view.rowOfName(top);
     if (selectRow >= 0)
@@ -89,17 +90,17 @@ void MainWindow::refreshFileSystemView()
         grid->scrollTo(gridModel->index(topRow, 0), QAbstractItemView::PositionAtTop);
 }
 
-void MainWindow::AddArchExecute()
+void MainWindow::addCommand()
 {
-    if (!fMode)
+    if (!m_fileSystemView)
         return;
-    OwningList<TFilesFlat> selection = GetSelectedFileList(TSelectCase::FilesAndFolders, false);
+    OwningList<ViewRow> selection = selectedEntries(SelectionFilter::FilesAndFolders, false);
     if (selection.empty()) {
-        SayInCenter(strings().strlNoSelArchive, 1000);
+        showNotice(strings().strlNoSelArchive, 1000);
         return;
     }
-    if (m_add->askForNewArchive(ExcludeTrailingBackslashes(fDirectory), std::move(selection)) ==
-        QDialog::Accepted)
+    if (m_add->askForNewArchive(ExcludeTrailingBackslashes(m_currentFolder),
+                                std::move(selection)) == QDialog::Accepted)
         refreshFileSystemView();
 }
 

@@ -14,11 +14,11 @@ using commandline::StartAction;
 void MainWindow::applyStartRequest()
 {
     if (!m_start.startFolder.isEmpty())
-        fDirectory = m_start.startFolder;
+        m_currentFolder = m_start.startFolder;
     if (m_start.action == StartAction::OpenArchive)
-        fStartArchName = m_start.startArchive;
-    fStartTask = m_start.startTask();
-    fStopBeforRun = m_start.endsBeforeRun();
+        m_startArchive = m_start.startArchive;
+    m_startTask = m_start.startTask();
+    m_stopBeforeRun = m_start.endsBeforeRun();
     if (m_start.action == StartAction::AddOnStart ||
         m_start.action == StartAction::AddWithoutMainWindow)
         m_add->presetFromCommandLine(m_start.add);
@@ -26,12 +26,12 @@ void MainWindow::applyStartRequest()
 
 bool MainWindow::runStartTask()
 {
-    const TStartTask task = fStartTask;
-    fStartTask = TStartTask::stNone;
+    const StartTask task = m_startTask;
+    m_startTask = StartTask::None;
     int result = QDialog::Accepted;
-    if (task == TStartTask::stAdd) {
+    if (task == StartTask::Add) {
         result = m_add->exec();
-    } else if (task == TStartTask::stExtract) {
+    } else if (task == StartTask::Extract) {
         ExtractSource source;
         source.archive = m_start.extract.archive;
         result = m_extract->askAndExtract(std::move(source), m_start.extract.folder);

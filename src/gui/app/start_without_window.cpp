@@ -23,19 +23,19 @@ int extractHere(const QStringList &archives)
     ProgressDialog progress;
     PasswordDialog password;
     DialogQuestions questions(&progress, &password);
-    commandline::ExtractHere extract(questions, [&](engine::ArchiveJob &job,
-                                                    const QString &archive) {
-        auto *extraction = qobject_cast<engine::ExtractJob *>(&job);
-        // Listing first is quick and asks at most the password; it needs no window.
-        if (!extraction) {
-            job.exec();
-            return;
-        }
-        const int progressCase = extraction->backend() == engine::Backend::Console
-                                     ? ProgressCase::ConsoleExtract
-                                     : LibraryProgressCase(TExtractType::xtExtractGeneral, false);
-        progress.runJob(job, progressCase, archive);
-    });
+    commandline::ExtractHere extract(
+        questions, [&](engine::ArchiveJob &job, const QString &archive) {
+            auto *extraction = qobject_cast<engine::ExtractJob *>(&job);
+            // Listing first is quick and asks at most the password; it needs no window.
+            if (!extraction) {
+                job.exec();
+                return;
+            }
+            const int progressCase = extraction->backend() == engine::Backend::Console
+                                         ? ProgressCase::ConsoleExtract
+                                         : libraryProgressCase(ExtractPurpose::General, false);
+            progress.runJob(job, progressCase, archive);
+        });
     return commandline::ExtractHere::exitStatus(extract.run(archives));
 }
 

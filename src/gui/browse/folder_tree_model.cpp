@@ -78,7 +78,7 @@ void FolderTreeModel::expandNode(const QModelIndex &index, const FolderFillOptio
         return;
     for (int i = 0; i < int(node->children.size()); ++i) {
         refillChildren(this->index(i, 0, index),
-                       [&](FolderNode &child) { FillFolderChildren(child, QString(), options); });
+                       [&](FolderNode &child) { fillFolderChildren(child, QString(), options); });
     }
 }
 

@@ -46,16 +46,16 @@ int GridModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : 4;
 }
 
-QIcon GridModel::iconFor(PFileType type) const
+QIcon GridModel::iconFor(const FileType *type) const
 {
     if (!type)
         return {};
-    auto it = m_icons.constFind(type->Typeicon);
+    auto it = m_icons.constFind(type->iconIndex);
     if (it != m_icons.cend())
         return *it;
     const QIcon icon =
-        themeIconOrPlain(m_types.iconNames(type->Typeicon), type == m_types.folderType());
-    m_icons.insert(type->Typeicon, icon);
+        themeIconOrPlain(m_types.iconNames(type->iconIndex), type == m_types.folderType());
+    m_icons.insert(type->iconIndex, icon);
     return icon;
 }
 
@@ -63,22 +63,22 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_view.rowCount())
         return {};
-    const TFilesFlat &row = *m_view.row(index.row());
+    const ViewRow &row = *m_view.row(index.row());
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case 0:
-            return m_fitName ? m_fitName(row.Name) : row.Name;
+            return m_fitName ? m_fitName(row.name) : row.name;
         case 1:
             return gridSizeText(row);
         case 2:
-            return row.ftype ? row.ftype->TypeName : QString();
+            return row.fileType ? row.fileType->typeName : QString();
         case 3:
             return gridDateText(row.date);
         }
     } else if (role == Qt::ToolTipRole && index.column() == 0) {
-        return row.Name;
+        return row.name;
     } else if (role == Qt::DecorationRole && index.column() == 0) {
-        return iconFor(row.ftype);
+        return iconFor(row.fileType);
     } else if (role == Qt::TextAlignmentRole && index.column() == 1) {
         return int(Qt::AlignRight | Qt::AlignVCenter);
     }

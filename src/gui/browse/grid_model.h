@@ -30,7 +30,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QIcon iconFor(PFileType type) const;
+    QIcon iconFor(const FileType *type) const;
 
     FolderView &m_view;
     const FileTypeCache &m_types;

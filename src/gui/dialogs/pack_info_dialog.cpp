@@ -96,7 +96,7 @@ void PackInfoDialog::retranslateUi()
     lblInpFilesQuantityCaption->setText(tr("Source files count:"));
     lblRatioCaption->setText(tr("Compression ratio:"));
     lblTimeCPUCaption->setText(tr("Processor time:"));
-    const PackInfoCaptions &captions = packInfoCaptions(fCase);
+    const PackInfoCaptions &captions = packInfoCaptions(displayCase);
     lblInpSizeCaption->setText(tr(captions.source));
     lblOutFilesQuantityCaption->setText(tr(captions.count));
     lblOutSizeCaption->setText(tr(captions.size));
@@ -126,7 +126,7 @@ void PackInfoDialog::retranslateUi()
 
 void PackInfoDialog::applyCase()
 {
-    const bool extraction = fCase == PackInfoCase::Extract;
+    const bool extraction = displayCase == PackInfoCase::Extract;
     chkShowFolder->setVisible(extraction);
     btnOK->setGeometry(extraction ? kOkLeftWithBox : kOkLeftAlone, kButtonsTop, kButtonWidth,
                        kButtonHeight);
@@ -135,8 +135,9 @@ void PackInfoDialog::applyCase()
 
 void PackInfoDialog::accept()
 {
-    if (fCase == PackInfoCase::Extract && chkShowFolder->isChecked() && !fDestDir.isEmpty())
-        platform::shellLauncher().open(fDestDir);
+    if (displayCase == PackInfoCase::Extract && chkShowFolder->isChecked() &&
+        !destinationFolder.isEmpty())
+        platform::shellLauncher().open(destinationFolder);
     QDialog::accept();
 }
 
@@ -149,16 +150,16 @@ void PackInfoDialog::changeEvent(QEvent *event)
 
 void PackInfoDialog::showEvent(QShowEvent *event)
 {
-    lblArchName->setText(PackInfo.fArchName);
-    lblInpFilesQuantity->setText(PackInfo.fInpFilesQuantity);
-    lblInpSize->setText(PackInfo.fInpSize);
-    lblOutFilesQuantity->setText(PackInfo.fOutFilesQuantity);
-    lblOutSize->setText(PackInfo.fOutSize);
-    lblRatio->setText(PackInfo.fRatio);
-    lblSpeed->setText(PackInfo.fSpeed);
-    lblTimeReal->setText(PackInfo.fTimeReal);
-    lblTimeCPU->setText(PackInfo.fTimeCPU);
-    const bool cpuRow = ProcessorTimeShown(PackInfo.fTimeCPU);
+    lblArchName->setText(PackInfo.archiveName);
+    lblInpFilesQuantity->setText(PackInfo.inputFiles);
+    lblInpSize->setText(PackInfo.inputSize);
+    lblOutFilesQuantity->setText(PackInfo.outputFiles);
+    lblOutSize->setText(PackInfo.outputSize);
+    lblRatio->setText(PackInfo.ratio);
+    lblSpeed->setText(PackInfo.speed);
+    lblTimeReal->setText(PackInfo.realTime);
+    lblTimeCPU->setText(PackInfo.cpuTime);
+    const bool cpuRow = processorTimeShown(PackInfo.cpuTime);
     lblTimeCPUCaption->setVisible(cpuRow);
     lblTimeCPU->setVisible(cpuRow);
     chkShowFolder->setChecked(false);

@@ -13,17 +13,17 @@ namespace bc {
 class ElidedLabel;
 
 // Shows the summary of the last add, test or extraction. Callers fill PackInfo (a job's
-// summary()), set fCase (PackInfoCase) and, for an extraction, fDestDir, then show it
-// modally.
+// summary()), set displayCase (PackInfoCase) and, for an extraction, destinationFolder, then show
+// it modally.
 class PackInfoDialog : public QDialog
 {
     Q_OBJECT
 public:
     explicit PackInfoDialog(QWidget *parent = nullptr);
 
-    console::TPackInfo PackInfo;
-    int fCase = 0;
-    QString fDestDir;
+    console::OperationSummary PackInfo;
+    int displayCase = 0;
+    QString destinationFolder;
 
     // Value labels, top to bottom, and their captions.
     ElidedLabel *lblArchName = nullptr;

@@ -82,14 +82,14 @@ void ProgressDialog::buildLayout()
     btnCancel = new QPushButton(client);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry((kClientWidth - 80) / 2, 98, 80, 24);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { CancelOperation(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { cancelOperation(); });
 }
 
 void ProgressDialog::retranslateUi()
 {
     lblArchCaption->setText(tr("Archive:"));
     lblFilesSizeCaption->setText(tr("Uncompressed size:"));
-    const char *fileCaption = fileCaptionText(progressCaseInfo(fCase).fileCaption);
+    const char *fileCaption = fileCaptionText(progressCaseInfo(displayCase).fileCaption);
     lblFileNameCaption->setText(fileCaption ? tr(fileCaption) : QString());
     btnCancel->setText(tr("Cancel"));
 
@@ -111,7 +111,7 @@ void ProgressDialog::retranslateUi()
 
 void ProgressDialog::applyCaseLayout()
 {
-    const ProgressCaseInfo info = progressCaseInfo(fCase);
+    const ProgressCaseInfo info = progressCaseInfo(displayCase);
     const char *fileCaption = fileCaptionText(info.fileCaption);
     lblFileNameCaption->setText(fileCaption ? tr(fileCaption) : QString());
 
@@ -132,7 +132,7 @@ void ProgressDialog::applyCaseLayout()
 
 void ProgressDialog::prepare(int operationCase, const QString &archiveLabel, CancelHook cancelHook)
 {
-    fCase = operationCase;
+    displayCase = operationCase;
     MyResult = kFinished;
     m_ended = false;
     m_cancelHook = std::move(cancelHook);
@@ -202,7 +202,7 @@ void ProgressDialog::showModeless()
         show();
 }
 
-bool ProgressDialog::CancelOperation()
+bool ProgressDialog::cancelOperation()
 {
     const QString caption = tr("Archive") + u' ' + QFileInfo(lblArchName->text()).fileName();
     DialogQuestions boxes(this, nullptr);
@@ -220,8 +220,8 @@ bool ProgressDialog::CancelOperation()
         // Stopping is best effort: the operation is closed as aborted all the same.
     }
     QThread::msleep(kSettleMs);
-    if (progressCaseInfo(fCase).leavesWorkFiles)
-        RemoveArchiverWorkFiles(WorkFileFolder(lblArchName->text()));
+    if (progressCaseInfo(displayCase).leavesWorkFiles)
+        removeArchiverWorkFiles(WorkFileFolder(lblArchName->text()));
     finish(kAborted);
     return true;
 }
@@ -245,7 +245,7 @@ void ProgressDialog::finish(int result)
 
 void ProgressDialog::reject()
 {
-    CancelOperation();
+    cancelOperation();
 }
 
 void ProgressDialog::changeEvent(QEvent *event)

@@ -34,7 +34,7 @@ public:
     explicit ProgressDialog(QWidget *parent = nullptr);
 
     // Which operation runs (see ProgressCase) and its outcome so far.
-    int fCase = 0;
+    int displayCase = 0;
     int MyResult = kFinished;
 
     // Sets the case, the archive label, an empty bar of 0..100 and the outcome 1, and
@@ -56,9 +56,9 @@ public:
     // Asks whether to stop; on Yes stops the operation through the hook, removes the
     // archiver's work files a cancelled console add leaves, and closes with the outcome 3.
     // True when the operation was stopped.
-    bool CancelOperation();
+    bool cancelOperation();
 
-    // Where CancelOperation asks; nullptr: a message box.
+    // Where cancelOperation asks; nullptr: a message box.
     void setQuestions(engine::Questions *questions);
 
     QLabel *lblArchCaption = nullptr;

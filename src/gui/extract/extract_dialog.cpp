@@ -114,7 +114,7 @@ void ExtractDialog::changeEvent(QEvent *event)
 
 void ExtractDialog::showEvent(QShowEvent *event)
 {
-    edArchName->setText(DefaultExtractDestination(m_proposedIn, m_source.archive));
+    edArchName->setText(defaultExtractDestination(m_proposedIn, m_source.archive));
     updateCaption();
     edArchName->setFocus();
     if (QWidget *main = parentWidget())
@@ -127,26 +127,25 @@ void ExtractDialog::btnBrowseClick()
     const QString chosen = chooseFolder(
         this, QStringLiteral("\n") + tr("Select destination folder"), edArchName->text().trimmed());
     if (!chosen.isEmpty())
-        edArchName->setText(DestinationAfterBrowse(chosen, edArchName->text()));
+        edArchName->setText(destinationAfterBrowse(chosen, edArchName->text()));
 }
 
 void ExtractDialog::btnOKClick()
 {
-    const QString destination = CleanExtractDestination(edArchName->text());
-    if (!IsExtractDestinationOnKnownDrive(destination)) {
+    const QString destination = cleanExtractDestination(edArchName->text());
+    if (!isExtractDestinationOnKnownDrive(destination)) {
         m_context.questions->showError(tr("Set correct drive"));
         edArchName->setFocus();
         return;
     }
-    engine::ExtractJob job(requestFor(TExtractType::xtExtractGeneral, destination),
-                           *m_context.questions);
+    engine::ExtractJob job(requestFor(ExtractPurpose::General, destination), *m_context.questions);
     if (!job.prepareDestination()) {
         m_context.questions->showError(engine::ExtractJob::destinationRefusedText());
         edArchName->setFocus();
         return;
     }
     hide();
-    runAndFinish(TExtractType::xtExtractGeneral, job);
+    runAndFinish(ExtractPurpose::General, job);
     accept();
 }
 

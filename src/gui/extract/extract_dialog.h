@@ -30,7 +30,7 @@ struct ExtractSource
     QString namesArgument;
     // The selected entries, paths inside the archive (a folder ends with "/*"). The library
     // takes them only when they belong to the archive the window shows.
-    OwningList<TFilesFlat> selection;
+    OwningList<ViewRow> selection;
     bool fromOpenArchive = false;
     // The folder of the open archive the selection sits in; the entries are lifted out of it.
     QString innerFolder;
@@ -55,10 +55,10 @@ public:
     // the path and overwrite modes, and extracts on OK. Returns the dialog's result.
     int askAndExtract(ExtractSource source, const QString &folder);
     // One entry of the open archive into the view folder, for viewing and opening.
-    bool extractForViewing(ExtractSource source, TExtractType kind);
+    bool extractForViewing(ExtractSource source, ExtractPurpose kind);
     // Entries into `folder` for dragging, copying, renaming and scanning; true when they
     // are in place.
-    bool extractInto(ExtractSource source, const QString &folder, TExtractType kind);
+    bool extractInto(ExtractSource source, const QString &folder, ExtractPurpose kind);
 
     // The password the last extraction ended with: what the window keeps.
     QString password() const { return m_source.password; }
@@ -86,13 +86,13 @@ private:
     void buildLayout();
     void retranslateUi();
     void updateCaption();
-    bool extract(TExtractType kind);
+    bool extract(ExtractPurpose kind);
     // Runs the job under the progress window, then does what the kind asks of the
     // window; true when the files are in place.
-    bool runAndFinish(TExtractType kind, engine::ExtractJob &job);
-    engine::ExtractRequest requestFor(TExtractType kind, const QString &destination) const;
+    bool runAndFinish(ExtractPurpose kind, engine::ExtractJob &job);
+    engine::ExtractRequest requestFor(ExtractPurpose kind, const QString &destination) const;
     QString extractedFilePath() const;
-    void showSummary(const console::TPackInfo &summary, const QString &destination);
+    void showSummary(const console::OperationSummary &summary, const QString &destination);
 
     const OperationContext &m_context;
     ExtractSource m_source;

@@ -21,19 +21,19 @@ using platform::shellLauncher;
 
 namespace {
 
-QStringList selectionNames(const OwningList<TFilesFlat> &selection)
+QStringList selectionNames(const OwningList<ViewRow> &selection)
 {
     QStringList names;
     for (const auto &row : selection)
-        names << row->Name;
+        names << row->name;
     return names;
 }
 
 // Kinds whose folder is the caller's own scratch folder; the view folder is shared.
-bool writesIntoScratchFolder(TExtractType kind)
+bool writesIntoScratchFolder(ExtractPurpose kind)
 {
-    return kind == TExtractType::xtExtractDragDrop || kind == TExtractType::xtExtractCtrlV ||
-           kind == TExtractType::xtExtractForScanning;
+    return kind == ExtractPurpose::DragDrop || kind == ExtractPurpose::Paste ||
+           kind == ExtractPurpose::Scanning;
 }
 
 } // namespace
@@ -46,10 +46,10 @@ ExtractSource singleEntrySource(const QString &archive, const QString &name,
     source.password = password;
     source.namesArgument = name;
     source.fromOpenArchive = true;
-    auto entry = std::make_unique<TFilesFlat>();
-    entry->Name = name;
-    if (entry->Name.size() > 1 && entry->Name.startsWith(u'"') && entry->Name.endsWith(u'"'))
-        entry->Name = entry->Name.mid(1, entry->Name.size() - 2);
+    auto entry = std::make_unique<ViewRow>();
+    entry->name = name;
+    if (entry->name.size() > 1 && entry->name.startsWith(u'"') && entry->name.endsWith(u'"'))
+        entry->name = entry->name.mid(1, entry->name.size() - 2);
     source.selection.push_back(std::move(entry));
     return source;
 }
@@ -63,27 +63,27 @@ int ExtractDialog::askAndExtract(ExtractSource source, const QString &folder)
     return exec();
 }
 
-bool ExtractDialog::extractForViewing(ExtractSource source, TExtractType kind)
+bool ExtractDialog::extractForViewing(ExtractSource source, ExtractPurpose kind)
 {
     m_source = std::move(source);
     m_folder = viewFolder(m_context.workingFolder);
     return extract(kind);
 }
 
-bool ExtractDialog::extractInto(ExtractSource source, const QString &folder, TExtractType kind)
+bool ExtractDialog::extractInto(ExtractSource source, const QString &folder, ExtractPurpose kind)
 {
     m_source = std::move(source);
     m_folder = folder;
     return extract(kind);
 }
 
-bool ExtractDialog::extract(TExtractType kind)
+bool ExtractDialog::extract(ExtractPurpose kind)
 {
     engine::ExtractJob job(requestFor(kind, m_folder), *m_context.questions);
     return runAndFinish(kind, job);
 }
 
-engine::ExtractRequest ExtractDialog::requestFor(TExtractType kind,
+engine::ExtractRequest ExtractDialog::requestFor(ExtractPurpose kind,
                                                  const QString &destination) const
 {
     engine::ExtractRequest request;
@@ -94,12 +94,12 @@ engine::ExtractRequest ExtractDialog::requestFor(TExtractType kind,
         request.selection = selectionNames(m_source.selection);
     request.consoleNames = m_source.namesArgument;
     request.destination = destination;
-    request.merge = kind == TExtractType::xtExtractGeneral;
+    request.merge = kind == ExtractPurpose::General;
     if (request.merge) {
         request.pathMode = PathMode(qBound(0, cbPathType->currentIndex(), 1));
         request.overwrite = OverwriteMode(qBound(0, cbOverwrite->currentIndex(), 3));
     }
-    if (request.merge || kind == TExtractType::xtExtractDragDrop)
+    if (request.merge || kind == ExtractPurpose::DragDrop)
         request.innerFolder = m_source.fromOpenArchive && !m_source.selection.empty()
                                   ? m_source.innerFolder
                                   : QString();
@@ -107,11 +107,11 @@ engine::ExtractRequest ExtractDialog::requestFor(TExtractType kind,
     return request;
 }
 
-bool ExtractDialog::runAndFinish(TExtractType kind, engine::ExtractJob &job)
+bool ExtractDialog::runAndFinish(ExtractPurpose kind, engine::ExtractJob &job)
 {
     const int progressCase = job.backend() == engine::Backend::Console
                                  ? ProgressCase::ConsoleExtract
-                                 : LibraryProgressCase(kind, job.extractsSelection());
+                                 : libraryProgressCase(kind, job.extractsSelection());
     job.setSelectionSizeShown(progressCaseInfo(progressCase).takesLibraryTexts);
     const int result =
         m_context.progress->runJob(job, progressCase, QFileInfo(m_source.archive).fileName());
@@ -120,31 +120,31 @@ bool ExtractDialog::runAndFinish(TExtractType kind, engine::ExtractJob &job)
         return false;
 
     switch (kind) {
-    case TExtractType::xtExtractGeneral:
+    case ExtractPurpose::General:
         showSummary(job.summary(), job.destination());
         if (m_context.options().showExtractedFolder)
             shellLauncher().explore(job.destination());
         return true;
-    case TExtractType::xtExtractForView:
-    case TExtractType::xtExtractForViewAsText:
-    case TExtractType::xtExtractForOpenAs: {
+    case ExtractPurpose::View:
+    case ExtractPurpose::ViewAsText:
+    case ExtractPurpose::OpenWith: {
         const QString file = extractedFilePath();
         if (!QFileInfo(file).isFile()) {
             m_context.say(tr("No files..."), 1500);
             return false;
         }
-        if (kind == TExtractType::xtExtractForView)
+        if (kind == ExtractPurpose::View)
             shellLauncher().open(file);
-        else if (kind == TExtractType::xtExtractForViewAsText)
+        else if (kind == ExtractPurpose::ViewAsText)
             shellLauncher().openInTextEditor(file);
         else
             shellLauncher().openWithChooser(file);
         return true;
     }
-    case TExtractType::xtExtractDragDrop:
-    case TExtractType::xtExtractForRenaming:
-    case TExtractType::xtExtractCtrlV:
-    case TExtractType::xtExtractForScanning:
+    case ExtractPurpose::DragDrop:
+    case ExtractPurpose::Renaming:
+    case ExtractPurpose::Paste:
+    case ExtractPurpose::Scanning:
         // The caller takes the files from its folder.
         return true;
     }
@@ -159,15 +159,16 @@ QString ExtractDialog::extractedFilePath() const
     return JoinPath(m_folder, name);
 }
 
-void ExtractDialog::showSummary(const console::TPackInfo &summary, const QString &destination)
+void ExtractDialog::showSummary(const console::OperationSummary &summary,
+                                const QString &destination)
 {
     PackInfoDialog *info = m_context.packInfo;
     info->PackInfo = summary;
     if (m_context.options().hideInformation)
         return;
-    info->fCase = 2;
-    info->PackInfo.fArchName = QFileInfo(m_source.archive).fileName();
-    info->fDestDir = destination;
+    info->displayCase = 2;
+    info->PackInfo.archiveName = QFileInfo(m_source.archive).fileName();
+    info->destinationFolder = destination;
     info->exec();
 }
 

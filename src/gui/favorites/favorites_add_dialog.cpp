@@ -41,19 +41,19 @@ FavoritesAddDialog::FavoritesAddDialog(QWidget *parent) : QDialog(parent)
     btnCancelAdd->setAutoDefault(false);
     connect(btnOKAdd, &QPushButton::clicked, this, &FavoritesAddDialog::btnOKAddClick);
     connect(btnCancelAdd, &QPushButton::clicked, this, &QDialog::reject);
-    UpdateStrings();
+    updateStrings();
 }
 
 bool FavoritesAddDialog::ask(const QString &path, const QString &name, bool rename)
 {
     m_rename = rename;
-    UpdateStrings();
+    updateStrings();
     lblPath->setText(path);
     lblPath->setToolTip(path);
     edName->setText(name);
     exec();
     m_rename = false;
-    UpdateStrings();
+    updateStrings();
     return MyResult;
 }
 
@@ -62,7 +62,7 @@ QString FavoritesAddDialog::typedName() const
     return edName->text();
 }
 
-void FavoritesAddDialog::UpdateStrings()
+void FavoritesAddDialog::updateStrings()
 {
     setWindowTitle(m_rename ? tr("Change name") : tr("Add to favorites"));
     lblFolder->setText(tr("Folder:"));
@@ -80,7 +80,7 @@ void FavoritesAddDialog::UpdateStrings()
 void FavoritesAddDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        UpdateStrings();
+        updateStrings();
     QDialog::changeEvent(event);
 }
 

@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void UpdateStrings();
+    void updateStrings();
     void btnOKAddClick();
 
     bool m_rename = false;

@@ -145,7 +145,7 @@ FavoritesDialog::FavoritesDialog(favorites::FavoritesList &list, QString favorit
             &FavoritesDialog::showSelectedPath);
     connect(gridFav->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FavoritesDialog::showSelectedPath);
-    UpdateStrings();
+    updateStrings();
 }
 
 FavoritesDialog::~FavoritesDialog() = default;
@@ -166,7 +166,7 @@ void FavoritesDialog::reload()
     m_model->refresh();
 }
 
-void FavoritesDialog::UpdateStrings()
+void FavoritesDialog::updateStrings()
 {
     setWindowTitle(tr("Favorites"));
     btnAdd->setText(tr("Add"));
@@ -189,7 +189,7 @@ void FavoritesDialog::UpdateStrings()
 void FavoritesDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        UpdateStrings();
+        updateStrings();
     QDialog::changeEvent(event);
 }
 
@@ -213,7 +213,7 @@ bool FavoritesDialog::actSaveToXmlExecute()
     return saveFavoritesWithNotice(this, m_file, m_list);
 }
 
-void FavoritesDialog::SayInCenter(const QString &text, int milliseconds)
+void FavoritesDialog::showNotice(const QString &text, int milliseconds)
 {
     pnlMsg->setText(text);
     pnlMsg->move((width() - pnlMsg->width()) / 2, (height() - pnlMsg->height()) / 2);
@@ -271,7 +271,7 @@ void FavoritesDialog::actDeleteExecute()
 {
     const QList<int> rows = selectedRows();
     if (rows.isEmpty()) {
-        SayInCenter(tr("Select item"), kNoticeMs);
+        showNotice(tr("Select item"), kNoticeMs);
         return;
     }
     const QModelIndex current = gridFav->currentIndex();
@@ -299,13 +299,13 @@ void FavoritesDialog::actUpExecute()
     const QModelIndex current = gridFav->currentIndex();
     const QList<int> rows = selectedRows();
     if (!current.isValid() || rows.isEmpty()) {
-        SayInCenter(tr("Select item"), kNoticeMs);
+        showNotice(tr("Select item"), kNoticeMs);
         return;
     }
     if (current.row() == 0)
         return;
     if (rows.size() > 1) {
-        SayInCenter(tr("Select only one item"), kNoticeMs);
+        showNotice(tr("Select only one item"), kNoticeMs);
         return;
     }
     const int row = current.row();
@@ -320,13 +320,13 @@ void FavoritesDialog::actDownExecute()
     const QModelIndex current = gridFav->currentIndex();
     const QList<int> rows = selectedRows();
     if (!current.isValid() || rows.isEmpty()) {
-        SayInCenter(tr("Select item"), kNoticeMs);
+        showNotice(tr("Select item"), kNoticeMs);
         return;
     }
     if (current.row() + 1 >= m_list.size())
         return;
     if (rows.size() > 1) {
-        SayInCenter(tr("Select only one item"), kNoticeMs);
+        showNotice(tr("Select only one item"), kNoticeMs);
         return;
     }
     const int row = current.row();
@@ -350,8 +350,8 @@ void FavoritesDialog::gridFavDblClick(const QModelIndex &index)
         if (folder.isEmpty())
             return;
         if (!favorites::isStorableText(folder)) {
-            SayInCenter(tr("This folder's name holds characters the favorites file cannot keep."),
-                        kNoticeMs * 3);
+            showNotice(tr("This folder's name holds characters the favorites file cannot keep."),
+                       kNoticeMs * 3);
             return;
         }
         m_list[row].path = folder;

@@ -42,7 +42,7 @@ public:
 
     // FavoritesManagerExecute's part: the grid shows the list anew.
     void reload();
-    void SayInCenter(const QString &text, int milliseconds);
+    void showNotice(const QString &text, int milliseconds);
     // Writes the favorites file (also when the dialog closes).
     bool actSaveToXmlExecute();
 
@@ -70,7 +70,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void UpdateStrings();
+    void updateStrings();
     void actAddExecute();
     void actDeleteExecute();
     void actDeleteAllExecute();

@@ -32,7 +32,7 @@ void TestDialog::testArchive(const QString &folder, const QString &name, const Q
     if (job.outcome() != engine::JobOutcome::Succeeded)
         return;
     PackInfoDialog *info = m_context.packInfo;
-    info->fCase = 1;
+    info->displayCase = 1;
     info->PackInfo = job.summary();
     info->exec();
 }

@@ -8,12 +8,12 @@
 
 namespace bc {
 
-void CopyFilesToClipboard(const QStringList &paths)
+void copyFilesToClipboard(const QStringList &paths)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
-    clipboard->setMimeData(FileListMimeData(paths)); // the clipboard takes ownership
+    clipboard->setMimeData(fileListMimeData(paths)); // the clipboard takes ownership
 }
 
 } // namespace bc

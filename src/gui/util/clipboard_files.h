@@ -6,6 +6,6 @@ namespace bc {
 
 // Puts `paths` on the clipboard as copied files, so a file manager's Paste copies them.
 // UI thread only.
-void CopyFilesToClipboard(const QStringList &paths);
+void copyFilesToClipboard(const QStringList &paths);
 
 } // namespace bc

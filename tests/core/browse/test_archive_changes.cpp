@@ -43,20 +43,20 @@ QStringList shown(ArchiveModel &model)
 {
     FileTypeCache types;
     QStringList out;
-    const size_t count = model.FolderList().size();
+    const size_t count = model.folderList().size();
     for (size_t i = 0; i < count; ++i) {
-        const TFolders &f = *model.FolderList()[i];
+        const ArchiveFolder &f = *model.folderList()[i];
         out << QStringLiteral("folder #%1 [%2] in [%3] %4")
                    .arg(f.id)
-                   .arg(f.fullpath,
-                        f.parent < 0 ? QStringLiteral("-") : model.folder(f.parent).fullpath,
+                   .arg(f.fullPath,
+                        f.parent < 0 ? QStringLiteral("-") : model.folder(f.parent).fullPath,
                         f.modified.toString(Qt::ISODate));
         FolderView view;
-        view.fillFromArchive(model, f.fullpath, types);
-        for (const auto &row : view.FilesFlat())
+        view.fillFromArchive(model, f.fullPath, types);
+        for (const auto &row : view.filesFlat())
             out << QStringLiteral("  %1 %2 %3 %4")
                        .arg(row->isFolder ? u'd' : u'f')
-                       .arg(row->Name)
+                       .arg(row->name)
                        .arg(row->size)
                        .arg(row->date.toString(Qt::ISODate));
     }
@@ -67,8 +67,8 @@ QStringList shown(ArchiveModel &model)
 QSet<QString> fileIds(const ArchiveModel &model)
 {
     QSet<QString> out;
-    for (const auto &file : model.FileList())
-        out << ArchiveModel::childPath(model.folder(file->folder).fullpath, file->Name) + u'#' +
+    for (const auto &file : model.fileList())
+        out << ArchiveModel::childPath(model.folder(file->folder).fullPath, file->name) + u'#' +
                    QString::number(file->id);
     return out;
 }
@@ -81,8 +81,8 @@ void compareWithFreshListing(ArchiveModel &model, const QStringList &changedArch
     list(fresh, changedArchive);
     QCOMPARE(shown(model), shown(fresh));
     // Showing must not have created anything: the path index found every folder.
-    QCOMPARE(model.FolderList().size(), fresh.FolderList().size());
-    QCOMPARE(model.fFolderID(), fresh.fFolderID());
+    QCOMPARE(model.folderList().size(), fresh.folderList().size());
+    QCOMPARE(model.folderId(), fresh.folderId());
 }
 
 } // namespace
@@ -193,7 +193,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // The folder index still finds and files new entries where a listing would.
-        model.AddArchiveFile(model.FindOrAddFolder(QStringLiteral("e/g"), {}), "n.txt",
+        model.addArchiveFile(model.FindOrAddFolder(QStringLiteral("e/g"), {}), "n.txt",
                              kArchiveDate.addSecs(71), 71);
         compareWithFreshListing(model, {"d:e", "w.txt", "e/g/n.txt=71"});
     }
@@ -250,14 +250,14 @@ private slots:
         ArchiveModel model;
         list(model, archive);
         std::vector<qint32> idsBefore;
-        for (const auto &file : model.FileList())
+        for (const auto &file : model.fileList())
             idsBefore.push_back(file->id);
 
         QCOMPARE(model.renameFile(path, newName), result);
 
         compareWithFreshListing(model, changedArchive);
         std::vector<qint32> idsAfter;
-        for (const auto &file : model.FileList())
+        for (const auto &file : model.fileList())
             idsAfter.push_back(file->id);
         QCOMPARE(idsAfter, idsBefore);
     }

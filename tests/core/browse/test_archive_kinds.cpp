@@ -29,9 +29,9 @@ private slots:
         QFETCH(bool, updatable);
         QFETCH(bool, updatableSingle);
         QFETCH(int, typeIndex);
-        QCOMPARE(IsUpdatableArchiveExt(name, false), updatable);
-        QCOMPARE(IsUpdatableArchiveExt(name, true), updatableSingle);
-        QCOMPARE(ArchTypeIndexOfExt(name), typeIndex);
+        QCOMPARE(isUpdatableArchiveExt(name, false), updatable);
+        QCOMPARE(isUpdatableArchiveExt(name, true), updatableSingle);
+        QCOMPARE(archTypeIndexOfExt(name), typeIndex);
     }
 
     void namelessStreams()

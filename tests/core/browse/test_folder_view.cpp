@@ -13,23 +13,23 @@ using namespace bc;
 
 namespace {
 
-std::unique_ptr<TFilesFlat> makeRow(const QString &name, bool folder, qint64 size,
-                                    const QDateTime &date, FileTypeCache &types)
+std::unique_ptr<ViewRow> makeRow(const QString &name, bool folder, qint64 size,
+                                 const QDateTime &date, FileTypeCache &types)
 {
-    auto r = std::make_unique<TFilesFlat>();
-    r->Name = name;
+    auto r = std::make_unique<ViewRow>();
+    r->name = name;
     r->isFolder = folder;
     r->size = folder ? -1 : size;
     r->date = date;
-    r->ftype = folder ? types.folderType() : types.GetFileType(name);
+    r->fileType = folder ? types.folderType() : types.getFileType(name);
     return r;
 }
 
-QStringList names(const OwningList<TFilesFlat> &rows)
+QStringList names(const OwningList<ViewRow> &rows)
 {
     QStringList out;
     for (const auto &r : rows)
-        out << r->Name;
+        out << r->name;
     return out;
 }
 
@@ -51,13 +51,13 @@ private slots:
         FileTypeCache types;
         FolderView v;
         QVERIFY(v.fillFromFileSystem(dir.path(), types));
-        v.sort(TSortType::NameA);
-        QCOMPARE(names(v.FilesFlat()), QStringList({QStringLiteral(".."), QStringLiteral("Docs"),
+        v.sort(ViewSortOrder::NameA);
+        QCOMPARE(names(v.filesFlat()), QStringList({QStringLiteral(".."), QStringLiteral("Docs"),
                                                     QStringLiteral(".hidden.txt")}));
         QCOMPARE(v.row(1)->id, hashUtf16(QStringLiteral("Docs~")));
         QCOMPARE(v.row(2)->id, hashUtf16(QStringLiteral(".hidden.txt")));
         QCOMPARE(v.row(2)->size, 5);
-        QCOMPARE(v.row(2)->ftype->TypeExt, QByteArray("TXT"));
+        QCOMPARE(v.row(2)->fileType->extension, QByteArray("TXT"));
         QCOMPARE(v.row(1)->size, -1);
         QVERIFY(v.row(2)->date.isValid());
         QCOMPARE(v.rowOfId(fileSystemRowId(QStringLiteral("Docs"), true)), 1);
@@ -70,7 +70,7 @@ private slots:
         FolderView v;
         QVERIFY(v.fillFromFileSystem(QStringLiteral("/"), types));
         QVERIFY(v.rowCount() > 0);
-        QVERIFY(!names(v.FilesFlat()).contains(QStringLiteral("..")));
+        QVERIFY(!names(v.filesFlat()).contains(QStringLiteral("..")));
     }
 
     // The user must always have a way up from a folder that vanished or cannot be read.
@@ -80,16 +80,16 @@ private slots:
         FolderView v;
         QTemporaryDir dir;
         QVERIFY(!v.fillFromFileSystem(dir.filePath(QStringLiteral("gone")), types));
-        QCOMPARE(names(v.FilesFlat()), QStringList{".."});
+        QCOMPARE(names(v.filesFlat()), QStringList{".."});
         QVERIFY(v.row(0)->isFolder);
-        QCOMPARE(v.row(0)->ftype, types.folderType());
+        QCOMPARE(v.row(0)->fileType, types.folderType());
         QCOMPARE(v.rowOfId(fileSystemRowId(QStringLiteral(".."), true)), 0);
         if (geteuid() != 0) { // root reads every folder
             QDir(dir.path()).mkdir(QStringLiteral("locked"));
             QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
                                   QFileDevice::Permissions());
             QVERIFY(!v.fillFromFileSystem(dir.filePath(QStringLiteral("locked")), types));
-            QCOMPARE(names(v.FilesFlat()), QStringList{".."});
+            QCOMPARE(names(v.filesFlat()), QStringList{".."});
         }
     }
 
@@ -111,8 +111,8 @@ private slots:
         FolderView v;
         QVERIFY(v.fillFromFileSystem(dir.path(), types));
         QCOMPARE(v.rowCount(), 4); // "..", the invalid name, the link, the long name
-        QVERIFY(names(v.FilesFlat()).contains(longName));
-        QVERIFY(names(v.FilesFlat()).contains(QStringLiteral("dangling")));
+        QVERIFY(names(v.filesFlat()).contains(longName));
+        QVERIFY(names(v.filesFlat()).contains(QStringLiteral("dangling")));
     }
 
     void listsAHundredThousandFiles()
@@ -130,12 +130,12 @@ private slots:
         FolderView v;
         QVERIFY(v.fillFromFileSystem(dir.path(), types));
         QCOMPARE(v.rowCount(), count + 1);
-        v.sort(TSortType::NameA);
-        QCOMPARE(v.row(0)->Name, QStringLiteral(".."));
-        QCOMPARE(v.row(1)->Name, QStringLiteral("f0.dat"));
-        QCOMPARE(v.row(2)->Name, QStringLiteral("f1.dat"));
-        QCOMPARE(v.row(11)->Name, QStringLiteral("f10.dat"));
-        QCOMPARE(v.row(count)->Name, QStringLiteral("f99999.dat"));
+        v.sort(ViewSortOrder::NameA);
+        QCOMPARE(v.row(0)->name, QStringLiteral(".."));
+        QCOMPARE(v.row(1)->name, QStringLiteral("f0.dat"));
+        QCOMPARE(v.row(2)->name, QStringLiteral("f1.dat"));
+        QCOMPARE(v.row(11)->name, QStringLiteral("f10.dat"));
+        QCOMPARE(v.row(count)->name, QStringLiteral("f99999.dat"));
         QCOMPARE(types.size(), 2); // the folder type and DAT
     }
 
@@ -174,22 +174,22 @@ private slots:
     {
         QTest::addColumn<int>("order");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("NameA") << int(TSortType::NameA)
+        QTest::newRow("NameA") << int(ViewSortOrder::NameA)
                                << QStringList{"..",    "dir",    "empty",     "File1",
                                               "file2", "file10", "movie.mkv", "notes.txt"};
-        QTest::newRow("NameD") << int(TSortType::NameD)
+        QTest::newRow("NameD") << int(ViewSortOrder::NameD)
                                << QStringList{"..",    "notes.txt", "movie.mkv", "file10",
                                               "file2", "File1",     "empty",     "dir"};
-        QTest::newRow("SizeA") << int(TSortType::SizeA)
+        QTest::newRow("SizeA") << int(ViewSortOrder::SizeA)
                                << QStringList{"..",    "dir",    "empty",     "File1",
                                               "file2", "file10", "notes.txt", "movie.mkv"};
-        QTest::newRow("SizeD") << int(TSortType::SizeD)
+        QTest::newRow("SizeD") << int(ViewSortOrder::SizeD)
                                << QStringList{"..",    "movie.mkv", "notes.txt", "file10",
                                               "file2", "File1",     "empty",     "dir"};
-        QTest::newRow("DateA") << int(TSortType::DateA)
+        QTest::newRow("DateA") << int(ViewSortOrder::DateA)
                                << QStringList{"..",        "file10",    "file2", "File1",
                                               "movie.mkv", "notes.txt", "empty", "dir"};
-        QTest::newRow("DateD") << int(TSortType::DateD)
+        QTest::newRow("DateD") << int(ViewSortOrder::DateD)
                                << QStringList{"..",        "dir",   "empty", "notes.txt",
                                               "movie.mkv", "File1", "file2", "file10"};
     }
@@ -199,7 +199,7 @@ private slots:
         QFETCH(QStringList, expected);
         FileTypeCache types;
         const QDateTime t0(QDate(2024, 1, 1), QTime(12, 0));
-        OwningList<TFilesFlat> rows;
+        OwningList<ViewRow> rows;
         // Sizes of 3 GB and 5 GB need all 64 bits; the folder (-1) sorts before size 0.
         rows.push_back(makeRow("notes.txt", false, 3000000000LL, t0.addSecs(5), types));
         rows.push_back(makeRow("file10", false, 300, t0.addSecs(1), types));
@@ -209,21 +209,21 @@ private slots:
         rows.push_back(makeRow("empty", false, 0, t0.addSecs(6), types));
         rows.push_back(makeRow("..", true, 0, t0.addSecs(9), types));
         rows.push_back(makeRow("file2", false, 200, t0.addSecs(2), types));
-        sortRows(rows, TSortType(order));
+        sortRows(rows, ViewSortOrder(order));
         QCOMPARE(names(rows), expected);
     }
 
     void typeOrderKeepsParentFirst()
     {
         FileTypeCache types;
-        OwningList<TFilesFlat> rows;
+        OwningList<ViewRow> rows;
         rows.push_back(makeRow("b.zip", false, 1, {}, types));
         rows.push_back(makeRow("a.7z", false, 1, {}, types));
         rows.push_back(makeRow("..", true, 0, {}, types));
         rows.push_back(makeRow("c.txt", false, 1, {}, types));
-        sortRows(rows, TSortType::TypeA);
+        sortRows(rows, ViewSortOrder::TypeA);
         QCOMPARE(names(rows), (QStringList{"..", "a.7z", "c.txt", "b.zip"}));
-        sortRows(rows, TSortType::TypeD);
+        sortRows(rows, ViewSortOrder::TypeD);
         QCOMPARE(names(rows), (QStringList{"..", "b.zip", "c.txt", "a.7z"}));
     }
 
@@ -232,20 +232,20 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("current");
         QTest::addColumn<int>("next");
-        QTest::newRow("name first") << 0 << int(TSortType::SizeA) << int(TSortType::NameA);
-        QTest::newRow("name again") << 0 << int(TSortType::NameA) << int(TSortType::NameD);
-        QTest::newRow("size first") << 1 << int(TSortType::NameA) << int(TSortType::SizeD);
-        QTest::newRow("size again") << 1 << int(TSortType::SizeD) << int(TSortType::SizeA);
-        QTest::newRow("type first") << 2 << int(TSortType::NameA) << int(TSortType::TypeA);
-        QTest::newRow("date first") << 3 << int(TSortType::NameA) << int(TSortType::DateD);
-        QTest::newRow("date again") << 3 << int(TSortType::DateD) << int(TSortType::DateA);
+        QTest::newRow("name first") << 0 << int(ViewSortOrder::SizeA) << int(ViewSortOrder::NameA);
+        QTest::newRow("name again") << 0 << int(ViewSortOrder::NameA) << int(ViewSortOrder::NameD);
+        QTest::newRow("size first") << 1 << int(ViewSortOrder::NameA) << int(ViewSortOrder::SizeD);
+        QTest::newRow("size again") << 1 << int(ViewSortOrder::SizeD) << int(ViewSortOrder::SizeA);
+        QTest::newRow("type first") << 2 << int(ViewSortOrder::NameA) << int(ViewSortOrder::TypeA);
+        QTest::newRow("date first") << 3 << int(ViewSortOrder::NameA) << int(ViewSortOrder::DateD);
+        QTest::newRow("date again") << 3 << int(ViewSortOrder::DateD) << int(ViewSortOrder::DateA);
     }
     void headerClicks()
     {
         QFETCH(int, column);
         QFETCH(int, current);
         QFETCH(int, next);
-        QCOMPARE(int(sortOrderForColumnClick(column, TSortType(current))), next);
+        QCOMPARE(int(sortOrderForColumnClick(column, ViewSortOrder(current))), next);
     }
 };
 

@@ -62,24 +62,24 @@ private slots:
         QFETCH(QByteArray, ext);
         QFETCH(quint32, hash);
         FileTypeCache cache;
-        PFileType t = cache.GetFileType(name);
-        QCOMPARE(t->TypeExt, ext);
-        QCOMPARE(t->TypeLen, int(ext.size()));
-        QCOMPARE(t->TypeHash, hash);
+        const FileType *t = cache.getFileType(name);
+        QCOMPARE(t->extension, ext);
+        QCOMPARE(t->extensionLength, int(ext.size()));
+        QCOMPARE(t->typeHash, hash);
         QVERIFY(t != cache.folderType());
     }
 
     void fileTypeCacheIsKeyedByExtensionOnly()
     {
         FileTypeCache cache;
-        PFileType a = cache.GetFileType(QStringLiteral("a.txt"));
-        QCOMPARE(cache.GetFileType(QStringLiteral("dir/B.TXT")), a);
-        QCOMPARE(cache.GetFileType(QStringLiteral("README")),
-                 cache.GetFileType(QStringLiteral("Makefile")));
-        QVERIFY(cache.GetFileType(QStringLiteral("x.png")) != a);
+        const FileType *a = cache.getFileType(QStringLiteral("a.txt"));
+        QCOMPARE(cache.getFileType(QStringLiteral("dir/B.TXT")), a);
+        QCOMPARE(cache.getFileType(QStringLiteral("README")),
+                 cache.getFileType(QStringLiteral("Makefile")));
+        QVERIFY(cache.getFileType(QStringLiteral("x.png")) != a);
         QCOMPARE(cache.size(), 4); // folder, TXT, no extension, PNG
-        QVERIFY(!a->TypeName.isEmpty());
-        QVERIFY(a->TypeName.size() <= 79);
+        QVERIFY(!a->typeName.isEmpty());
+        QVERIFY(a->typeName.size() <= 79);
     }
 
     void foldersArriveAfterTheirFiles()
@@ -87,14 +87,14 @@ private slots:
         ArchiveModel m;
         const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9));
         const qint32 f = m.FindOrAddFolder(QStringLiteral("a/b"), {});
-        m.AddArchiveFile(f, QStringLiteral("c.txt"), when, 3);
+        m.addArchiveFile(f, QStringLiteral("c.txt"), when, 3);
         QCOMPARE(f, 2);
-        QCOMPARE(m.folder(1).fullpath, QStringLiteral("a"));
+        QCOMPARE(m.folder(1).fullPath, QStringLiteral("a"));
         QCOMPARE(m.folder(1).parent, 0);
         QCOMPARE(m.folder(2).parent, 1);
-        QCOMPARE(m.folder(2).Name, QStringLiteral("b"));
+        QCOMPARE(m.folder(2).name, QStringLiteral("b"));
         QVERIFY(!m.folder(1).modified.isValid());
-        QCOMPARE(m.folder(2).bob, hashUtf16(QStringLiteral("a/b")));
+        QCOMPARE(m.folder(2).pathHash, hashUtf16(QStringLiteral("a/b")));
 
         // The folder's own entry arrives later: its date fills in, its id stays.
         QCOMPARE(m.FindOrAddFolder(QStringLiteral("a/b"), when), 2);
@@ -102,8 +102,8 @@ private slots:
         const QDateTime later = when.addDays(1);
         QCOMPARE(m.FindOrAddFolder(QStringLiteral("a/b"), later), 2);
         QCOMPARE(m.folder(2).modified, when);
-        QCOMPARE(m.fFolderID(), 2);
-        QCOMPARE(m.fFileID(), 1);
+        QCOMPARE(m.folderId(), 2);
+        QCOMPARE(m.fileId(), 1);
     }
 
     void foldersDifferingInCaseAreTwoFolders()
@@ -130,21 +130,21 @@ private slots:
         ArchiveModel m;
         const qint32 id = m.FindOrAddFolder(path, {});
         QVERIFY(id > 0);
-        QCOMPARE(m.folder(id).fullpath, path);
+        QCOMPARE(m.folder(id).fullPath, path);
         QCOMPARE(m.FindOrAddFolder(path, {}), id);
-        for (const auto &f : m.FolderList())
+        for (const auto &f : m.folderList())
             QVERIFY(f->id == 0 || f->parent < f->id);
     }
 
     void startListingClearsTheModel()
     {
         ArchiveModel m;
-        m.AddArchiveFile(m.FindOrAddFolder(QStringLiteral("x"), {}), QStringLiteral("y"), {}, 1);
+        m.addArchiveFile(m.FindOrAddFolder(QStringLiteral("x"), {}), QStringLiteral("y"), {}, 1);
         const QDateTime archiveDate(QDate(2020, 1, 2), QTime(3, 4));
         m.startListing(archiveDate);
-        QCOMPARE(m.FolderList().size(), size_t(1));
-        QVERIFY(m.FileList().empty());
-        QCOMPARE(m.fFolderID(), 0);
+        QCOMPARE(m.folderList().size(), size_t(1));
+        QVERIFY(m.fileList().empty());
+        QCOMPARE(m.folderId(), 0);
         QCOMPARE(m.folder(0).modified, archiveDate);
         QCOMPARE(m.FindOrAddFolder(QStringLiteral("x"), {}), 1);
     }
@@ -154,20 +154,20 @@ private slots:
         ArchiveModel m;
         FileTypeCache types;
         const QDateTime d(QDate(2023, 1, 1), QTime(0, 0));
-        m.AddArchiveFile(m.FindOrAddFolder(QStringLiteral("top/inner"), {}), "deep.txt", d, 5);
-        m.AddArchiveFile(m.FindOrAddFolder(QStringLiteral("top"), d), "b.txt", d, 3000000000LL);
-        m.AddArchiveFile(0, QStringLiteral("root.bin"), d, 1);
+        m.addArchiveFile(m.FindOrAddFolder(QStringLiteral("top/inner"), {}), "deep.txt", d, 5);
+        m.addArchiveFile(m.FindOrAddFolder(QStringLiteral("top"), d), "b.txt", d, 3000000000LL);
+        m.addArchiveFile(0, QStringLiteral("root.bin"), d, 1);
 
         FolderView v;
         v.fillFromArchive(m, QStringLiteral("top"), types);
         QCOMPARE(v.rowCount(), 3);
-        QCOMPARE(v.row(0)->Name, QStringLiteral(".."));
+        QCOMPARE(v.row(0)->name, QStringLiteral(".."));
         QCOMPARE(v.row(0)->id, 0);
         QCOMPARE(v.row(0)->date, d);
-        QCOMPARE(v.row(1)->Name, QStringLiteral("inner"));
+        QCOMPARE(v.row(1)->name, QStringLiteral("inner"));
         QVERIFY(v.row(1)->isFolder);
         QCOMPARE(v.row(1)->size, -1);
-        QCOMPARE(v.row(2)->Name, QStringLiteral("b.txt"));
+        QCOMPARE(v.row(2)->name, QStringLiteral("b.txt"));
         QCOMPARE(v.row(2)->size, 3000000000LL);
         QCOMPARE(v.row(2)->id, 2);
 

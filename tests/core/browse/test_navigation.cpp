@@ -10,15 +10,15 @@ using namespace bc;
 
 namespace {
 
-TRestoreDir step(const QString &dir)
+HistoryStep step(const QString &dir)
 {
-    return TRestoreDir{true, dir, QStringLiteral("-")};
+    return HistoryStep{true, dir, QStringLiteral("-")};
 }
 
-std::unique_ptr<TFilesFlat> row(const QString &name, bool folder)
+std::unique_ptr<ViewRow> row(const QString &name, bool folder)
 {
-    auto r = std::make_unique<TFilesFlat>();
-    r->Name = name;
+    auto r = std::make_unique<ViewRow>();
+    r->name = name;
     r->isFolder = folder;
     return r;
 }
@@ -43,10 +43,10 @@ private slots:
         for (int i = 0; i < 11; ++i)
             h.push(step(QStringLiteral("/d%1").arg(i)));
         QCOMPARE(h.count(), 10);
-        QCOMPARE(h.at(0).fDirectory, QStringLiteral("/d1")); // the oldest was dropped
+        QCOMPARE(h.at(0).folder, QStringLiteral("/d1")); // the oldest was dropped
         QStringList back;
         while (!h.isEmpty())
-            back << h.pop().fDirectory;
+            back << h.pop().folder;
         QCOMPARE(back.size(), 10);
         QCOMPARE(back.first(), QStringLiteral("/d10"));
         QCOMPARE(back.last(), QStringLiteral("/d1"));
@@ -57,7 +57,7 @@ private slots:
         BackHistory h;
         for (int i = 0; i < 5; ++i)
             h.push(step(QStringLiteral("/d%1").arg(i)));
-        QCOMPARE(h.takeFrom(2).fDirectory, QStringLiteral("/d2"));
+        QCOMPARE(h.takeFrom(2).folder, QStringLiteral("/d2"));
         QCOMPARE(h.count(), 2);
         QCOMPARE(h.folders(), (QStringList{"/d0", "/d1"}));
     }
@@ -104,14 +104,14 @@ private slots:
         QTest::addColumn<bool>("addPath");
         QTest::addColumn<bool>("fsMode");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("all, archive") << int(TSelectCase::FilesAndFolders) << false << false
+        QTest::newRow("all, archive") << int(SelectionFilter::FilesAndFolders) << false << false
                                       << QStringList{"docs/*", "a.txt"};
-        QTest::newRow("all, file system")
-            << int(TSelectCase::FilesAndFolders) << false << true << QStringList{"docs", "a.txt"};
+        QTest::newRow("all, file system") << int(SelectionFilter::FilesAndFolders) << false << true
+                                          << QStringList{"docs", "a.txt"};
         QTest::newRow("files, with path")
-            << int(TSelectCase::OnlyFiles) << true << false << QStringList{"inner/dir/a.txt"};
-        QTest::newRow("folders, with path")
-            << int(TSelectCase::OnlyFolders) << true << false << QStringList{"inner/dir/docs/*"};
+            << int(SelectionFilter::OnlyFiles) << true << false << QStringList{"inner/dir/a.txt"};
+        QTest::newRow("folders, with path") << int(SelectionFilter::OnlyFolders) << true << false
+                                            << QStringList{"inner/dir/docs/*"};
     }
     void selectedFileList()
     {
@@ -123,23 +123,23 @@ private slots:
         auto docs = row(QStringLiteral("docs"), true);
         auto file = row(QStringLiteral("a.txt"), false);
         const auto list =
-            GetSelectedFileList({up.get(), docs.get(), file.get()}, TSelectCase(selectCase),
-                                addPath, QStringLiteral(" inner/dir/ "), fsMode);
+            selectedEntries({up.get(), docs.get(), file.get()}, SelectionFilter(selectCase),
+                            addPath, QStringLiteral(" inner/dir/ "), fsMode);
         QStringList got;
         for (const auto &r : list)
-            got << r->Name;
+            got << r->name;
         QCOMPARE(got, names);
-        QCOMPARE(docs->Name, QStringLiteral("docs")); // the rows themselves are untouched
+        QCOMPARE(docs->name, QStringLiteral("docs")); // the rows themselves are untouched
     }
 
     void listFileBytes()
     {
         QTemporaryDir dir;
-        OwningList<TFilesFlat> rows;
+        OwningList<ViewRow> rows;
         rows.push_back(row(QStringLiteral("a b.txt"), false));
         rows.push_back(row(QStringLiteral("Ünï/*"), true));
         const QString lst = dir.filePath(QStringLiteral("sub/x.lst"));
-        QCOMPARE(MakeListFile(rows, QStringLiteral("/home/u/"), lst),
+        QCOMPARE(makeListFile(rows, QStringLiteral("/home/u/"), lst),
                  QStringLiteral("@\"") + lst + u'"');
         QFile f(lst);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -151,7 +151,7 @@ private slots:
 
         // In the root folder names carry their full path.
         const QString rootLst = dir.filePath(QStringLiteral("root.lst"));
-        MakeListFile(rows, QStringLiteral("/"), rootLst);
+        makeListFile(rows, QStringLiteral("/"), rootLst);
         QFile r(rootLst);
         QVERIFY(r.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf16(reinterpret_cast<const char16_t *>(r.readAll().constData() + 2))
@@ -159,7 +159,7 @@ private slots:
 
         // Nothing selected: no file, but the argument all the same.
         const QString none = dir.filePath(QStringLiteral("none.lst"));
-        QCOMPARE(MakeListFile({}, QStringLiteral("/x"), none), QStringLiteral("@\"") + none + u'"');
+        QCOMPARE(makeListFile({}, QStringLiteral("/x"), none), QStringLiteral("@\"") + none + u'"');
         QVERIFY(!QFileInfo::exists(none));
     }
 
@@ -181,7 +181,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(QString, shown);
         auto measure = [](const QString &s) { return int(s.size()) * 10; };
-        QCOMPARE(FitNameToColumn(name, width, measure), shown);
+        QCOMPARE(fitNameToColumn(name, width, measure), shown);
     }
 
     void folderChildrenFollowTheStyle()
@@ -198,19 +198,19 @@ private slots:
         node.data.Path = root;
         const QString fragment = root + QStringLiteral("/Users");
         FolderFillOptions rar{true, QStringLiteral("/proc")};
-        FolderNode *r = FillFolderChildren(node, fragment, rar);
+        FolderNode *r = fillFolderChildren(node, fragment, rar);
         QCOMPARE(childPaths(node), (QStringList{root + "/Users", root + "/Users2"}));
         QCOMPARE(r->data.Path, root + QStringLiteral("/Users2")); // the last one listed
 
         FolderFillOptions plain{false, QStringLiteral("/proc")};
-        r = FillFolderChildren(node, fragment, plain);
+        r = fillFolderChildren(node, fragment, plain);
         QCOMPARE(childPaths(node).size(), 4); // hidden folders too, never files
         QCOMPARE(r->data.Path, root + QStringLiteral("/Users2"));
-        QVERIFY(!FillFolderChildren(node, QString(), plain));
+        QVERIFY(!fillFolderChildren(node, QString(), plain));
 
         FolderNode proc;
         proc.data.Path = QStringLiteral("/proc");
-        QVERIFY(!FillFolderChildren(proc, QString(), rar));
+        QVERIFY(!fillFolderChildren(proc, QString(), rar));
         QVERIFY(proc.children.empty());
     }
 
@@ -226,7 +226,7 @@ private slots:
         for (bool rarStyle : {true, false}) {
             FolderNode tree;
             FolderNode *last =
-                FillDropDownTree(tree, root + QStringLiteral("/Users/Public"), texts, drives, root,
+                fillDropDownTree(tree, root + QStringLiteral("/Users/Public"), texts, drives, root,
                                  FolderFillOptions{rarStyle, QStringLiteral("/proc")});
             QVERIFY(last);
             QCOMPARE(last->data.Path, root + QStringLiteral("/Users/Public"));
@@ -240,7 +240,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("desk/inner")));
         FolderNode tree;
-        InitFolderTree(tree, {"Favorites", "Computer", "Desktop"},
+        initFolderTree(tree, {"Favorites", "Computer", "Desktop"},
                        {{"here", dir.path()}, {"gone", dir.filePath("missing")}},
                        {{QStringLiteral("/"), platform::DriveType::Fixed, QStringLiteral("sys")}},
                        dir.filePath(QStringLiteral("desk")), {true, QStringLiteral("/proc")});

@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(request.startFolder, fx.path(QStringLiteral("a/")));
         QVERIFY(!request.endsBeforeRun());
         if (action == StartAction::ExtractOnStart) {
-            QCOMPARE(request.startTask(), TStartTask::stExtract);
+            QCOMPARE(request.startTask(), StartTask::Extract);
             QCOMPARE(request.extract.archive, archive);
             QCOMPARE(request.extract.folder, fx.path(QStringLiteral("a")));
         } else {
@@ -191,7 +191,7 @@ private slots:
 
         const StartRequest request = fx.parse({QStringLiteral("-Add"), QStringLiteral("add.lst")});
         QCOMPARE(request.action, StartAction::AddOnStart);
-        QCOMPARE(request.startTask(), TStartTask::stAdd);
+        QCOMPARE(request.startTask(), StartTask::Add);
         QVERIFY(!request.endsBeforeRun());
         const AddRequest &add = request.add;
         QCOMPARE(add.archiveName, docs + QStringLiteral("/report.7z"));

@@ -165,21 +165,21 @@ void TestDialogLogic::summaryFields()
     QCOMPARE(fields.size(), expected.size());
 
     // The job's summary holds what the information window would get field by field.
-    const console::TPackInfo info = SummaryPackInfo(summary, operation, elapsedMs, locale);
+    const console::OperationSummary info = summaryPackInfo(summary, operation, elapsedMs, locale);
     const auto value = [&](int selector) -> QString {
         for (const PackInfoField &field : expected)
             if (field.selector == selector)
-                return PackInfoFieldIsText(selector) ? field.text : QString::number(field.number);
+                return packInfoFieldIsText(selector) ? field.text : QString::number(field.number);
         return {};
     };
-    QCOMPARE(info.fInpFilesQuantity, value(PackInfoSelector::InpFilesQuantity));
-    QCOMPARE(info.fOutFilesQuantity, value(PackInfoSelector::OutFilesQuantity));
-    QCOMPARE(info.fInpSize, value(PackInfoSelector::InpSize));
-    QCOMPARE(info.fOutSize, value(PackInfoSelector::OutSize));
-    QCOMPARE(info.fRatio, value(PackInfoSelector::Ratio));
-    QCOMPARE(info.fTimeReal, value(PackInfoSelector::TimeReal) + QStringLiteral(" ms"));
-    QCOMPARE(info.fSpeed, value(PackInfoSelector::Speed));
-    QCOMPARE(info.fTimeCPU, value(PackInfoSelector::TimeCPU));
+    QCOMPARE(info.inputFiles, value(PackInfoSelector::InpFilesQuantity));
+    QCOMPARE(info.outputFiles, value(PackInfoSelector::OutFilesQuantity));
+    QCOMPARE(info.inputSize, value(PackInfoSelector::InpSize));
+    QCOMPARE(info.outputSize, value(PackInfoSelector::OutSize));
+    QCOMPARE(info.ratio, value(PackInfoSelector::Ratio));
+    QCOMPARE(info.realTime, value(PackInfoSelector::TimeReal) + QStringLiteral(" ms"));
+    QCOMPARE(info.speed, value(PackInfoSelector::Speed));
+    QCOMPARE(info.cpuTime, value(PackInfoSelector::TimeCPU));
 }
 
 void TestDialogLogic::scaleProgress_data()
@@ -208,12 +208,12 @@ void TestDialogLogic::scaleProgress()
     QFETCH(quint64, maximum);
     QFETCH(int, position);
     QFETCH(int, barMaximum);
-    QCOMPARE(ScaleLibraryProgress(current, maximum), (ScaledProgress{position, barMaximum}));
+    QCOMPARE(scaleLibraryProgress(current, maximum), (ScaledProgress{position, barMaximum}));
 }
 
 void TestDialogLogic::progressCases_data()
 {
-    QTest::addColumn<int>("fCase");
+    QTest::addColumn<int>("displayCase");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("compact");
     QTest::addColumn<bool>("takesTexts");
@@ -235,12 +235,12 @@ void TestDialogLogic::progressCases_data()
 
 void TestDialogLogic::progressCases()
 {
-    QFETCH(int, fCase);
+    QFETCH(int, displayCase);
     QFETCH(QString, caption);
     QFETCH(bool, compact);
     QFETCH(bool, takesTexts);
     QFETCH(bool, workFiles);
-    const ProgressCaseInfo info = progressCaseInfo(fCase);
+    const ProgressCaseInfo info = progressCaseInfo(displayCase);
     const char *text = fileCaptionText(info.fileCaption);
     QCOMPARE(text ? QString::fromLatin1(text) : QString(), caption);
     QCOMPARE(info.compact, compact);
@@ -264,7 +264,7 @@ void TestDialogLogic::processorTimeRow()
 {
     QFETCH(QString, timeCPU);
     QFETCH(bool, shown);
-    QCOMPARE(ProcessorTimeShown(timeCPU), shown);
+    QCOMPARE(processorTimeShown(timeCPU), shown);
 }
 
 void TestDialogLogic::workFileCleanupRemovesOnlyItsPattern()
@@ -284,7 +284,7 @@ void TestDialogLogic::workFileCleanupRemovesOnlyItsPattern()
     QVERIFY(writeFile(dir.filePath("arcworkdir.tmp/arcwork9.tmp")));
     QVERIFY(QFile::link(dir.filePath("target.dat"), dir.filePath("arcworklink.tmp")));
 
-    QCOMPARE(RemoveArchiverWorkFiles(dir.path()), removed.size());
+    QCOMPARE(removeArchiverWorkFiles(dir.path()), removed.size());
     for (const QString &name : removed)
         QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
     for (const QString &name : kept)
@@ -292,8 +292,8 @@ void TestDialogLogic::workFileCleanupRemovesOnlyItsPattern()
     QVERIFY(QFile::exists(dir.filePath("arcworkdir.tmp/arcwork9.tmp")));
     QVERIFY(QFileInfo(dir.filePath("arcworklink.tmp")).isSymLink());
 
-    QCOMPARE(RemoveArchiverWorkFiles(QString()), 0);
-    QCOMPARE(RemoveArchiverWorkFiles(dir.filePath("missing")), 0);
+    QCOMPARE(removeArchiverWorkFiles(QString()), 0);
+    QCOMPARE(removeArchiverWorkFiles(dir.filePath("missing")), 0);
 }
 
 void TestDialogLogic::workFileFolder()

@@ -169,7 +169,7 @@ private slots:
             QVERIFY(QDir(m_dir.path()).mkpath(name.section(u'/', 0, 0)));
         const QString path = writeFile(name, bytes);
         QString found = QStringLiteral("unset");
-        QCOMPARE(DetectArchiveType(path, found), encrypted);
+        QCOMPARE(detectArchiveType(path, found), encrypted);
         QCOMPARE(found, ext);
         QFile::remove(path);
     }
@@ -177,7 +177,7 @@ private slots:
     void missingFileKeepsItsExtension()
     {
         QString found;
-        QCOMPARE(DetectArchiveType(m_dir.filePath(QStringLiteral("gone.Zip")), found), false);
+        QCOMPARE(detectArchiveType(m_dir.filePath(QStringLiteral("gone.Zip")), found), false);
         QCOMPARE(found, QStringLiteral(".Zip"));
     }
 
@@ -187,9 +187,9 @@ private slots:
         const QString fifo = m_dir.filePath(QStringLiteral("pipe.zip"));
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
         QString found;
-        QCOMPARE(DetectArchiveType(fifo, found), false);
+        QCOMPARE(detectArchiveType(fifo, found), false);
         QCOMPARE(found, QStringLiteral(".zip"));
-        QCOMPARE(DetectArchiveType(m_dir.path(), found), false); // a folder
+        QCOMPARE(detectArchiveType(m_dir.path(), found), false); // a folder
     }
 
     void archivesMadeBy7zz_data()
@@ -233,7 +233,7 @@ private slots:
             return;
         const QString path = m_dir.filePath(name);
         QString found;
-        QCOMPARE(DetectArchiveType(path, found), encrypted);
+        QCOMPARE(detectArchiveType(path, found), encrypted);
         QCOMPARE(found, ext);
     }
 
@@ -245,13 +245,13 @@ private slots:
         QVERIFY(f.size() > 100);
         QVERIFY(f.resize(90));
         QString found;
-        QCOMPARE(DetectArchiveType(path, found), false);
+        QCOMPARE(detectArchiveType(path, found), false);
         QCOMPARE(found, QStringLiteral(".dat"));
     }
 
     void extensionTable()
     {
-        const QStringList &table = ArchiveExtensions();
+        const QStringList &table = archiveExtensions();
         QCOMPARE(table.size(), 29);
         QCOMPARE(table.first(), QStringLiteral("arc"));
         QCOMPARE(table.last(), QStringLiteral("msi"));
@@ -279,17 +279,17 @@ private slots:
     {
         QFETCH(QString, fileName);
         QFETCH(bool, archive);
-        QCOMPARE(IsArchByExt(fileName), archive);
+        QCOMPARE(isArchByExt(fileName), archive);
         const qsizetype dot = fileName.lastIndexOf(u'.');
         if (dot >= 0 && !fileName.mid(dot).contains(u'/'))
-            QCOMPARE(IsKnownArchiveExt(fileName.mid(dot)), archive);
+            QCOMPARE(isKnownArchiveExt(fileName.mid(dot)), archive);
     }
 
     void knownExtNeedsTheDot()
     {
-        QVERIFY(!IsKnownArchiveExt(QStringLiteral("zip")));
-        QVERIFY(!IsKnownArchiveExt(QString()));
-        QVERIFY(IsKnownArchiveExt(QStringLiteral(".Rar")));
+        QVERIFY(!isKnownArchiveExt(QStringLiteral("zip")));
+        QVERIFY(!isKnownArchiveExt(QString()));
+        QVERIFY(isKnownArchiveExt(QStringLiteral(".Rar")));
     }
 };
 

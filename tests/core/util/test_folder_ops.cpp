@@ -119,7 +119,7 @@ private slots:
         writeText(m_dst + QStringLiteral("/a (0).txt"), "zero");
         writeText(m_dst + QStringLiteral("/sub/b.txt"), "oldb");
         QString error;
-        QVERIFY2(MoveFolderTree(nullptr, m_src, m_dst, mode, &error), qPrintable(error));
+        QVERIFY2(moveFolderTree(nullptr, m_src, m_dst, mode, &error), qPrintable(error));
         QCOMPARE(tree(m_dst), expectedDst);
         QCOMPARE(tree(m_src), expectedSrc);
     }
@@ -129,7 +129,7 @@ private slots:
         writeText(m_dst + QStringLiteral("/a.txt"), "old");
         for (const char *content : {"first", "second"}) {
             writeText(m_src + QStringLiteral("/a.txt"), content);
-            QVERIFY(MoveFolderTree(nullptr, m_src, m_dst, 3));
+            QVERIFY(moveFolderTree(nullptr, m_src, m_dst, 3));
         }
         QCOMPARE(tree(m_dst), (QStringList{"a (0).txt=first", "a (1).txt=second", "a.txt=old"}));
     }
@@ -139,7 +139,7 @@ private slots:
         writeText(m_src + QStringLiteral("/a.txt"), "a");
         writeText(m_src + QStringLiteral("/.hidden"), "h");
         writeText(m_src + QStringLiteral("/sub/deep/d.txt"), "d");
-        QVERIFY(MoveFolderTree(nullptr, m_src, m_dst + QStringLiteral("/new/level"), 0));
+        QVERIFY(moveFolderTree(nullptr, m_src, m_dst + QStringLiteral("/new/level"), 0));
         QCOMPARE(tree(m_dst + QStringLiteral("/new/level")),
                  (QStringList{".hidden=h", "a.txt=a", "sub/", "sub/deep/", "sub/deep/d.txt=d"}));
         QCOMPARE(tree(m_src), QStringList());
@@ -151,7 +151,7 @@ private slots:
         writeText(m_dst + QStringLiteral("/a.txt"), "old");
         ScriptedResolver resolver;
         resolver.answers = {{ConflictChoice::Overwrite, false}};
-        QVERIFY(MoveFolderTree(&resolver, m_src, m_dst, 0));
+        QVERIFY(moveFolderTree(&resolver, m_src, m_dst, 0));
         QCOMPARE(resolver.asked, QStringList{"a.txt"});
         QCOMPARE(readText(m_dst + QStringLiteral("/a.txt")), QByteArray("new"));
     }
@@ -162,7 +162,7 @@ private slots:
         writeText(m_dst + QStringLiteral("/a.txt"), "old");
         ScriptedResolver resolver; // no answers: cancels
         QString error;
-        QVERIFY(!MoveFolderTree(&resolver, m_src, m_dst, 0, &error));
+        QVERIFY(!moveFolderTree(&resolver, m_src, m_dst, 0, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(readText(m_dst + QStringLiteral("/a.txt")), QByteArray("old"));
         QCOMPARE(readText(m_src + QStringLiteral("/a.txt")), QByteArray("new"));
@@ -170,18 +170,18 @@ private slots:
 
     void moveFolderTreeFailures()
     {
-        QVERIFY(!MoveFolderTree(nullptr, m_dir.filePath(QStringLiteral("missing")), m_dst, 1));
+        QVERIFY(!moveFolderTree(nullptr, m_dir.filePath(QStringLiteral("missing")), m_dst, 1));
         QVERIFY(!QFileInfo::exists(m_dst)); // nothing created for a missing source
         // Mode 1 never deletes a folder to make room for a file.
         writeText(m_src + QStringLiteral("/x"), "file");
         writeText(m_dst + QStringLiteral("/x/keep.txt"), "keep");
         QString error;
-        QVERIFY(!MoveFolderTree(nullptr, m_src, m_dst, 1, &error));
+        QVERIFY(!moveFolderTree(nullptr, m_src, m_dst, 1, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(readText(m_dst + QStringLiteral("/x/keep.txt")), QByteArray("keep"));
         QCOMPARE(readText(m_src + QStringLiteral("/x")), QByteArray("file"));
         // A folder cannot be moved into itself.
-        QVERIFY(!MoveFolderTree(nullptr, m_src, m_src + QStringLiteral("/inner"), 1));
+        QVERIFY(!moveFolderTree(nullptr, m_src, m_src + QStringLiteral("/inner"), 1));
         QCOMPARE(readText(m_src + QStringLiteral("/x")), QByteArray("file"));
     }
 
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(QFile::link(real, m_dst));
         writeText(m_src + QStringLiteral("/sub/a.txt"), "a");
         QString error;
-        QVERIFY2(MoveFolderTree(nullptr, m_src, m_dst, 1, &error), qPrintable(error));
+        QVERIFY2(moveFolderTree(nullptr, m_src, m_dst, 1, &error), qPrintable(error));
         QCOMPARE(tree(real), (QStringList{"sub/", "sub/a.txt=a"}));
     }
 
@@ -218,40 +218,40 @@ private slots:
 
     void folderWritable()
     {
-        QVERIFY(IsFolderWritable(m_dir.path()));
+        QVERIFY(isFolderWritable(m_dir.path()));
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.$t$")}, QDir::Files),
                  QStringList()); // the scratch file is gone again
-        QVERIFY(!IsFolderWritable(m_dir.filePath(QStringLiteral("no-such-folder"))));
+        QVERIFY(!isFolderWritable(m_dir.filePath(QStringLiteral("no-such-folder"))));
         writeText(m_dir.filePath(QStringLiteral("plain-file")), "x");
-        QVERIFY(!IsFolderWritable(m_dir.filePath(QStringLiteral("plain-file"))));
+        QVERIFY(!isFolderWritable(m_dir.filePath(QStringLiteral("plain-file"))));
     }
 
     void hiddenTempFolder()
     {
         const QString base = m_dir.filePath(QStringLiteral("base"));
         QDir().mkpath(base);
-        const QString a = CreateHiddenTempFolder(base + QStringLiteral("//"));
-        const QString b = CreateHiddenTempFolder(base);
+        const QString a = createHiddenTempFolder(base + QStringLiteral("//"));
+        const QString b = createHiddenTempFolder(base);
         QVERIFY(!a.isEmpty());
         QVERIFY(a != b);
         QCOMPARE(QFileInfo(a).absolutePath(), base);
         QVERIFY(QFileInfo(a).fileName().startsWith(QStringLiteral(".TmpDir")));
         QVERIFY(QFileInfo(a).isDir());
         QVERIFY(QFileInfo(a).isHidden());
-        QCOMPARE(CreateHiddenTempFolder(m_dir.filePath(QStringLiteral("missing/base"))), QString());
+        QCOMPARE(createHiddenTempFolder(m_dir.filePath(QStringLiteral("missing/base"))), QString());
     }
 
     void emptyTextFile()
     {
         const QString path = m_dir.filePath(QStringLiteral("new/folders/empty.txt"));
-        QVERIFY(CreateEmptyTextFile(path));
+        QVERIFY(createEmptyTextFile(path));
         QCOMPARE(QFileInfo(path).size(), 0);
         writeText(path, "content");
-        QVERIFY(CreateEmptyTextFile(path));
+        QVERIFY(createEmptyTextFile(path));
         QCOMPARE(QFileInfo(path).size(), 0); // truncated
         QString error;
         writeText(m_dir.filePath(QStringLiteral("blocker")), "x");
-        QVERIFY(!CreateEmptyTextFile(m_dir.filePath(QStringLiteral("blocker/f.txt")), &error));
+        QVERIFY(!createEmptyTextFile(m_dir.filePath(QStringLiteral("blocker/f.txt")), &error));
         QVERIFY(!error.isEmpty());
     }
 
@@ -323,7 +323,7 @@ private slots:
             resolver.answers << ConflictAnswer{ConflictChoice(a % 100), a >= 100};
         const QStringList paths{m_src + QStringLiteral("/a.txt"), m_src + QStringLiteral("/b.txt"),
                                 m_src + QStringLiteral("/c.txt"), m_src + QStringLiteral("/dir")};
-        QCOMPARE(ShellMoveOrCopy(&resolver, paths, m_dst, rename, move), result);
+        QCOMPARE(shellMoveOrCopy(&resolver, paths, m_dst, rename, move), result);
         QCOMPARE(tree(m_dst), expectedDst);
         QCOMPARE(tree(m_src), expectedSrc);
         QCOMPARE(resolver.asked, asked);
@@ -333,13 +333,13 @@ private slots:
     {
         writeText(m_src + QStringLiteral("/a.txt"), "A");
         writeText(m_dst + QStringLiteral("/a.txt"), "a");
-        QCOMPARE(ShellMoveOrCopy(nullptr, {m_src + QStringLiteral("/a.txt")}, m_dst, false, true),
+        QCOMPARE(shellMoveOrCopy(nullptr, {m_src + QStringLiteral("/a.txt")}, m_dst, false, true),
                  kShellOpOk);
         QCOMPARE(readText(m_dst + QStringLiteral("/a.txt")), QByteArray("a"));
         ScriptedResolver resolver;
         resolver.answers = {{ConflictChoice::Overwrite, false}};
         setDefaultConflictResolver(&resolver);
-        QCOMPARE(ShellMoveOrCopy(nullptr, {m_src + QStringLiteral("/a.txt")}, m_dst, false, true),
+        QCOMPARE(shellMoveOrCopy(nullptr, {m_src + QStringLiteral("/a.txt")}, m_dst, false, true),
                  kShellOpOk);
         setDefaultConflictResolver(nullptr);
         QCOMPARE(readText(m_dst + QStringLiteral("/a.txt")), QByteArray("A"));
@@ -349,14 +349,14 @@ private slots:
     {
         writeText(m_src + QStringLiteral("/inner/x.txt"), "x");
         // Into itself or below itself: refused, nothing changes.
-        QCOMPARE(ShellMoveOrCopy(nullptr, {m_src}, m_src + QStringLiteral("/inner"), false, true),
+        QCOMPARE(shellMoveOrCopy(nullptr, {m_src}, m_src + QStringLiteral("/inner"), false, true),
                  kShellOpFailed);
-        QCOMPARE(ShellMoveOrCopy(nullptr, {m_src}, m_src, false, false), kShellOpFailed);
+        QCOMPARE(shellMoveOrCopy(nullptr, {m_src}, m_src, false, false), kShellOpFailed);
         QCOMPARE(tree(m_src), (QStringList{"inner/", "inner/x.txt=x"}));
         // A missing source is a failure; the other items still go.
         writeText(m_src + QStringLiteral("/y.txt"), "y");
         QCOMPARE(
-            ShellMoveOrCopy(nullptr,
+            shellMoveOrCopy(nullptr,
                             {m_src + QStringLiteral("/nothing"), m_src + QStringLiteral("/y.txt")},
                             m_dst, false, true),
             kShellOpFailed);
@@ -367,7 +367,7 @@ private slots:
         ScriptedResolver resolver;
         resolver.answers = {{ConflictChoice::Overwrite, false}};
         QCOMPARE(
-            ShellMoveOrCopy(&resolver, {m_src + QStringLiteral("/inner2")}, m_dst, false, true),
+            shellMoveOrCopy(&resolver, {m_src + QStringLiteral("/inner2")}, m_dst, false, true),
             kShellOpFailed);
         QCOMPARE(readText(m_dst + QStringLiteral("/inner2/keep.txt")), QByteArray("keep"));
     }
@@ -375,10 +375,10 @@ private slots:
     void copyOntoItselfMakesACopy()
     {
         writeText(m_src + QStringLiteral("/a.txt"), "A");
-        QCOMPARE(ShellMoveOrCopy(nullptr, {m_src + QStringLiteral("/a.txt")}, m_src, false, false),
+        QCOMPARE(shellMoveOrCopy(nullptr, {m_src + QStringLiteral("/a.txt")}, m_src, false, false),
                  kShellOpOk);
         QCOMPARE(tree(m_src), (QStringList{"a (2).txt=A", "a.txt=A"}));
-        QCOMPARE(ShellMoveOrCopy(nullptr, {m_src + QStringLiteral("/a.txt")}, m_src, false, true),
+        QCOMPARE(shellMoveOrCopy(nullptr, {m_src + QStringLiteral("/a.txt")}, m_src, false, true),
                  kShellOpOk);
         QCOMPARE(tree(m_src), (QStringList{"a (2).txt=A", "a.txt=A"}));
     }
@@ -390,17 +390,17 @@ private slots:
         writeText(m_src + QStringLiteral("/a.txt"), "A");
         writeText(m_src + QStringLiteral("/dir/b.txt"), "B");
         writeText(m_dst + QStringLiteral("/outside.txt"), "keep");
-        QVERIFY(ShellDeleteToRecycleBin(m_src + u'/', {"a.txt", "dir"}));
+        QVERIFY(shellDeleteToRecycleBin(m_src + u'/', {"a.txt", "dir"}));
         QCOMPARE(tree(m_src), QStringList());
         const QStringList trashed = QDir(home.path() + QStringLiteral("/Trash/files"))
                                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         QCOMPARE(trashed.size(), 2);
         // Only entries of the folder: names that reach elsewhere are refused.
         writeText(m_src + QStringLiteral("/c.txt"), "C");
-        QVERIFY(!ShellDeleteToRecycleBin(m_src, {"../dst/outside.txt", "..", "", "c.txt"}));
+        QVERIFY(!shellDeleteToRecycleBin(m_src, {"../dst/outside.txt", "..", "", "c.txt"}));
         QCOMPARE(readText(m_dst + QStringLiteral("/outside.txt")), QByteArray("keep"));
         QVERIFY(!QFileInfo::exists(m_src + QStringLiteral("/c.txt")));
-        QVERIFY(!ShellDeleteToRecycleBin(m_src, {"never-there.txt"}));
+        QVERIFY(!shellDeleteToRecycleBin(m_src, {"never-there.txt"}));
         qunsetenv("XDG_DATA_HOME");
     }
 };

@@ -149,7 +149,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, extension);
         QFETCH(bool, isGz);
-        QCOMPARE(FileExtension(name), extension);
+        QCOMPARE(fileExtension(name), extension);
         QCOMPARE(HasExtension(name, QStringLiteral(".gz")), isGz);
     }
 
@@ -180,7 +180,7 @@ private slots:
         static const QRegularExpression shape(QStringLiteral("^[0-9A-Za-z]{8}\\.lst$"));
         QSet<QString> seen;
         for (int i = 0; i < 200; ++i) {
-            const QString name = MakeUniqueTempName(QStringLiteral("1.lst"), folder);
+            const QString name = makeUniqueTempName(QStringLiteral("1.lst"), folder);
             QCOMPARE(QFileInfo(name).absolutePath(), folder);
             QVERIFY2(shape.match(QFileInfo(name).fileName()).hasMatch(), qPrintable(name));
             QVERIFY(!QFileInfo::exists(name)); // the file itself is not created
@@ -188,7 +188,7 @@ private slots:
         }
         QVERIFY(QFileInfo(folder).isDir()); // the folder is
         QCOMPARE(seen.size(), 200);
-        const QString txt = MakeUniqueTempName(QStringLiteral("1.txt"), folder + u'/');
+        const QString txt = makeUniqueTempName(QStringLiteral("1.txt"), folder + u'/');
         QVERIFY(txt.endsWith(QStringLiteral(".txt")));
         QVERIFY(!txt.contains(QStringLiteral("//")));
     }
@@ -209,7 +209,7 @@ private slots:
     {
         QFETCH(int, index);
         QFETCH(QString, name);
-        QCOMPARE(SizeUnitName(index), name);
+        QCOMPARE(sizeUnitName(index), name);
     }
 
     void fileTimes_data()
@@ -229,12 +229,12 @@ private slots:
     {
         QFETCH(quint64, fileTime);
         QFETCH(QDateTime, utc);
-        QCOMPARE(FileTimeToDateTimeEx(fileTime, 0), utc);
-        const QDateTime local = FileTimeToDateTimeEx(fileTime, 1);
+        QCOMPARE(fileTimeToDateTimeEx(fileTime, 0), utc);
+        const QDateTime local = fileTimeToDateTimeEx(fileTime, 1);
         QCOMPARE(local.toMSecsSinceEpoch(), utc.toMSecsSinceEpoch());
         QCOMPARE(local.timeSpec(), Qt::LocalTime);
         // Local to universal: the wall clock of the count is read as local time.
-        const QDateTime fromLocal = FileTimeToDateTimeEx(fileTime, -1);
+        const QDateTime fromLocal = fileTimeToDateTimeEx(fileTime, -1);
         QCOMPARE(fromLocal, QDateTime(utc.date(), utc.time(), Qt::LocalTime).toUTC());
         QCOMPARE(DateTimeToFileTime(utc), fileTime - fileTime % 10000);
     }
@@ -244,15 +244,15 @@ private slots:
         // 2024-07-01 12:00 UTC is 14:00 in Berlin (summer time), 2024-01-01 12:00 is 13:00.
         const quint64 july = 116444736000000000ULL + 1719835200ULL * 10000000ULL;
         const quint64 january = 116444736000000000ULL + 1704110400ULL * 10000000ULL;
-        QCOMPARE(FileTimeToDateTimeEx(july, 1).time(), QTime(14, 0));
-        QCOMPARE(FileTimeToDateTimeEx(january, 1).time(), QTime(13, 0));
-        QCOMPARE(FileTimeToDateTimeEx(july, -1).time(), QTime(10, 0));
+        QCOMPARE(fileTimeToDateTimeEx(july, 1).time(), QTime(14, 0));
+        QCOMPARE(fileTimeToDateTimeEx(january, 1).time(), QTime(13, 0));
+        QCOMPARE(fileTimeToDateTimeEx(july, -1).time(), QTime(10, 0));
     }
 
     void fileTimeOutOfRange()
     {
-        QVERIFY(!FileTimeToDateTimeEx(0xFFFFFFFFFFFFFFFFULL, 0).isValid());
-        QCOMPARE(FileTimeToLocalText(0xFFFFFFFFFFFFFFFFULL), QString());
+        QVERIFY(!fileTimeToDateTimeEx(0xFFFFFFFFFFFFFFFFULL, 0).isValid());
+        QCOMPARE(fileTimeToLocalText(0xFFFFFFFFFFFFFFFFULL), QString());
         QCOMPARE(DateTimeToFileTime(QDateTime()), quint64(0));
         QCOMPARE(DateTimeToFileTime(QDateTime(QDate(1500, 1, 1), QTime(0, 0), Qt::UTC)),
                  quint64(0));
@@ -263,10 +263,10 @@ private slots:
         const QLocale locale;
         // 2024-01-01 23:00 UTC is local midnight of 2024-01-02 in Berlin.
         const quint64 midnight = 116444736000000000ULL + 1704150000ULL * 10000000ULL;
-        QCOMPARE(FileTimeToLocalText(midnight),
+        QCOMPARE(fileTimeToLocalText(midnight),
                  locale.toString(QDate(2024, 1, 2), QLocale::ShortFormat));
         const quint64 later = midnight + 61ULL * 10000000ULL;
-        QCOMPARE(FileTimeToLocalText(later),
+        QCOMPARE(fileTimeToLocalText(later),
                  locale.toString(QDate(2024, 1, 2), QLocale::ShortFormat) + u' ' +
                      locale.toString(QTime(0, 1, 1), QLocale::LongFormat));
     }
@@ -293,13 +293,13 @@ private slots:
     {
         QFETCH(QString, version);
         QFETCH(QString, expected);
-        QCOMPARE(VersionTextOf(version), expected);
+        QCOMPARE(versionTextOf(version), expected);
     }
 
     void ownVersionIsTheBuildVersion()
     {
-        QCOMPARE(FileVersionText(), VersionTextOf(QStringLiteral(BC_VERSION_STRING)));
-        QVERIFY(FileVersionText() != QStringLiteral("0.0.0.0"));
+        QCOMPARE(fileVersionText(), versionTextOf(QStringLiteral(BC_VERSION_STRING)));
+        QVERIFY(fileVersionText() != QStringLiteral("0.0.0.0"));
     }
 };
 

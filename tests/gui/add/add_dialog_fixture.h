@@ -74,14 +74,14 @@ inline QByteArray readFile(const QString &path)
 }
 
 // Entries as the main window hands them over: "name" a file, "name/" a folder.
-inline OwningList<TFilesFlat> entries(const QString &folder, const QStringList &names)
+inline OwningList<ViewRow> entries(const QString &folder, const QStringList &names)
 {
-    OwningList<TFilesFlat> list;
+    OwningList<ViewRow> list;
     for (const QString &name : names) {
-        auto entry = std::make_unique<TFilesFlat>();
+        auto entry = std::make_unique<ViewRow>();
         entry->isFolder = name.endsWith(u'/');
-        entry->Name = entry->isFolder ? name.chopped(1) : name;
-        const QFileInfo info(folder + u'/' + entry->Name);
+        entry->name = entry->isFolder ? name.chopped(1) : name;
+        const QFileInfo info(folder + u'/' + entry->name);
         entry->size = entry->isFolder ? -1 : info.size();
         entry->date = info.lastModified();
         list.push_back(std::move(entry));
@@ -131,7 +131,7 @@ public:
         form->SelList = entries(src, names);
         form->fFilesForArch.clear();
         form->fInternalDir.clear();
-        form->ProposeArchName();
+        form->proposeArchName();
         form->edPassword->clear();
         form->edPassword2->clear();
         form->show();
@@ -168,7 +168,7 @@ public:
     QString src;
     bool ok = false;
     AddDialog *form = nullptr;
-    std::optional<console::TPackInfo> summary;
+    std::optional<console::OperationSummary> summary;
 };
 
 } // namespace bc::test

@@ -177,8 +177,8 @@ private slots:
         QVERIFY(!f->form->isVisible());
         QCOMPARE(f->form->result(), int(QDialog::Accepted));
         QVERIFY(f->summary);
-        QCOMPARE(f->summary->fArchName, archive);
-        QVERIFY(!f->summary->fOutFilesQuantity.isEmpty());
+        QCOMPARE(f->summary->archiveName, archive);
+        QVERIFY(!f->summary->outputFiles.isEmpty());
         const ToolRun test = arc({"t", archive, "-y"});
         QVERIFY2(test.exitCode == 0, qPrintable(test.out));
         const ToolRun list = arc({"l", archive});
@@ -221,7 +221,7 @@ private slots:
         f->clickOk();
         QVERIFY2(f->prompts->errors.isEmpty(), qPrintable(f->prompts->errors.join('\n')));
         QVERIFY(f->summary);
-        QCOMPARE(f->summary->fArchName, f->work + "/x.rar");
+        QCOMPARE(f->summary->archiveName, f->work + "/x.rar");
         QCOMPARE(workFiles(), zipExists ? (QStringList{"x.rar", "x.zip"}) : QStringList{"x.rar"});
         if (zipExists)
             QCOMPARE(readFile(f->work + "/x.zip"), foreign);
@@ -282,7 +282,7 @@ private slots:
             if (progress->isVisible() &&
                 !QDir(f->work).entryList({"arcwork*.tmp"}, QDir::Files | QDir::Hidden).isEmpty()) {
                 canceller.stop();
-                progress->CancelOperation();
+                progress->cancelOperation();
             }
         });
         canceller.start(10);
@@ -302,7 +302,7 @@ private slots:
     {
         const QString archive = f->work + "/one.arc";
         QCOMPARE(arc({"a", archive, "a.txt", "-dp" + f->src, "-y"}).exitCode, 0);
-        QCOMPARE(f->form->AddSingleFile(archive, "c.txt", QString(), f->src + "/docs", "inner"),
+        QCOMPARE(f->form->addSingleFile(archive, "c.txt", QString(), f->src + "/docs", "inner"),
                  int(ProgressDialog::kFinished));
         const ToolRun list = arc({"l", archive});
         QVERIFY2(list.out.contains("inner/c.txt"), qPrintable(list.out));
@@ -310,7 +310,7 @@ private slots:
 
         // A missing file: the archiver's error is told and the outcome says so.
         QVERIFY(writeFile(f->work + "/broken.arc", "no archive"));
-        QCOMPARE(f->form->AddSingleFile(f->work + "/broken.arc", "a.txt", QString(), f->src, ""),
+        QCOMPARE(f->form->addSingleFile(f->work + "/broken.arc", "a.txt", QString(), f->src, ""),
                  int(ProgressDialog::kRetry));
         QCOMPARE(f->prompts->errors.size(), 1);
     }

@@ -83,7 +83,7 @@ private slots:
         QVERIFY2(f->prompts->errors.isEmpty(), qPrintable(f->prompts->errors.join('\n')));
         QVERIFY(!f->form->isVisible());
         QVERIFY(!f->progress()->isVisible());
-        QCOMPARE(f->progress()->fCase, 9);
+        QCOMPARE(f->progress()->displayCase, 9);
         QCOMPARE(QDir(f->work).entryList(QDir::Files), QStringList{"out." + type});
         const ToolRun test = sevenZip({"t", archive});
         QVERIFY2(test.exitCode == 0, qPrintable(test.out));
@@ -104,7 +104,7 @@ private slots:
         f->open({"a.txt", "docs/"});
         f->form->edArchName->setText(f->work + "/shell.7z");
         f->clickOk();
-        QCOMPARE(f->progress()->fCase, 12);
+        QCOMPARE(f->progress()->displayCase, 12);
         QVERIFY(!f->form->isVisible());
         QCOMPARE(sevenZip({"t", f->work + "/shell.7z"}).exitCode, 0);
     }
@@ -194,7 +194,7 @@ private slots:
         connect(&canceller, &QTimer::timeout, this, [&] {
             if (progress->isVisible()) {
                 canceller.stop();
-                progress->CancelOperation();
+                progress->cancelOperation();
             }
         });
         canceller.start(5);

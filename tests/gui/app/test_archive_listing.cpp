@@ -39,8 +39,8 @@ private:
     {
         QStringList names;
         for (int i = 0; i < w->folderView().rowCount(); ++i)
-            if (w->folderView().row(i)->Name != QLatin1String(".."))
-                names << w->folderView().row(i)->Name;
+            if (w->folderView().row(i)->name != QLatin1String(".."))
+                names << w->folderView().row(i)->name;
         names.sort();
         return names;
     }
@@ -51,8 +51,8 @@ private:
     {
         w->navigateTo(m_dir);
         QVERIFY2(test::selectRowsByName(*w, *grid, {name}), qPrintable(name));
-        if (IsArchByExt(name))
-            w->gridDblClick();
+        if (isArchByExt(name))
+            w->openCurrentRow();
         else
             w->action(QStringLiteral("OpenSingleArch"))->trigger();
     }
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Brindlecap - ") + archive);
         QCOMPARE(rowNames(), root);
         if (root.contains(QStringLiteral("docs"))) {
-            w->FillView(QStringLiteral("docs"), false);
+            w->fillView(QStringLiteral("docs"), false);
             QVERIFY(rowNames().contains(QStringLiteral("deep")) ||
                     rowNames().contains(QStringLiteral("readme.md")));
         }
@@ -178,7 +178,7 @@ private slots:
         QVERIFY(waitForListing());
         QVERIFY(!w->isFileSystemView());
         QCOMPARE(rowNames(), (QStringList{"a.txt", "docs"}));
-        w->FillView(QStringLiteral("docs"), false);
+        w->fillView(QStringLiteral("docs"), false);
         QCOMPARE(rowNames(), (QStringList{"deep", "readme.md"}));
 
         QVERIFY(test::runProgram(
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(rowNames(), (QStringList{"a.txt", "docs"}));
 
         // Cancel: back in the folder, the archive's row selected again.
-        w->ReturnToFSExecute();
+        w->returnToFileSystem();
         m_prompts->passwordAsked.clear();
         m_prompts->answer.reset();
         open(QStringLiteral("enc.7z"));
@@ -213,9 +213,9 @@ private slots:
         QTRY_COMPARE(m_prompts->passwordAsked, QStringList{"enc.7z"});
         QTRY_VERIFY(w->isFileSystemView());
         QCOMPARE(edText(), m_dir);
-        const QList<PFilesFlat> selected = w->selectedRows();
+        const QList<ViewRow *> selected = w->selectedRows();
         QCOMPARE(selected.size(), 1);
-        QCOMPARE(selected.first()->Name, QStringLiteral("enc.7z"));
+        QCOMPARE(selected.first()->name, QStringLiteral("enc.7z"));
     }
 
     // The start-up archive or a drop may open one archive while another is still being
@@ -228,16 +228,16 @@ private slots:
                                   ">/dev/null && cd src && 7zz a -bd ../t.7z a.txt docs "
                                   ">/dev/null")));
         w->navigateTo(m_dir);
-        w->OpenAnyArch(m_dir, QStringLiteral("many.zip"), false);
+        w->openArchive(m_dir, QStringLiteral("many.zip"), false);
         QVERIFY(w->isListing());
-        w->OpenAnyArch(m_dir, QStringLiteral("t.7z"), false);
+        w->openArchive(m_dir, QStringLiteral("t.7z"), false);
         QVERIFY(waitForListing());
         // The first listing's end, had it been heard, would have sent the window back.
         QTest::qWait(300);
         QVERIFY(!w->isFileSystemView());
         QCOMPARE(w->windowTitle(), QStringLiteral("Brindlecap - t.7z"));
         QCOMPARE(rowNames(), (QStringList{"a.txt", "docs"}));
-        QCOMPARE(int(w->archiveModel().FileList().size()), 3);
+        QCOMPARE(int(w->archiveModel().fileList().size()), 3);
     }
 
     void noArchiveGoesBackToTheFolder_data()

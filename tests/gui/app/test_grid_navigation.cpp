@@ -45,15 +45,15 @@ private:
     {
         QStringList names;
         for (int i = 0; i < w->folderView().rowCount(); ++i)
-            names << w->folderView().row(i)->Name;
+            names << w->folderView().row(i)->name;
         return names;
     }
 
     QStringList selectedNames() const
     {
         QStringList names;
-        for (PFilesFlat r : w->selectedRows())
-            names << r->Name;
+        for (ViewRow *r : w->selectedRows())
+            names << r->name;
         names.sort();
         return names;
     }
@@ -138,7 +138,7 @@ private slots:
         auto *combo = w->findChild<QComboBox *>(QStringLiteral("cbHistory"));
         QCOMPARE(combo->count(), w->backHistory().count());
         const QString third = combo->itemText(2);
-        w->cbHistorySelect(2);
+        w->goToHistoryItem(2);
         QCOMPARE(edText(), third);
         QCOMPARE(w->backHistory().count(), 2);
         QCOMPARE(combo->count(), 2);
@@ -212,7 +212,7 @@ private slots:
         for (int i = 1; i <= 5; ++i)
             touch(root() + QStringLiteral("/five/f%1").arg(i));
         w->navigateTo(root() + QStringLiteral("/five"));
-        w->SelectAllExecute();
+        w->selectAllRows();
         QCOMPARE(w->selectedRows().size(), 5);
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, rowRect("f3").center());
         QCOMPARE(w->selectedRows().size(), 5); // still draggable as a whole
@@ -243,7 +243,7 @@ private slots:
         doubleClick(QStringLiteral(".."));
         QCOMPARE(edText(), QString());
         selectOnly(QStringLiteral(".."));
-        w->gridDblClick();
+        w->openCurrentRow();
         QVERIFY(w->isFileSystemView());
     }
 
@@ -341,7 +341,7 @@ private slots:
         w->action(QStringLiteral("OpenViewFile"))->trigger();
         w->action(QStringLiteral("OpenWith"))->trigger();
         w->action(QStringLiteral("ViewFileAsText"))->trigger();
-        w->gridDblClick();
+        w->openCurrentRow();
         using Call = platform::RecordingShellLauncher::Call;
         QCOMPARE(shell.calls, (QList<Call>{{"edit", {path}},
                                            {"openWithChooser", {path}},
@@ -395,14 +395,14 @@ private slots:
         QVERIFY(QDir(root()).mkpath(QStringLiteral("gone/x")));
         w->navigateTo(root() + QStringLiteral("/gone"));
         QVERIFY(QDir(root() + QStringLiteral("/gone")).removeRecursively());
-        w->FillView(edText(), true, -1, -1);
+        w->fillView(edText(), true, -1, -1);
         QCOMPARE(rowNames(), QStringList{".."});
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Backspace);
         QCOMPARE(edText(), root());
         QVERIFY(rowNames().contains(QStringLiteral("..")));
         QVERIFY(!rowNames().contains(QStringLiteral("gone")));
-        w->btnBackStepClick();
+        w->goBack();
         QCOMPARE(edText(), root() + QStringLiteral("/gone"));
         QCOMPARE(rowNames(), QStringList{".."});
     }

@@ -98,7 +98,7 @@ private slots:
         QVERIFY(w->dropDownListShown());
         QVERIFY(w->options().showExtractedFolder);
         QVERIFY(w->isFileSystemView());
-        QCOMPARE(w->sortOrder(), TSortType::NameA);
+        QCOMPARE(w->sortOrder(), ViewSortOrder::NameA);
         QVERIFY(w->backHistory().isEmpty());
         QVERIFY(QFileInfo(w->workingFolder() + QStringLiteral("/Tmp_view")).isDir());
         QCOMPARE(w->favoritesFile(),
@@ -219,7 +219,7 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
-        w->SayErrorInCenter(QStringLiteral("Привет"));
+        w->showErrorNotice(QStringLiteral("Привет"));
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->text(), QStringLiteral("Привет"));
         QCOMPARE(panel->width(), 252); // a short text gets the minimum width
@@ -250,7 +250,7 @@ private slots:
                                  QStringLiteral("very_long_folder_name/").repeated(12) +
                                  QStringLiteral("archive.zip");
         QVERIFY(panel->fontMetrics().horizontalAdvance(longText) > client.width());
-        w->SayInCenter(longText, 300);
+        w->showNotice(longText, 300);
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->text(), longText);
         QVERIFY2(client.contains(panel->geometry()), "the notice sticks out of the window");
@@ -261,7 +261,7 @@ private slots:
 
         // A text that fits the window keeps to one line.
         const QString fits = QStringLiteral("File is not an archive or is damaged: /tmp/a.zip");
-        w->SayInCenter(fits, 300);
+        w->showNotice(fits, 300);
         QVERIFY(panel->width() > 252 && panel->width() < client.width());
         QCOMPARE(wrappedTextHeight(fits, panel->font(), panel->width() - 24),
                  wrappedTextHeight(QStringLiteral("x"), panel->font(), 100));
@@ -359,7 +359,7 @@ private slots:
         QVERIFY(visible("mnuAddArch") && visible("pmOpenSingleArch") && visible("pmAddArch"));
         QVERIFY(!visible("mnuDeleteFileArch") && !visible("pmReturnToFS") &&
                 !visible("pmSepDelete"));
-        w->ShowModeMenus(false);
+        w->showModeMenus(false);
         QVERIFY(!visible("mnuAddArch") && !visible("pmOpenSingleArch") && !visible("pmAddArch"));
         QVERIFY(visible("mnuDeleteFileArch") && visible("pmReturnToFS") && visible("pmSepDelete"));
     }

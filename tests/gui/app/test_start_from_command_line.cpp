@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Brindlecap - some.7z"));
         QStringList names;
         for (int i = 0; i < window.folderView().rowCount(); ++i)
-            names << window.folderView().row(i)->Name;
+            names << window.folderView().row(i)->name;
         names.sort();
         QCOMPARE(names, (QStringList{"..", "img", "report.txt"}));
     }
@@ -133,7 +133,7 @@ private slots:
             name = dialog.edArchName->text();
             type = dialog.cbArchType->currentText();
             for (const auto &entry : dialog.SelList)
-                files << entry->Name + (entry->isFolder ? QStringLiteral("/") : QString());
+                files << entry->name + (entry->isFolder ? QStringLiteral("/") : QString());
         }));
         QCOMPARE(name, docs + QStringLiteral("/report.7z"));
         QCOMPARE(type, QStringLiteral("7z"));

@@ -89,8 +89,8 @@ private slots:
         GridModel model(view, types);
         const int row = view.rowOfName(name);
         QVERIFY(row >= 0);
-        const PFileType type = view.row(row)->ftype;
-        QCOMPARE(themeIconName(types.iconNames(type->Typeicon)), icon);
+        const FileType *type = view.row(row)->fileType;
+        QCOMPARE(themeIconName(types.iconNames(type->iconIndex)), icon);
         const auto shown = model.index(row, 0).data(Qt::DecorationRole).value<QIcon>();
         QVERIFY(!shown.isNull());
         if (!icon.isEmpty()) // the style names its own plain icon as it likes

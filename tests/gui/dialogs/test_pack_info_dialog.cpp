@@ -62,14 +62,14 @@ void TestPackInfoDialog::namesAndFixedCaptions()
 void TestPackInfoDialog::libraryJobSummaryIsShown()
 {
     PackInfoDialog dlg;
-    dlg.fCase = PackInfoCase::Test;
+    dlg.displayCase = PackInfoCase::Test;
     LibrarySummary summary;
     summary.addItem(false, 3 * (quint64(1) << 30), 3 * (quint64(1) << 29));
     summary.addItem(true, 0, 0);
     summary.addItem(false, 1024, 512);
     // What a library test job's summary() holds.
-    dlg.PackInfo = SummaryPackInfo(summary, SummaryOperation::Test, 1500, QLocale::c());
-    dlg.PackInfo.fArchName = "photos.7z";
+    dlg.PackInfo = summaryPackInfo(summary, SummaryOperation::Test, 1500, QLocale::c());
+    dlg.PackInfo.archiveName = "photos.7z";
 
     dlg.show();
     QCOMPARE(dlg.lblArchName->text(), QString("photos.7z"));
@@ -90,7 +90,7 @@ void TestPackInfoDialog::consoleSummaryShowsProcessorTime()
     PackInfoDialog dlg;
     dlg.PackInfo = {"data.arc", "3",      "2,048 bytes", "3",      "1,024 bytes",
                     "50%",      "0.52 s", "0.40 s",      "12 KB/s"};
-    dlg.fCase = PackInfoCase::Add;
+    dlg.displayCase = PackInfoCase::Add;
     dlg.show();
     QVERIFY(dlg.lblTimeCPU->isVisible());
     QCOMPARE(dlg.lblTimeCPU->text(), QString("0.40 s"));
@@ -99,7 +99,7 @@ void TestPackInfoDialog::consoleSummaryShowsProcessorTime()
     dlg.hide();
 
     // The next summary, from a library run, hides the row again.
-    dlg.PackInfo.fTimeCPU = "c";
+    dlg.PackInfo.cpuTime = "c";
     dlg.show();
     QVERIFY(!dlg.lblTimeCPU->isVisible());
     dlg.hide();
@@ -107,7 +107,7 @@ void TestPackInfoDialog::consoleSummaryShowsProcessorTime()
 
 void TestPackInfoDialog::captionsPerCase_data()
 {
-    QTest::addColumn<int>("fCase");
+    QTest::addColumn<int>("displayCase");
     QTest::addColumn<QStringList>("captions"); // source size, count, size, speed, time
     QTest::addColumn<bool>("boxShown");
     QTest::addColumn<int>("okLeft");
@@ -129,16 +129,16 @@ void TestPackInfoDialog::captionsPerCase_data()
 
 void TestPackInfoDialog::captionsPerCase()
 {
-    QFETCH(int, fCase);
+    QFETCH(int, displayCase);
     QFETCH(QStringList, captions);
     QFETCH(bool, boxShown);
     QFETCH(int, okLeft);
     PackInfoDialog dlg;
     // Shown for another case first, so the captions are changed, not just left as built.
-    dlg.fCase = fCase == 2 ? 0 : 2;
+    dlg.displayCase = displayCase == 2 ? 0 : 2;
     dlg.show();
     dlg.hide();
-    dlg.fCase = fCase;
+    dlg.displayCase = displayCase;
     dlg.show();
     QCOMPARE(QStringList({dlg.lblInpSizeCaption->text(), dlg.lblOutFilesQuantityCaption->text(),
                           dlg.lblOutSizeCaption->text(), dlg.lblSpeedCaption->text(),
@@ -154,7 +154,7 @@ void TestPackInfoDialog::longArchivePathIsShortenedInTheMiddle()
     PackInfoDialog dlg;
     const QString folder = "/home/user/" + QString("very long folder name/").repeated(8);
     const QString path = folder + "holiday photos.7z";
-    dlg.PackInfo.fArchName = path;
+    dlg.PackInfo.archiveName = path;
     dlg.show();
     QCOMPARE(dlg.lblArchName->text(), path);
     QCOMPARE(dlg.lblArchName->toolTip(), path);
@@ -167,7 +167,7 @@ void TestPackInfoDialog::longArchivePathIsShortenedInTheMiddle()
     QVERIFY(dlg.lblArchName->geometry().right() < dlg.width());
     dlg.hide();
 
-    dlg.PackInfo.fArchName = "a.7z";
+    dlg.PackInfo.archiveName = "a.7z";
     dlg.show();
     QCOMPARE(dlg.lblArchName->shownText(), QString("a.7z"));
     dlg.hide();
@@ -175,7 +175,7 @@ void TestPackInfoDialog::longArchivePathIsShortenedInTheMiddle()
 
 void TestPackInfoDialog::okOpensTheDestination_data()
 {
-    QTest::addColumn<int>("fCase");
+    QTest::addColumn<int>("displayCase");
     QTest::addColumn<bool>("tick");
     QTest::addColumn<QString>("destDir");
     QTest::addColumn<bool>("opened");
@@ -187,14 +187,14 @@ void TestPackInfoDialog::okOpensTheDestination_data()
 
 void TestPackInfoDialog::okOpensTheDestination()
 {
-    QFETCH(int, fCase);
+    QFETCH(int, displayCase);
     QFETCH(bool, tick);
     QFETCH(QString, destDir);
     QFETCH(bool, opened);
     RecordingShellLauncher launcher;
     PackInfoDialog dlg;
-    dlg.fCase = fCase;
-    dlg.fDestDir = destDir;
+    dlg.displayCase = displayCase;
+    dlg.destinationFolder = destDir;
     QTimer::singleShot(0, &dlg, [&dlg, tick] {
         QVERIFY(!dlg.chkShowFolder->isChecked()); // unticked on every showing
         if (tick)
@@ -212,7 +212,7 @@ void TestPackInfoDialog::okOpensTheDestination()
 void TestPackInfoDialog::retranslates()
 {
     PackInfoDialog dlg;
-    dlg.fCase = PackInfoCase::Extract;
+    dlg.displayCase = PackInfoCase::Extract;
     dlg.show();
     bc::test::MarkingTranslator translator("bc::PackInfoDialog");
     QVERIFY(QCoreApplication::installTranslator(&translator));

@@ -172,7 +172,7 @@ void TestProgressDialog::longArchivePathIsShortenedInTheMiddle()
 
 void TestProgressDialog::caseLayout_data()
 {
-    QTest::addColumn<int>("fCase");
+    QTest::addColumn<int>("displayCase");
     QTest::addColumn<QString>("fileCaption");
     QTest::addColumn<int>("archiveTop");
     QTest::addColumn<int>("sizeTop");
@@ -193,7 +193,7 @@ void TestProgressDialog::caseLayout_data()
 
 void TestProgressDialog::caseLayout()
 {
-    QFETCH(int, fCase);
+    QFETCH(int, displayCase);
     QFETCH(QString, fileCaption);
     QFETCH(int, archiveTop);
     QFETCH(int, sizeTop);
@@ -201,8 +201,8 @@ void TestProgressDialog::caseLayout()
 
     ProgressDialog dlg;
     // A case with other captions first, so the layout is set, not just left as built.
-    dlg.prepare(fCase == 12 ? 5 : 12, "/x.arc");
-    dlg.prepare(fCase, "/data/x.arc");
+    dlg.prepare(displayCase == 12 ? 5 : 12, "/x.arc");
+    dlg.prepare(displayCase, "/data/x.arc");
     dlg.showModeless();
     QCOMPARE(dlg.lblFileNameCaption->text(), fileCaption);
     QCOMPARE(dlg.lblArchCaption->y(), archiveTop);
@@ -314,7 +314,7 @@ void TestProgressDialog::cancelQuestion()
     QCOMPARE(stops, answer ? 1 : 0);
     QCOMPARE(dlg.MyResult, answer ? 3 : 1);
     QCOMPARE(dlg.isVisible(), !answer);
-    QCOMPARE(dlg.CancelOperation(), false); // asked again: after yes nothing is left to stop
+    QCOMPARE(dlg.cancelOperation(), false); // asked again: after yes nothing is left to stop
     QCOMPARE(stops, answer ? 1 : 0);
     dlg.hide();
 }
@@ -439,7 +439,7 @@ void TestProgressDialog::failingHookStillAborts()
     dlg.prepare(ProgressCase::LibraryExtractAll, "x.7z",
                 [] { throw std::runtime_error("worker already gone"); });
     dlg.showModeless();
-    QVERIFY(dlg.CancelOperation());
+    QVERIFY(dlg.cancelOperation());
     QCOMPARE(dlg.MyResult, 3);
     QVERIFY(!dlg.isVisible());
 }
@@ -469,7 +469,7 @@ void TestProgressDialog::lateSignalsAfterTheEndChangeNothing()
     FakeJob job(questions);
     QTimer::singleShot(0, &dlg, [&] {
         job.report(5, 10, "first.txt", "1 KB");
-        QVERIFY(dlg.CancelOperation());
+        QVERIFY(dlg.cancelOperation());
         // The killed job still reports, then claims success on its way down.
         job.report(10, 10, "late.txt", "2 KB");
         job.end(JobOutcome::Succeeded);
@@ -495,7 +495,7 @@ void TestProgressDialog::lateSignalsAfterTheEndChangeNothing()
 
 void TestProgressDialog::cancelRemovesWorkFilesOfConsoleAdd_data()
 {
-    QTest::addColumn<int>("fCase");
+    QTest::addColumn<int>("displayCase");
     QTest::addColumn<bool>("removed");
     QTest::newRow("console add") << 0 << true;
     QTest::newRow("library add") << 9 << false;
@@ -504,7 +504,7 @@ void TestProgressDialog::cancelRemovesWorkFilesOfConsoleAdd_data()
 
 void TestProgressDialog::cancelRemovesWorkFilesOfConsoleAdd()
 {
-    QFETCH(int, fCase);
+    QFETCH(int, displayCase);
     QFETCH(bool, removed);
     QDir dir(env->path());
     QVERIFY(dir.mkdir("backups"));
@@ -518,9 +518,9 @@ void TestProgressDialog::cancelRemovesWorkFilesOfConsoleAdd()
     ProgressDialog dlg;
     ScriptedQuestion question(true);
     dlg.setQuestions(&question);
-    dlg.prepare(fCase, dir.filePath("photos.arc"));
+    dlg.prepare(displayCase, dir.filePath("photos.arc"));
     dlg.showModeless();
-    QVERIFY(dlg.CancelOperation());
+    QVERIFY(dlg.cancelOperation());
     QCOMPARE(QFile::exists(work), !removed);
     for (const QString &path : others)
         QVERIFY2(QFile::exists(path), qPrintable(path));

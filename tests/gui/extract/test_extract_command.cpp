@@ -85,7 +85,7 @@ private:
         QVERIFY2(test::openArchiveByName(*w, *grid, m_dir, name), qPrintable(name));
         if (!innerFolder.isEmpty()) {
             selectRows({innerFolder});
-            w->gridDblClick();
+            w->openCurrentRow();
             QCOMPARE(w->currentFolderText(), innerFolder);
         }
     }
@@ -258,10 +258,9 @@ private slots:
         QVERIFY(test::runShell(m_dir, makeCommand(archive)));
         openArchive(archive, QStringLiteral("docs"));
         selectRows({QStringLiteral("readme.md"), QStringLiteral("deep")});
-        OwningList<TFilesFlat> selection =
-            w->GetSelectedFileList(TSelectCase::FilesAndFolders, true);
+        OwningList<ViewRow> selection = w->selectedEntries(SelectionFilter::FilesAndFolders, true);
         const QString listFile = m_dir + QStringLiteral("/drag.lst");
-        const QString names = MakeListFile(selection, QString(), listFile);
+        const QString names = makeListFile(selection, QString(), listFile);
         const QString folder = m_dir + QStringLiteral("/drag");
         ExtractSource source;
         source.archive = m_dir + u'/' + archive;
@@ -270,7 +269,7 @@ private slots:
         source.fromOpenArchive = true;
         source.innerFolder = QStringLiteral("docs");
         QVERIFY(w->findChild<ExtractDialog *>()->extractInto(std::move(source), folder,
-                                                             TExtractType::xtExtractDragDrop));
+                                                             ExtractPurpose::DragDrop));
         // What the user dragged, without the folder it was in.
         const Tree expected = {{"readme.md", "readme text"}, {"deep/x.bin", "x"}};
         QCOMPARE(test::readTree(folder), expected);
@@ -390,7 +389,7 @@ private slots:
         QTimer canceller;
         connect(&canceller, &QTimer::timeout, this, [progress] {
             if (progress->isVisible())
-                progress->CancelOperation();
+                progress->cancelOperation();
         });
         canceller.start(5);
         extractFromFileSystem(archive, dest());

@@ -38,7 +38,7 @@ private:
     QString m_dir;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<test::RecordingPrompts> m_prompts;
-    std::optional<console::TPackInfo> m_summary;
+    std::optional<console::OperationSummary> m_summary;
     QStringList m_shown; // archives whose summary was shown, in order
     QStringList m_answers;
 
@@ -53,7 +53,7 @@ private:
             PackInfoDialog *info = m_window->findChild<PackInfoDialog *>();
             if (info->isVisible()) {
                 m_summary = info->PackInfo;
-                m_shown << info->PackInfo.fArchName;
+                m_shown << info->PackInfo.archiveName;
                 info->accept();
             }
         });
@@ -123,9 +123,9 @@ private slots:
         test(name);
         QVERIFY(m_prompts->errors.isEmpty());
         QVERIFY(m_summary);
-        QCOMPARE(m_summary->fOutFilesQuantity, files);
-        QVERIFY(m_summary->fInpSize.endsWith(QLatin1String(" bytes")));
-        QCOMPARE(m_summary->fArchName, m_dir + u'/' + name);
+        QCOMPARE(m_summary->outputFiles, files);
+        QVERIFY(m_summary->inputSize.endsWith(QLatin1String(" bytes")));
+        QCOMPARE(m_summary->archiveName, m_dir + u'/' + name);
 
         // The same archive damaged: an error box, no summary.
         QVERIFY(damage(m_dir + u'/' + name));
@@ -144,7 +144,7 @@ private slots:
         test(QStringLiteral("locked.arc"));
         QCOMPARE(m_prompts->passwordAsked, QStringList{"locked.arc"});
         QVERIFY(m_summary);
-        QCOMPARE(m_summary->fOutFilesQuantity, QStringLiteral("1"));
+        QCOMPARE(m_summary->outputFiles, QStringLiteral("1"));
 
         // Cancel at the prompt: no summary, nothing else.
         m_prompts->answer.reset();
@@ -189,8 +189,8 @@ private slots:
         QVERIFY(m_prompts->errors.isEmpty());
         QCOMPARE(bool(m_summary), passes);
         if (passes) {
-            QCOMPARE(m_summary->fArchName, m_dir + u'/' + name);
-            QCOMPARE(m_summary->fOutFilesQuantity, QStringLiteral("2"));
+            QCOMPARE(m_summary->archiveName, m_dir + u'/' + name);
+            QCOMPARE(m_summary->outputFiles, QStringLiteral("2"));
         }
     }
 
@@ -215,7 +215,7 @@ private slots:
                                           options + " ../" + name + " a.bin sub >/dev/null"));
         test(name);
         QVERIFY(m_summary);
-        QCOMPARE(m_summary->fOutFilesQuantity, QStringLiteral("3"));
+        QCOMPARE(m_summary->outputFiles, QStringLiteral("3"));
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -266,7 +266,7 @@ private slots:
         test(QStringLiteral("enc.7z"));
         QCOMPARE(m_prompts->passwordAsked, QStringList{"enc.7z"});
         QVERIFY(m_summary);
-        QCOMPARE(m_summary->fOutFilesQuantity, QStringLiteral("2"));
+        QCOMPARE(m_summary->outputFiles, QStringLiteral("2"));
     }
 };
 

@@ -45,13 +45,13 @@ private slots:
         const QStringList paths{QStringLiteral("/tmp/plain.txt"),
                                 QStringLiteral("/tmp/ with blanks .txt"),
                                 QStringLiteral("/tmp/Папка/файл #1%.txt"), QString()};
-        CopyFilesToClipboard(paths);
+        copyFilesToClipboard(paths);
         const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
         QVERIFY(mime);
         QVERIFY(mime->hasFormat(QStringLiteral("text/uri-list")));
         QVERIFY(mime->hasFormat(QString::fromLatin1(kGnomeCopiedFilesMime)));
         const QStringList expected = paths.mid(0, 3); // the empty entry is left out
-        QCOMPARE(FileListFromMimeData(mime), expected);
+        QCOMPARE(fileListFromMimeData(mime), expected);
 
         const QList<QByteArray> gnome =
             mime->data(QString::fromLatin1(kGnomeCopiedFilesMime)).split('\n');
@@ -66,9 +66,9 @@ private slots:
         QMimeData mime;
         mime.setData(QString::fromLatin1(kGnomeCopiedFilesMime),
                      "copy\nfile:///a/b.txt\nfile:///c%20d");
-        QCOMPARE(FileListFromMimeData(&mime),
+        QCOMPARE(fileListFromMimeData(&mime),
                  (QStringList{QStringLiteral("/a/b.txt"), QStringLiteral("/c d")}));
-        QCOMPARE(FileListFromMimeData(nullptr), QStringList());
+        QCOMPARE(fileListFromMimeData(nullptr), QStringList());
     }
 
     void conflictDialogAnswers_data()

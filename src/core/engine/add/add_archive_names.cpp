@@ -40,7 +40,7 @@ QString removeFileExt(const QString &name)
     return dot < 0 ? name : name.left(dot);
 }
 
-QString proposedArchiveName(const OwningList<TFilesFlat> &selection, const QString &folder,
+QString proposedArchiveName(const OwningList<ViewRow> &selection, const QString &folder,
                             const QString &prefix, const QString &typeText)
 {
     if (selection.empty() || !selection.front())
@@ -48,16 +48,16 @@ QString proposedArchiveName(const OwningList<TFilesFlat> &selection, const QStri
     const QString type = typeText.trimmed();
     const QString dotType = u'.' + type;
     const bool singleStream = isSingleStreamType(type);
-    const TFilesFlat &first = *selection.front();
+    const ViewRow &first = *selection.front();
     QString name;
     if (selection.size() == 1 && !first.isFolder && !singleStream)
-        name = changeFileExt(first.Name, dotType);
+        name = changeFileExt(first.name, dotType);
     else if (selection.size() == 1)
-        name = first.Name + dotType;
+        name = first.name + dotType;
     else if (!singleStream)
         name = lastComponent(folder) + dotType;
     else
-        name = changeFileExt(first.Name, QStringLiteral(".arc"));
+        name = changeFileExt(first.name, QStringLiteral(".arc"));
     return prefix.isEmpty() ? name : JoinPath(prefix, name);
 }
 
@@ -79,7 +79,7 @@ QString archiveNameForTypeChange(const QString &archiveEdit, const QString &firs
 
 int typeIndexAfterBrowse(const QString &chosenFile, const QStringList &shownTypes, int currentIndex)
 {
-    const QString ext = FileExtension(chosenFile);
+    const QString ext = fileExtension(chosenFile);
     if (currentIndex >= 0 && currentIndex < shownTypes.size() &&
         ext.compare(u'.' + shownTypes.at(currentIndex), Qt::CaseInsensitive) == 0)
         return currentIndex;
@@ -105,7 +105,7 @@ RarDetour planRarDetour(const QString &userName)
     plan.workName = changeFileExt(userName, QStringLiteral(".zip"));
     if (QFileInfo::exists(plan.workName)) {
         const QString folder = QFileInfo(userName).absolutePath();
-        plan.workName = MakeUniqueTempName(QStringLiteral("1.zip"), folder);
+        plan.workName = makeUniqueTempName(QStringLiteral("1.zip"), folder);
     }
     return plan;
 }

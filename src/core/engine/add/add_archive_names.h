@@ -17,7 +17,7 @@ QString removeFileExt(const QString &name);
 
 // The archive name the dialog proposes for the selection (names relative to `folder`) and
 // the type text; `prefix` is a folder put before it, empty for none.
-QString proposedArchiveName(const OwningList<TFilesFlat> &selection, const QString &folder,
+QString proposedArchiveName(const OwningList<ViewRow> &selection, const QString &folder,
                             const QString &prefix, const QString &typeText);
 
 // The archive edit's text after the type changed from `previousType` to `newType`:

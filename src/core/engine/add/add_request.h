@@ -14,7 +14,7 @@ struct AddRequest
     QString type;        // the type list's text ("arc", "rar", "7z", ...): it picks the engine
     QString folder;      // the folder the selected names are relative to
     QString innerFolder; // the folder inside the archive that receives them; may be empty
-    OwningList<TFilesFlat> selection;
+    OwningList<ViewRow> selection;
     // Console: a list-file argument (`@"<path>"`) the caller wrote and removes. Empty: the
     // job writes its own list into the view folder of `workFolder` and removes it.
     QString listFileArgument;

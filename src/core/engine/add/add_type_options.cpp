@@ -12,17 +12,17 @@ constexpr int kSingleStreamCount = 2;      // "bzip2", "gzip" between "arc" and 
 
 } // namespace
 
-TArchListType archListTypeFor(const OwningList<TFilesFlat> &selection)
+ArchiveTypeList archiveTypeListFor(const OwningList<ViewRow> &selection)
 {
     if (selection.size() == 1 && selection.front() && !selection.front()->isFolder)
-        return TArchListType::alFull;
-    return TArchListType::alShort;
+        return ArchiveTypeList::Full;
+    return ArchiveTypeList::Short;
 }
 
-QStringList archTypeTexts(TArchListType listType)
+QStringList archTypeTexts(ArchiveTypeList listType)
 {
     const QStringList &all = archiveTypeList();
-    if (listType == TArchListType::alFull)
+    if (listType == ArchiveTypeList::Full)
         return all;
     QStringList shortList;
     for (const QString &type : all)
@@ -31,18 +31,18 @@ QStringList archTypeTexts(TArchListType listType)
     return shortList;
 }
 
-int fullTypeIndex(TArchListType listType, int shownIndex)
+int fullTypeIndex(ArchiveTypeList listType, int shownIndex)
 {
-    if (listType == TArchListType::alShort && shownIndex > kLastBeforeSingleStream)
+    if (listType == ArchiveTypeList::Short && shownIndex > kLastBeforeSingleStream)
         return shownIndex + kSingleStreamCount;
     return shownIndex;
 }
 
-int shownTypeIndex(TArchListType listType, int fullIndex)
+int shownTypeIndex(ArchiveTypeList listType, int fullIndex)
 {
     if (fullIndex < 0 || fullIndex >= archiveTypeList().size())
         return -1;
-    if (listType == TArchListType::alFull)
+    if (listType == ArchiveTypeList::Full)
         return fullIndex;
     if (isSingleStreamType(archiveTypeList().at(fullIndex)))
         return -1;

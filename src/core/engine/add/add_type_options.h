@@ -8,22 +8,22 @@ namespace bc {
 
 // Which type list the add dialog shows: all nine types when exactly one file is selected,
 // else the list without the single-stream types ("bzip2", "gzip", "xz").
-enum class TArchListType
+enum class ArchiveTypeList
 {
-    alFull,
-    alShort
+    Full,
+    Short
 };
 
-TArchListType archListTypeFor(const OwningList<TFilesFlat> &selection);
+ArchiveTypeList archiveTypeListFor(const OwningList<ViewRow> &selection);
 
 // The type texts of one list, in list order.
-QStringList archTypeTexts(TArchListType listType);
+QStringList archTypeTexts(ArchiveTypeList listType);
 
 // Index in the full list of an index of the shown list; -1 stays -1.
-int fullTypeIndex(TArchListType listType, int shownIndex);
+int fullTypeIndex(ArchiveTypeList listType, int shownIndex);
 
 // Index in the shown list of a full-list index; -1 when that type is not shown.
-int shownTypeIndex(TArchListType listType, int fullIndex);
+int shownTypeIndex(ArchiveTypeList listType, int fullIndex);
 
 // "bzip2", "gzip" and "xz": one file per archive, the archive named after it.
 bool isSingleStreamType(const QString &typeText);

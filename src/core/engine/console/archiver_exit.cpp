@@ -8,12 +8,12 @@ namespace {
 const char *const kContext = "bc::console";
 }
 
-bool ArchiverSucceeded(int exitCode)
+bool archiverSucceeded(int exitCode)
 {
     return exitCode == 0 || exitCode == 1;
 }
 
-QString ArchiverFailureText(int exitCode)
+QString archiverFailureText(int exitCode)
 {
     switch (exitCode) {
     case 2:

@@ -7,9 +7,9 @@ namespace bc::console {
 // Whether the console archiver's run did its work: it exited with 0, or with 1 (some
 // names matched nothing, the rest was done). A crash, a kill or any other status is a
 // failure even when the output showed no error line.
-bool ArchiverSucceeded(int exitCode);
+bool archiverSucceeded(int exitCode);
 
 // What a failed exit status means, for the user.
-QString ArchiverFailureText(int exitCode);
+QString archiverFailureText(int exitCode);
 
 } // namespace bc::console

@@ -64,9 +64,9 @@ bool ConsoleAddRun::writeOwnListFile(QString *argument)
         m_request.workFolder.isEmpty() ? privateUserTmpDir() : m_request.workFolder;
     const QString folder = viewFolder(work);
     if (ensureViewFolder(work))
-        m_ownList = MakeUniqueTempName(QStringLiteral("1.lst"), folder);
+        m_ownList = makeUniqueTempName(QStringLiteral("1.lst"), folder);
     if (!m_ownList.isEmpty())
-        *argument = MakeListFile(m_request.selection, m_request.folder, m_ownList);
+        *argument = makeListFile(m_request.selection, m_request.folder, m_ownList);
     if (!argument->isEmpty())
         return true;
     const QString failed = m_ownList.isEmpty() ? folder : m_ownList;
@@ -149,7 +149,7 @@ bool ConsoleAddRun::tidy(bool succeeded)
     // The archiver replaces the archive only at its end: what a stopped or failed run
     // leaves is its work file.
     if (!succeeded)
-        RemoveArchiverWorkFiles(WorkFileFolder(m_workName));
+        removeArchiverWorkFiles(WorkFileFolder(m_workName));
     removeOwnListFile();
     return moveBack();
 }

@@ -80,10 +80,10 @@ QByteArray ConsoleBackendRun::archiveIdentity() const
 bool ConsoleBackendRun::failedByExitCode(bool preferErrorLine)
 {
     const int code = m_run->exitCode();
-    if (console::ArchiverSucceeded(code))
+    if (console::archiverSucceeded(code))
         return false;
     const QString line = m_run->lastErrorLine();
-    fail(preferErrorLine && !line.isEmpty() ? line : console::ArchiverFailureText(code),
+    fail(preferErrorLine && !line.isEmpty() ? line : console::archiverFailureText(code),
          FailureDisplay::Box);
     return true;
 }

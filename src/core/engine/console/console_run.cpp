@@ -20,7 +20,7 @@ void ConsoleRun::start(const console::ConsoleCommand &command, OutputParser pars
     m_exitCode = -1;
     m_running = true;
     QPointer<ConsoleRun> self(this);
-    m_runner = new console::TExecThread(
+    m_runner = new console::ConsoleProcess(
         command,
         [this](const QString &chunk) {
             // The error line first: a parser that reports it finds it kept already.

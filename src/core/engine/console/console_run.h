@@ -9,7 +9,7 @@
 #include <functional>
 
 namespace bc::console {
-class TExecThread;
+class ConsoleProcess;
 }
 
 namespace bc::engine {
@@ -61,7 +61,7 @@ private:
 
     void onRunnerEnded();
 
-    QPointer<console::TExecThread> m_runner;
+    QPointer<console::ConsoleProcess> m_runner;
     console::ErrorLineCatcher m_errors;
     OutputParser m_parser;
     int m_exitCode = -1;

@@ -24,7 +24,7 @@ QString consoleNamesArgument(const QString &names)
 
 QString testedArchivePath(const TestOrder &order)
 {
-    return JoinPath(FolderPathText(order.folder), order.name);
+    return JoinPath(folderPathText(order.folder), order.name);
 }
 
 } // namespace
@@ -55,7 +55,7 @@ std::optional<console::ConsoleCommand> ConsoleListRun::command()
 
 void ConsoleListRun::handleChunk(const QString &chunk)
 {
-    m_parser.ParseListOutput(chunk);
+    m_parser.parseListOutput(chunk);
     if (m_entries.isEmpty())
         return;
     ListEntryBatch batch;
@@ -96,7 +96,7 @@ ConsoleTestRun::~ConsoleTestRun()
 std::optional<console::ConsoleCommand> ConsoleTestRun::command()
 {
     m_handler.reset();
-    return console::testCommandLine(programFolder(), FolderPathText(m_order.folder), {m_order.name},
+    return console::testCommandLine(programFolder(), folderPathText(m_order.folder), {m_order.name},
                                     m_order.password);
 }
 
@@ -235,7 +235,7 @@ void ConsoleCountingRun::afterEnd()
     // The archiver replaces the archive only at its end: what a stopped or failed write
     // leaves is its work file.
     if (result() != Result::Completed && m_operation != console::ConsoleOperation::ReadComment)
-        RemoveArchiverWorkFiles(WorkFileFolder(m_archive));
+        removeArchiverWorkFiles(WorkFileFolder(m_archive));
 }
 
 void ConsoleCountingRun::archiverEnded()

@@ -111,9 +111,9 @@ struct SecretPipe
 
 } // namespace
 
-TExecThread::TExecThread(const ConsoleCommand &command, TStringCallback callback,
-                         TNotifyEvent endcall, bool freeOnTerminate, int childWaitMs,
-                         QObject *parent)
+ConsoleProcess::ConsoleProcess(const ConsoleCommand &command, OutputCallback callback,
+                               EndCallback endcall, bool freeOnTerminate, int childWaitMs,
+                               QObject *parent)
     : QThread(parent), outputCallback(std::move(callback)), endCallback(std::move(endcall)),
       waitMs(qMax(0, childWaitMs))
 {
@@ -123,13 +123,14 @@ TExecThread::TExecThread(const ConsoleCommand &command, TStringCallback callback
     start();
 }
 
-TExecThread::TExecThread(const QString &commandline, TStringCallback callback, TNotifyEvent endcall,
-                         bool freeOnTerminate, int childWaitMs, QObject *parent)
-    : TExecThread(ConsoleCommand{commandline, {}}, std::move(callback), std::move(endcall),
-                  freeOnTerminate, childWaitMs, parent)
+ConsoleProcess::ConsoleProcess(const QString &commandline, OutputCallback callback,
+                               EndCallback endcall, bool freeOnTerminate, int childWaitMs,
+                               QObject *parent)
+    : ConsoleProcess(ConsoleCommand{commandline, {}}, std::move(callback), std::move(endcall),
+                     freeOnTerminate, childWaitMs, parent)
 {}
 
-TExecThread::~TExecThread()
+ConsoleProcess::~ConsoleProcess()
 {
     {
         std::lock_guard lock(deliveryMutex);
@@ -140,7 +141,7 @@ TExecThread::~TExecThread()
     wait();
 }
 
-void TExecThread::startChild(const ConsoleCommand &command)
+void ConsoleProcess::startChild(const ConsoleCommand &command)
 {
     const QStringList arguments = splitCommandLine(command.line);
     if (arguments.isEmpty() || arguments.front().isEmpty())
@@ -202,7 +203,7 @@ void TExecThread::startChild(const ConsoleCommand &command)
         ::close(output[0]);
 }
 
-void TExecThread::run()
+void ConsoleProcess::run()
 {
     bool callbackFailed = false;
     if (readFd >= 0) {
@@ -260,7 +261,7 @@ void TExecThread::run()
     deliveryChanged.notify_all();
 }
 
-void TExecThread::deliver(const QString &text)
+void ConsoleProcess::deliver(const QString &text)
 {
     {
         std::lock_guard lock(deliveryMutex);
@@ -275,7 +276,7 @@ void TExecThread::deliver(const QString &text)
     deliveryChanged.wait(lock, [this] { return !pending || closing; });
 }
 
-void TExecThread::servePending()
+void ConsoleProcess::servePending()
 {
     QString text;
     {
@@ -307,7 +308,7 @@ void TExecThread::servePending()
         Kill();
 }
 
-void TExecThread::waitForChildOrTimeout()
+void ConsoleProcess::waitForChildOrTimeout()
 {
     if (childPid <= 0)
         return;
@@ -331,7 +332,7 @@ void TExecThread::waitForChildOrTimeout()
     }
 }
 
-void TExecThread::endChild()
+void ConsoleProcess::endChild()
 {
     std::lock_guard lock(processMutex);
     if (childPid > 0 && !childReaped) {
@@ -352,7 +353,7 @@ void TExecThread::endChild()
     closeFd(wakeWrite);
 }
 
-void TExecThread::Kill()
+void ConsoleProcess::Kill()
 {
     killed.store(true);
     std::lock_guard lock(processMutex);
@@ -366,7 +367,7 @@ void TExecThread::Kill()
     }
 }
 
-bool TExecThread::waitForEnd(int timeoutMs)
+bool ConsoleProcess::waitForEnd(int timeoutMs)
 {
     const QDeadlineTimer deadline =
         timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);

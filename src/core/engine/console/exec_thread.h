@@ -31,12 +31,12 @@ namespace bc::console {
 // - a command line that cannot be started gives no output and one end callback at once.
 // The owner must not destroy the runner inside one of its callbacks (use deleteLater or
 // freeOnTerminate). Destroying a running runner kills the child without an end callback.
-class TExecThread final : public QThread
+class ConsoleProcess final : public QThread
 {
     Q_OBJECT
 public:
-    using TStringCallback = std::function<void(const QString &msg)>;
-    using TNotifyEvent = std::function<void()>;
+    using OutputCallback = std::function<void(const QString &msg)>;
+    using EndCallback = std::function<void()>;
 
     static constexpr int kDefaultChildWaitMs = 10000;
     static constexpr qsizetype kChunkBytes = 1024;
@@ -44,14 +44,14 @@ public:
     // Starts the child and the reading thread at once. With freeOnTerminate the runner
     // deletes itself (deleteLater on its owner's thread) when it has ended; keep a
     // QPointer to it then.
-    TExecThread(const ConsoleCommand &command, TStringCallback callback, TNotifyEvent endcall,
-                bool freeOnTerminate, int childWaitMs = kDefaultChildWaitMs,
-                QObject *parent = nullptr);
+    ConsoleProcess(const ConsoleCommand &command, OutputCallback callback, EndCallback endcall,
+                   bool freeOnTerminate, int childWaitMs = kDefaultChildWaitMs,
+                   QObject *parent = nullptr);
     // A line without a secret.
-    TExecThread(const QString &commandline, TStringCallback callback, TNotifyEvent endcall,
-                bool freeOnTerminate, int childWaitMs = kDefaultChildWaitMs,
-                QObject *parent = nullptr);
-    ~TExecThread() override;
+    ConsoleProcess(const QString &commandline, OutputCallback callback, EndCallback endcall,
+                   bool freeOnTerminate, int childWaitMs = kDefaultChildWaitMs,
+                   QObject *parent = nullptr);
+    ~ConsoleProcess() override;
 
     // Ends the child and its group; the output ends and the end callback still runs.
     // Any thread, any time, also after the child has ended.
@@ -79,8 +79,8 @@ private:
     void waitForChildOrTimeout();
     void endChild();
 
-    TStringCallback outputCallback;
-    TNotifyEvent endCallback;
+    OutputCallback outputCallback;
+    EndCallback endCallback;
     const int waitMs;
     Utf8ChunkDecoder decoder;
 

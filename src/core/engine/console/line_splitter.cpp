@@ -12,7 +12,7 @@ void LineSplitter::append(const QString &chunk)
             from = 1;
         skipLineFeed = false;
     }
-    fLastStr += QStringView(chunk).mid(from);
+    m_pending += QStringView(chunk).mid(from);
 }
 
 QStringList LineSplitter::takeLines()
@@ -20,25 +20,25 @@ QStringList LineSplitter::takeLines()
     QStringList lines;
     qsizetype start = 0;
     for (;;) {
-        const qsizetype cr = fLastStr.indexOf(QLatin1Char('\r'), start);
+        const qsizetype cr = m_pending.indexOf(QLatin1Char('\r'), start);
         if (cr < 0)
             break;
-        lines.append(fLastStr.mid(start, cr - start));
+        lines.append(m_pending.mid(start, cr - start));
         start = cr + 1;
-        if (start < fLastStr.size()) {
-            if (fLastStr.at(start) == QLatin1Char('\n'))
+        if (start < m_pending.size()) {
+            if (m_pending.at(start) == QLatin1Char('\n'))
                 ++start;
         } else {
             skipLineFeed = true;
         }
     }
-    fLastStr.remove(0, start);
+    m_pending.remove(0, start);
     return lines;
 }
 
 void LineSplitter::reset()
 {
-    fLastStr.clear();
+    m_pending.clear();
     skipLineFeed = false;
 }
 

@@ -12,16 +12,16 @@ namespace bc::console {
 class LineSplitter
 {
 public:
-    // Appends the chunk to the buffer (fLastStr).
+    // Appends the chunk to the buffer (m_pending).
     void append(const QString &chunk);
     // Takes out every complete line, in order.
     QStringList takeLines();
     // What waits for its carriage return.
-    const QString &pending() const { return fLastStr; }
+    const QString &pending() const { return m_pending; }
     void reset();
 
 private:
-    QString fLastStr;
+    QString m_pending;
     bool skipLineFeed = false;
 };
 

@@ -66,7 +66,7 @@ std::optional<ListEntry> parseListLine(const QString &line)
 
 ListOutputParser::ListOutputParser(ConsoleRunSink &sink) : sink(sink) {}
 
-void ListOutputParser::ParseListOutput(const QString &chunk)
+void ListOutputParser::parseListOutput(const QString &chunk)
 {
     if (!reportPhrases(ConsoleOperation::List, chunk, sink))
         return;

@@ -23,7 +23,7 @@ class ListOutputParser
 public:
     explicit ListOutputParser(ConsoleRunSink &sink);
 
-    void ParseListOutput(const QString &chunk);
+    void parseListOutput(const QString &chunk);
     void reset();
 
     int lineCount() const { return nLineCount; }

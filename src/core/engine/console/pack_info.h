@@ -6,19 +6,19 @@ namespace bc::console {
 
 // Summary of one finished operation as the information dialog shows it. Numbers stay
 // exactly as the archiver printed them; nothing is converted.
-struct TPackInfo
+struct OperationSummary
 {
-    QString fArchName;
-    QString fInpFilesQuantity;
-    QString fInpSize;
-    QString fOutFilesQuantity;
-    QString fOutSize;
-    QString fRatio;
-    QString fTimeReal;
-    QString fTimeCPU;
-    QString fSpeed;
+    QString archiveName;
+    QString inputFiles;
+    QString inputSize;
+    QString outputFiles;
+    QString outputSize;
+    QString ratio;
+    QString realTime;
+    QString cpuTime;
+    QString speed;
 
-    bool operator==(const TPackInfo &) const = default;
+    bool operator==(const OperationSummary &) const = default;
 };
 
 } // namespace bc::console

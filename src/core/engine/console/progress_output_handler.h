@@ -21,7 +21,7 @@ public:
     void handleChunk(const QString &chunk);
     void reset();
 
-    const TPackInfo &archInf() const { return state.archInf; }
+    const OperationSummary &archInf() const { return state.archInf; }
     int lineCount() const { return state.nLineCount; }
 
 private:

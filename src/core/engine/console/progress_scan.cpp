@@ -15,11 +15,11 @@ constexpr qsizetype kKeptBeforeRun = 1024;
 
 std::optional<int> ProgressScan::feed(const QString &chunk)
 {
-    fLastStrForProgress += chunk;
+    m_progressText += chunk;
     // Only new characters are scanned: the state of the characters before them is kept, so a
     // run split over two chunks is read whole, once.
-    for (qsizetype i = scanned; i < fLastStrForProgress.size(); ++i) {
-        const QChar c = fLastStrForProgress.at(i);
+    for (qsizetype i = scanned; i < m_progressText.size(); ++i) {
+        const QChar c = m_progressText.at(i);
         if (c == kBackspace) {
             ++CountBS;
             PreviousChar = c;
@@ -30,19 +30,19 @@ std::optional<int> ProgressScan::feed(const QString &chunk)
             const qsizetype runStart = i - CountBS;
             const qsizetype erasedStart = qMax<qsizetype>(0, runStart - CountBS);
             const int value =
-                valueOfErased(fLastStrForProgress.mid(erasedStart, runStart - erasedStart));
+                valueOfErased(m_progressText.mid(erasedStart, runStart - erasedStart));
             CountBS = 0;
-            fLastStrForProgress.remove(0, i);
+            m_progressText.remove(0, i);
             scanned = 1; // the current character is scanned
             return value;
         }
         CountBS = 0;
         PreviousChar = c;
     }
-    scanned = fLastStrForProgress.size();
+    scanned = m_progressText.size();
     if (CountBS == 0 && scanned > kKeptBeforeRun) {
         const qsizetype drop = scanned - kKeptBeforeRun;
-        fLastStrForProgress.remove(0, drop);
+        m_progressText.remove(0, drop);
         scanned -= drop;
     }
     return std::nullopt;
@@ -64,7 +64,7 @@ int ProgressScan::valueOfErased(const QString &erased)
 
 void ProgressScan::reset()
 {
-    fLastStrForProgress.clear();
+    m_progressText.clear();
     PreviousChar = QLatin1Char(' ');
     CountBS = 0;
     scanned = 0;

@@ -13,20 +13,20 @@ namespace bc::console {
 class ProgressScan
 {
 public:
-    // Appends the chunk (to fLastStrForProgress) and scans on; the value taken, if any.
+    // Appends the chunk (to m_progressText) and scans on; the value taken, if any.
     std::optional<int> feed(const QString &chunk);
     void reset();
 
     // Text after the last value taken (bounded: see the source).
-    const QString &text() const { return fLastStrForProgress; }
+    const QString &text() const { return m_progressText; }
 
 private:
     static int valueOfErased(const QString &erased);
 
-    QString fLastStrForProgress;
+    QString m_progressText;
     QChar PreviousChar = QLatin1Char(' ');
     int CountBS = 0;
-    // Characters of fLastStrForProgress already scanned; the scan state above belongs here.
+    // Characters of m_progressText already scanned; the scan state above belongs here.
     qsizetype scanned = 0;
 };
 

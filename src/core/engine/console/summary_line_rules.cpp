@@ -19,39 +19,39 @@ bool trimmedStartsWith(const QString &line, const QString &word)
 }
 
 // "<done> 3 files, 1,234 => 567 bytes, ratio 45%"
-void takeResultLine(const QString &doneKeyword, const QString &line, TPackInfo &info)
+void takeResultLine(const QString &doneKeyword, const QString &line, OperationSummary &info)
 {
-    info.fOutFilesQuantity = TokenAfter(doneKeyword, line);
-    info.fInpSize = sizeAfterCount(info.fOutFilesQuantity, line);
-    info.fOutSize = withUnit(TokenAfter(QStringLiteral("=>"), line), kBytes);
-    info.fRatio = TokenAfter(QStringLiteral("ratio"), line);
+    info.outputFiles = TokenAfter(doneKeyword, line);
+    info.inputSize = sizeAfterCount(info.outputFiles, line);
+    info.outputSize = withUnit(TokenAfter(QStringLiteral("=>"), line), kBytes);
+    info.ratio = TokenAfter(QStringLiteral("ratio"), line);
 }
 
 // "Tested 3 files, 42 => 6,000 bytes" gives packed => original; the information dialog
 // shows a test's source size as the original data, as the library test does.
-void takeTestResultLine(const QString &line, TPackInfo &info)
+void takeTestResultLine(const QString &line, OperationSummary &info)
 {
     takeResultLine(QStringLiteral("tested"), line, info);
-    std::swap(info.fInpSize, info.fOutSize);
+    std::swap(info.inputSize, info.outputSize);
 }
 
 // "<step> 3 files, 1,234 bytes": the source count and size, once per run.
 void takeSourceLine(const QString &stepKeyword, const QString &line, SummaryState &state,
                     ConsoleRunSink &sink)
 {
-    TPackInfo &info = state.archInf;
-    info.fInpFilesQuantity = TokenAfter(stepKeyword, line);
-    info.fInpSize = sizeAfterCount(info.fInpFilesQuantity, line);
-    sink.setSizeLabel(info.fInpSize);
+    OperationSummary &info = state.archInf;
+    info.inputFiles = TokenAfter(stepKeyword, line);
+    info.inputSize = sizeAfterCount(info.inputFiles, line);
+    sink.setSizeLabel(info.inputSize);
     state.bMakeStep = true;
 }
 
 // "... time: cpu 0.01 sec, real 0.02 sec, speed 1234 kb/s"
-void takeTimeLine(const QString &line, const QString &timeUnit, TPackInfo &info)
+void takeTimeLine(const QString &line, const QString &timeUnit, OperationSummary &info)
 {
-    info.fTimeCPU = withUnit(TokenAfter(QStringLiteral("cpu"), line), timeUnit);
-    info.fTimeReal = withUnit(TokenAfter(QStringLiteral("real"), line), timeUnit);
-    info.fSpeed = withUnit(TokenAfter(QStringLiteral("speed"), line), kKbPerSecond);
+    info.cpuTime = withUnit(TokenAfter(QStringLiteral("cpu"), line), timeUnit);
+    info.realTime = withUnit(TokenAfter(QStringLiteral("real"), line), timeUnit);
+    info.speed = withUnit(TokenAfter(QStringLiteral("speed"), line), kKbPerSecond);
 }
 
 QString fileNamePart(const QString &path)
@@ -65,7 +65,7 @@ void applyTestLine(const QString &line, bool counted, SummaryState &state, Conso
 {
     const QString archiveKeyword = QStringLiteral("testing archive:");
     const QString timeKeyword = QStringLiteral("testing time:");
-    TPackInfo &info = state.archInf;
+    OperationSummary &info = state.archInf;
 
     if (line.startsWith(QLatin1String("error:")))
         sink.errorLine(archiveErrorKind(line));
@@ -73,7 +73,7 @@ void applyTestLine(const QString &line, bool counted, SummaryState &state, Conso
         takeTestResultLine(line, info);
     const bool archiveLine = line.contains(archiveKeyword);
     if (archiveLine)
-        info.fArchName = TokenAfter(archiveKeyword, line);
+        info.archiveName = TokenAfter(archiveKeyword, line);
     if (!archiveLine && !line.contains(timeKeyword) &&
         trimmedStartsWith(line, QStringLiteral("testing")) && !state.bMakeStep)
         takeSourceLine(QStringLiteral("testing"), line, state, sink);
@@ -84,7 +84,7 @@ void applyTestLine(const QString &line, bool counted, SummaryState &state, Conso
         return;
     switch (state.nLineCount) {
     case 1:
-        info.fArchName = TokenAfter(archiveKeyword, line);
+        info.archiveName = TokenAfter(archiveKeyword, line);
         break;
     case 2:
         if (!state.bMakeStep)
@@ -108,7 +108,7 @@ void applyExtractLine(const QString &line, SummaryState &state, ConsoleRunSink &
 {
     const QString archiveKeyword = QStringLiteral("extracting archive:");
     const QString timeKeyword = QStringLiteral("extraction time:");
-    TPackInfo &info = state.archInf;
+    OperationSummary &info = state.archInf;
 
     // The archiver writes "ERROR: ..."; a bare "error " prefix alone would miss it and
     // report a failed extraction as a success.
@@ -118,7 +118,7 @@ void applyExtractLine(const QString &line, SummaryState &state, ConsoleRunSink &
         takeResultLine(QStringLiteral("extracted"), line, info);
     const bool archiveLine = line.contains(archiveKeyword);
     if (archiveLine)
-        info.fArchName = TokenAfter(archiveKeyword, line);
+        info.archiveName = TokenAfter(archiveKeyword, line);
     if (!archiveLine && !line.contains(timeKeyword) &&
         trimmedStartsWith(line, QStringLiteral("extracting")) && !state.bMakeStep)
         takeSourceLine(QStringLiteral("extracting"), line, state, sink);
@@ -130,13 +130,13 @@ void applyAddLine(const QString &line, bool counted, SummaryState &state, Consol
 {
     if (!counted)
         return;
-    TPackInfo &info = state.archInf;
+    OperationSummary &info = state.archInf;
     switch (state.nLineCount) {
     case 1: {
         const QString creating = QStringLiteral("creating archive:");
         const QString keyword =
             line.contains(creating) ? creating : QStringLiteral("updating archive:");
-        info.fArchName = fileNamePart(TokenAfter(keyword, line));
+        info.archiveName = fileNamePart(TokenAfter(keyword, line));
         break;
     }
     case 2:

@@ -7,20 +7,20 @@
 
 namespace bc {
 
-QString DefaultExtractDestination(const QString &folder, const QString &archiveName)
+QString defaultExtractDestination(const QString &folder, const QString &archiveName)
 {
     const QString name = QFileInfo(archiveName).fileName();
-    const QString base = name.left(name.size() - FileExtension(name).size());
-    return JoinPath(CleanExtractDestination(folder), base.isEmpty() ? name : base);
+    const QString base = name.left(name.size() - fileExtension(name).size());
+    return JoinPath(cleanExtractDestination(folder), base.isEmpty() ? name : base);
 }
 
-QString DestinationAfterBrowse(const QString &chosenFolder, const QString &previous)
+QString destinationAfterBrowse(const QString &chosenFolder, const QString &previous)
 {
-    const QString last = QFileInfo(CleanExtractDestination(previous)).fileName();
-    return JoinPath(CleanExtractDestination(chosenFolder), last);
+    const QString last = QFileInfo(cleanExtractDestination(previous)).fileName();
+    return JoinPath(cleanExtractDestination(chosenFolder), last);
 }
 
-QString CleanExtractDestination(const QString &typed)
+QString cleanExtractDestination(const QString &typed)
 {
     QString text = typed.trimmed();
     while (text.size() > 1 && (text.endsWith(QLatin1Char('/')) || text.endsWith(QLatin1Char('\\'))))
@@ -28,9 +28,9 @@ QString CleanExtractDestination(const QString &typed)
     return text;
 }
 
-bool IsExtractDestinationOnKnownDrive(const QString &destination)
+bool isExtractDestinationOnKnownDrive(const QString &destination)
 {
-    const QString path = CleanExtractDestination(destination);
+    const QString path = cleanExtractDestination(destination);
     // Every local absolute path lies below "/", the one root; a doubled slash names a
     // network share.
     return path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("//"));

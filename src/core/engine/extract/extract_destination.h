@@ -6,16 +6,16 @@ namespace bc {
 
 // The destination the extract dialog proposes: the archive's folder and the archive's name
 // without its last extension ("/d/a.tar.gz" in "/d" gives "/d/a.tar").
-QString DefaultExtractDestination(const QString &folder, const QString &archiveName);
+QString defaultExtractDestination(const QString &folder, const QString &archiveName);
 
 // After the folder chooser: the chosen folder with the last name of the previous destination.
-QString DestinationAfterBrowse(const QString &chosenFolder, const QString &previous);
+QString destinationAfterBrowse(const QString &chosenFolder, const QString &previous);
 
 // The destination as typed, trimmed and without trailing separators ("/" stays "/").
-QString CleanExtractDestination(const QString &typed);
+QString cleanExtractDestination(const QString &typed);
 
 // True when the cleaned destination is a local path on one of the mounted drives. Network
 // names ("//server/share", "\\server\share", "smb://...") and relative paths are refused.
-bool IsExtractDestinationOnKnownDrive(const QString &destination);
+bool isExtractDestinationOnKnownDrive(const QString &destination);
 
 } // namespace bc

@@ -4,21 +4,21 @@
 
 namespace bc {
 
-int LibraryProgressCase(TExtractType kind, bool selectedOnly)
+int libraryProgressCase(ExtractPurpose kind, bool selectedOnly)
 {
     switch (kind) {
-    case TExtractType::xtExtractGeneral:
+    case ExtractPurpose::General:
         return selectedOnly ? ProgressCase::LibraryExtractSelected
                             : ProgressCase::LibraryExtractAll;
-    case TExtractType::xtExtractDragDrop:
+    case ExtractPurpose::DragDrop:
         return selectedOnly ? ProgressCase::LibraryDragSelected : ProgressCase::LibraryDragAll;
-    case TExtractType::xtExtractCtrlV:
+    case ExtractPurpose::Paste:
         return ProgressCase::ConsoleExtract;
-    case TExtractType::xtExtractForView:
-    case TExtractType::xtExtractForViewAsText:
-    case TExtractType::xtExtractForOpenAs:
-    case TExtractType::xtExtractForRenaming:
-    case TExtractType::xtExtractForScanning:
+    case ExtractPurpose::View:
+    case ExtractPurpose::ViewAsText:
+    case ExtractPurpose::OpenWith:
+    case ExtractPurpose::Renaming:
+    case ExtractPurpose::Scanning:
         return ProgressCase::LibraryExtractOther;
     }
     return ProgressCase::ConsoleExtract;

@@ -5,20 +5,20 @@
 namespace bc {
 
 // Why files are taken out of an archive; decides how the extraction ends.
-enum class TExtractType
+enum class ExtractPurpose
 {
-    xtExtractGeneral,
-    xtExtractDragDrop,
-    xtExtractForView,
-    xtExtractForViewAsText,
-    xtExtractForOpenAs,
-    xtExtractForRenaming,
-    xtExtractCtrlV,
-    xtExtractForScanning,
+    General,
+    DragDrop,
+    View,
+    ViewAsText,
+    OpenWith,
+    Renaming,
+    Paste,
+    Scanning,
 };
 
 // The progress dialog's case for a library extraction of this kind, of the selected
 // entries only or of the whole archive.
-int LibraryProgressCase(TExtractType kind, bool selectedOnly);
+int libraryProgressCase(ExtractPurpose kind, bool selectedOnly);
 
 } // namespace bc

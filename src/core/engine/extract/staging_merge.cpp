@@ -55,7 +55,7 @@ bool isEmptyFolder(const QString &folder)
 
 } // namespace
 
-bool PrepareStagingFolder(const QString &destination, StagingFolder *staging)
+bool prepareStagingFolder(const QString &destination, StagingFolder *staging)
 {
     const QString dest = ExcludeTrailingBackslashes(QDir::cleanPath(destination));
     if (dest.isEmpty())
@@ -73,21 +73,21 @@ bool PrepareStagingFolder(const QString &destination, StagingFolder *staging)
             top = up;
         result.createdTop = top;
         if (!QDir().mkpath(dest)) {
-            DiscardStagingFolder(result);
+            discardStagingFolder(result);
             return false;
         }
     }
-    if (IsFolderWritable(dest))
-        result.path = CreateHiddenTempFolder(dest);
+    if (isFolderWritable(dest))
+        result.path = createHiddenTempFolder(dest);
     if (result.path.isEmpty()) {
-        DiscardStagingFolder(result);
+        discardStagingFolder(result);
         return false;
     }
     *staging = result;
     return true;
 }
 
-void DiscardStagingFolder(const StagingFolder &staging)
+void discardStagingFolder(const StagingFolder &staging)
 {
     if (!staging.path.isEmpty())
         DeleteFolderTree(staging.path);
@@ -100,7 +100,7 @@ void DiscardStagingFolder(const StagingFolder &staging)
         folder = QFileInfo(folder).path();
 }
 
-bool FlattenFolder(const QString &folder, QString *error)
+bool flattenFolder(const QString &folder, QString *error)
 {
     QStringList files;
     const QFileInfoList subs =
@@ -119,7 +119,7 @@ bool FlattenFolder(const QString &folder, QString *error)
         const QString name = QFileInfo(file).fileName();
         QString target = JoinPath(folder, name);
         if (transfer::entryExists(target)) {
-            const QString ext = FileExtension(name);
+            const QString ext = fileExtension(name);
             const QString base = name.left(name.size() - ext.size());
             target.clear();
             for (int n = 1; n <= 10000 && target.isEmpty(); ++n) {
@@ -142,7 +142,7 @@ bool FlattenFolder(const QString &folder, QString *error)
     return ok;
 }
 
-bool LiftInnerFolder(const QString &folder, const QString &innerPath, QString *error)
+bool liftInnerFolder(const QString &folder, const QString &innerPath, QString *error)
 {
     QStringList parts;
     if (!splitInnerPath(innerPath, &parts)) {
@@ -156,7 +156,7 @@ bool LiftInnerFolder(const QString &folder, const QString &innerPath, QString *e
         return true; // nothing was extracted below it
     // Park the inner folder under a fresh name first: one of its entries may carry the
     // name of the first path component, which is removed next.
-    const QString parking = CreateHiddenTempFolder(folder);
+    const QString parking = createHiddenTempFolder(folder);
     if (parking.isEmpty()) {
         setError(error, QStringLiteral("Cannot create a folder in %1").arg(folder));
         return false;
@@ -171,31 +171,31 @@ bool LiftInnerFolder(const QString &folder, const QString &innerPath, QString *e
     if (transfer::isPlainDir(first))
         DeleteFolderTree(first);
     const bool moved =
-        MoveFolderTree(nullptr, parked, folder, int(OverwriteMode::Overwrite), error);
+        moveFolderTree(nullptr, parked, folder, int(OverwriteMode::Overwrite), error);
     DeleteFolderTree(parking);
     return moved;
 }
 
-bool FinishGeneralExtraction(const StagingFolder &staging, const FinishOptions &options,
+bool finishGeneralExtraction(const StagingFolder &staging, const FinishOptions &options,
                              bool stopped, QString *error)
 {
     if (stopped) {
-        DiscardStagingFolder(staging);
+        discardStagingFolder(staging);
         return true;
     }
     bool ok = true;
     if (options.pathMode == PathMode::WithoutPath)
-        ok = FlattenFolder(staging.path, error);
+        ok = flattenFolder(staging.path, error);
     if (ok)
-        ok = LiftInnerFolder(staging.path, options.innerFolder, error);
+        ok = liftInnerFolder(staging.path, options.innerFolder, error);
     if (ok) {
         ConflictResolver *resolver =
             options.resolver ? options.resolver : defaultConflictResolver();
-        ok = MoveFolderTree(resolver, staging.path, staging.destination, int(options.overwrite),
+        ok = moveFolderTree(resolver, staging.path, staging.destination, int(options.overwrite),
                             error);
     }
     // What is left in the staging folder was skipped or refused; the archive still has it.
-    DiscardStagingFolder(staging);
+    discardStagingFolder(staging);
     return ok;
 }
 

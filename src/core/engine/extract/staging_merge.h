@@ -37,21 +37,21 @@ struct StagingFolder
 
 // Creates the destination when missing and a hidden staging folder inside it. False (and
 // nothing left behind) when the destination cannot be written.
-bool PrepareStagingFolder(const QString &destination, StagingFolder *staging);
+bool prepareStagingFolder(const QString &destination, StagingFolder *staging);
 
 // Removes the staging folder and, when this extraction created the destination, the
 // folders it created that are still empty. Nothing else is touched.
-void DiscardStagingFolder(const StagingFolder &staging);
+void discardStagingFolder(const StagingFolder &staging);
 
 // Moves every file below the folder's subfolders into the folder itself; a name already
 // taken gives "name (1).ext", "name (2).ext", ... Subfolders left empty are removed. False
 // when a file could not be moved (it then stays where it was).
-bool FlattenFolder(const QString &folder, QString *error = nullptr);
+bool flattenFolder(const QString &folder, QString *error = nullptr);
 
 // Entries selected inside the archive folder `innerPath` ("docs/2024") were extracted with
 // that path; moves them up so they sit directly in `folder`. Only paths made of plain names
 // are accepted. True when nothing needed to be done.
-bool LiftInnerFolder(const QString &folder, const QString &innerPath, QString *error = nullptr);
+bool liftInnerFolder(const QString &folder, const QString &innerPath, QString *error = nullptr);
 
 struct FinishOptions
 {
@@ -66,7 +66,7 @@ struct FinishOptions
 // into the destination in the overwrite mode and removes the staging folder. A stopped
 // extraction only discards the staging folder. False (with the reason) when a step failed;
 // the staging folder is removed in every case.
-bool FinishGeneralExtraction(const StagingFolder &staging, const FinishOptions &options,
+bool finishGeneralExtraction(const StagingFolder &staging, const FinishOptions &options,
                              bool stopped, QString *error = nullptr);
 
 } // namespace bc

@@ -11,8 +11,8 @@ AddRequest withOneFileSelected(AddRequest request)
     // The library route knows no one-file command: it adds a selection of that file.
     if (!request.oneFile.isEmpty()) {
         request.selection.clear();
-        auto entry = std::make_unique<TFilesFlat>();
-        entry->Name = request.oneFile;
+        auto entry = std::make_unique<ViewRow>();
+        entry->name = request.oneFile;
         request.selection.push_back(std::move(entry));
     }
     return request;
@@ -54,7 +54,7 @@ void AddJob::attemptCompleted(BackendRun &run)
 {
     if (run.summary()) {
         mutableSummary() = *run.summary();
-        mutableSummary().fArchName = m_request.archive;
+        mutableSummary().archiveName = m_request.archive;
     }
     finish(JobOutcome::Succeeded);
 }

@@ -24,7 +24,7 @@ void ArchiveJob::start()
     m_killed = false;
     m_killTooLate = false;
     m_errorText.clear();
-    m_summary = console::TPackInfo();
+    m_summary = console::OperationSummary();
     doStart();
 }
 
@@ -51,7 +51,7 @@ void ArchiveJob::retryWithPassword(const QString &archive)
         return;
     }
     m_password = *answer;
-    m_summary = console::TPackInfo();
+    m_summary = console::OperationSummary();
     discardAttempt();
     doStart();
 }

@@ -56,7 +56,7 @@ public:
     // Why it failed, as shown to the user.
     QString errorText() const { return m_errorText; }
     // What the information window shows after a test or an extraction.
-    const console::TPackInfo &summary() const { return m_summary; }
+    const console::OperationSummary &summary() const { return m_summary; }
 
 signals:
     // Work done of total (both in the engine's own units; total 0: unknown).
@@ -70,7 +70,7 @@ signals:
 
 protected:
     Questions &questions() const { return m_questions; }
-    console::TPackInfo &mutableSummary() { return m_summary; }
+    console::OperationSummary &mutableSummary() { return m_summary; }
 
     // The operation's own start and stop. doKill() must make the workers stop soon; the
     // job still ends through finish(). By default it stops the running attempt.
@@ -107,7 +107,7 @@ private:
     // The attempt before: a retry starts inside its ended(), so it is kept until the next.
     std::unique_ptr<BackendRun> m_retired;
     QString m_attemptArchive;
-    console::TPackInfo m_summary;
+    console::OperationSummary m_summary;
     QString m_errorText;
     QString m_password;
     JobOutcome m_outcome = JobOutcome::Cancelled;

@@ -47,7 +47,7 @@ bool ExtractJob::prepareDestination()
         return true;
     if (m_request.merge) {
         StagingFolder staging;
-        if (!PrepareStagingFolder(m_request.destination, &staging))
+        if (!prepareStagingFolder(m_request.destination, &staging))
             return false;
         m_staging = staging;
     } else {
@@ -88,12 +88,12 @@ void ExtractJob::discardAttempt()
     if (!m_request.merge || m_staging.path.isEmpty())
         return;
     DeleteFolderTree(m_staging.path);
-    m_staging.path = CreateHiddenTempFolder(m_staging.destination);
+    m_staging.path = createHiddenTempFolder(m_staging.destination);
 }
 
 void ExtractJob::attemptCompleted(BackendRun &run)
 {
-    mutableSummary() = run.summary().value_or(console::TPackInfo());
+    mutableSummary() = run.summary().value_or(console::OperationSummary());
     completeFiles();
 }
 
@@ -108,11 +108,11 @@ void ExtractJob::completeFiles()
         options.overwrite = m_request.overwrite;
         options.innerFolder = m_request.innerFolder;
         options.resolver = &questions();
-        if (!FinishGeneralExtraction(m_staging, options, false, &error)) {
+        if (!finishGeneralExtraction(m_staging, options, false, &error)) {
             finish(JobOutcome::Failed, error);
             return;
         }
-    } else if (!LiftInnerFolder(m_request.destination, m_request.innerFolder, &error)) {
+    } else if (!liftInnerFolder(m_request.destination, m_request.innerFolder, &error)) {
         finish(JobOutcome::Failed, error);
         return;
     }
@@ -123,7 +123,7 @@ void ExtractJob::discardFiles()
 {
     m_filesPending = false;
     if (m_request.merge)
-        DiscardStagingFolder(m_staging);
+        discardStagingFolder(m_staging);
     else if (m_request.scratchDestination)
         DeleteFolderTree(m_request.destination);
 }

@@ -19,7 +19,7 @@ TestJob::~TestJob()
 
 QString TestJob::archivePath() const
 {
-    return JoinPath(FolderPathText(m_request.folder), m_request.name);
+    return JoinPath(folderPathText(m_request.folder), m_request.name);
 }
 
 void TestJob::doStart()
@@ -30,8 +30,8 @@ void TestJob::doStart()
 
 void TestJob::attemptCompleted(BackendRun &run)
 {
-    mutableSummary() = run.summary().value_or(console::TPackInfo());
-    mutableSummary().fArchName = archivePath();
+    mutableSummary() = run.summary().value_or(console::OperationSummary());
+    mutableSummary().archiveName = archivePath();
     finish(JobOutcome::Succeeded);
 }
 

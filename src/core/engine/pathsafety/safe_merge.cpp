@@ -285,7 +285,7 @@ void TreeMerge::mergeFile(const DirHandle &src, const DirHandle &dst, const QStr
 std::optional<QString> TreeMerge::moveUnderFreeName(const DirHandle &src, const QString &name,
                                                     const DirHandle &dst, bool folder)
 {
-    const QString ext = folder ? QString() : FileExtension(name);
+    const QString ext = folder ? QString() : fileExtension(name);
     const QString base = name.left(name.size() - ext.size());
     // The mode's own numbers start at 0; a shell-style question's at 2.
     for (int n = m_mode == MergeMode::Ask ? 2 : 0; n <= 9999; ++n) {
@@ -367,7 +367,7 @@ void TreeMerge::placeLink(const TakenLink &link)
     case Action::Keep:
         return;
     case Action::Rename: {
-        const QString ext = FileExtension(name);
+        const QString ext = fileExtension(name);
         const QString base = name.left(name.size() - ext.size());
         for (int n = m_mode == MergeMode::Ask ? 2 : 0; n <= 9999; ++n) {
             const QString candidate = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext);

@@ -24,7 +24,7 @@ std::optional<QString> given(const QString &password)
 
 void emitScaledProgress(BackendRun &run, quint64 done, quint64 total)
 {
-    const ScaledProgress scaled = ScaleLibraryProgress(done, total);
+    const ScaledProgress scaled = scaleLibraryProgress(done, total);
     emit run.progressChanged(scaled.position, scaled.maximum);
 }
 
@@ -104,7 +104,7 @@ SevenZipTestRun::~SevenZipTestRun()
 void SevenZipTestRun::doStart()
 {
     m_thread =
-        std::make_unique<LibraryTestThread>(JoinPath(FolderPathText(m_order.folder), m_order.name),
+        std::make_unique<LibraryTestThread>(JoinPath(folderPathText(m_order.folder), m_order.name),
                                             given(m_order.password), strings().strlFileNoArchive);
     LibraryTestThread *thread = m_thread.get();
     connect(thread, &LibraryTestThread::progressChanged, this,
@@ -112,10 +112,11 @@ void SevenZipTestRun::doStart()
     connect(thread, &LibraryTestThread::passwordNeeded, this, [this] { needPassword(); });
     connect(thread, &LibraryTestThread::failed, this,
             [this](const QString &text) { fail(text, FailureDisplay::Notice); });
-    connect(thread, &LibraryTestThread::passed, this, [this](const console::TPackInfo &summary) {
-        setSummary(summary);
-        complete();
-    });
+    connect(thread, &LibraryTestThread::passed, this,
+            [this](const console::OperationSummary &summary) {
+                setSummary(summary);
+                complete();
+            });
     // Everything the thread emitted has arrived: finished was queued after it.
     connect(thread, &QThread::finished, this, [this] {
         m_thread->wait();
@@ -165,7 +166,7 @@ void SevenZipExtractRun::doStart()
     // The rest is kept, but the user learns that it is not the whole selection.
     connect(thread, &LibraryExtractThread::skipped, this, &BackendRun::notice);
     connect(thread, &LibraryExtractThread::extracted, this,
-            [this](const console::TPackInfo &summary) {
+            [this](const console::OperationSummary &summary) {
                 setSummary(summary);
                 complete();
             });

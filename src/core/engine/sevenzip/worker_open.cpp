@@ -25,7 +25,7 @@ WorkerArchive openForWorker(const QString &path, const std::optional<QString> &p
         result.status = Status::failure(Error::LibraryMissing, library.errorMessage());
         return result;
     }
-    result.encryptedHeader = DetectArchiveType(path, result.signatureExt);
+    result.encryptedHeader = detectArchiveType(path, result.signatureExt);
     const auto formats = library.findDecompressFormats(QStringLiteral("1") + result.signatureExt);
     result.status = Status::failure(Error::NotArchive, QString());
     if (formats.empty()) {

@@ -10,13 +10,13 @@ using namespace bc;
 namespace {
 
 // A selection from "name" (file) and "name/" (folder) entries.
-OwningList<TFilesFlat> selection(const QStringList &names)
+OwningList<ViewRow> selection(const QStringList &names)
 {
-    OwningList<TFilesFlat> list;
+    OwningList<ViewRow> list;
     for (const QString &name : names) {
-        auto entry = std::make_unique<TFilesFlat>();
+        auto entry = std::make_unique<ViewRow>();
         entry->isFolder = name.endsWith(u'/');
-        entry->Name = entry->isFolder ? name.chopped(1) : name;
+        entry->name = entry->isFolder ? name.chopped(1) : name;
         list.push_back(std::move(entry));
     }
     return list;
@@ -49,22 +49,22 @@ private slots:
     {
         QFETCH(QStringList, names);
         QFETCH(QStringList, types);
-        QCOMPARE(archTypeTexts(archListTypeFor(selection(names))), types);
+        QCOMPARE(archTypeTexts(archiveTypeListFor(selection(names))), types);
     }
 
     void shortIndexesMapToTheFullList()
     {
-        const QStringList full = archTypeTexts(TArchListType::alFull);
-        const QStringList shortList = archTypeTexts(TArchListType::alShort);
+        const QStringList full = archTypeTexts(ArchiveTypeList::Full);
+        const QStringList shortList = archTypeTexts(ArchiveTypeList::Short);
         for (int i = 0; i < shortList.size(); ++i) {
-            const int f = fullTypeIndex(TArchListType::alShort, i);
+            const int f = fullTypeIndex(ArchiveTypeList::Short, i);
             QCOMPARE(full.at(f), shortList.at(i));
-            QCOMPARE(shownTypeIndex(TArchListType::alShort, f), i);
+            QCOMPARE(shownTypeIndex(ArchiveTypeList::Short, f), i);
         }
         for (const char *single : {"bzip2", "gzip", "xz"})
-            QCOMPARE(shownTypeIndex(TArchListType::alShort, int(full.indexOf(single))), -1);
-        QCOMPARE(fullTypeIndex(TArchListType::alShort, -1), -1);
-        QCOMPARE(fullTypeIndex(TArchListType::alFull, 5), 5);
+            QCOMPARE(shownTypeIndex(ArchiveTypeList::Short, int(full.indexOf(single))), -1);
+        QCOMPARE(fullTypeIndex(ArchiveTypeList::Short, -1), -1);
+        QCOMPARE(fullTypeIndex(ArchiveTypeList::Full, 5), 5);
     }
 
     void optionStatesByType_data()
@@ -92,7 +92,7 @@ private slots:
         AddOptionValues values;
         values.encryptNames = true;
         AddOptionSwitch options;
-        options.apply(values, int(archTypeTexts(TArchListType::alFull).indexOf(type)));
+        options.apply(values, int(archTypeTexts(ArchiveTypeList::Full).indexOf(type)));
         QCOMPARE(values.compressionOn, compression);
         QCOMPARE(values.encryptNamesOn, names);
         QCOMPARE(values.encryptionOn, encryption);
@@ -235,7 +235,7 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(int, current);
         QFETCH(int, expected);
-        QCOMPARE(typeIndexAfterBrowse(chosen, archTypeTexts(TArchListType::alShort), current),
+        QCOMPARE(typeIndexAfterBrowse(chosen, archTypeTexts(ArchiveTypeList::Short), current),
                  expected);
     }
 

@@ -27,7 +27,7 @@ namespace {
 // Kills the run at a password prompt, as every owner does.
 struct PromptKillingSink : RecordingSink
 {
-    QPointer<TExecThread> runner;
+    QPointer<ConsoleProcess> runner;
     void promptDetected() override
     {
         RecordingSink::promptDetected();
@@ -144,7 +144,7 @@ void TestConsoleArc::init()
 template <typename Handler>
 void TestConsoleArc::run(const ConsoleCommand &command, Handler &handler)
 {
-    TExecThread runner(
+    ConsoleProcess runner(
         command, [&](const QString &chunk) { handler(chunk); }, {}, false);
     QVERIFY(runner.childStarted());
     if constexpr (requires { handler.sink; })
@@ -169,17 +169,17 @@ void TestConsoleArc::addSample(const QString &password)
     run(addCommandLine(programDir, add), feed);
     QVERIFY(QFileInfo::exists(archive));
 
-    const TPackInfo info = handler.archInf();
+    const OperationSummary info = handler.archInf();
     // The archive's folder has a blank: the name is cut at it, as on every summary.
-    QCOMPARE(info.fArchName, QStringLiteral("out"));
-    QCOMPARE(info.fInpFilesQuantity, QStringLiteral("3"));
-    QCOMPARE(info.fInpSize, QStringLiteral("5,012 bytes"));
-    QCOMPARE(info.fOutFilesQuantity, QStringLiteral("3"));
-    verifyMatches(info.fOutSize, "[0-9,]+ bytes");
-    verifyMatches(info.fRatio, "[0-9.]+%");
-    verifyMatches(info.fTimeCPU, "[0-9.]+ s");
-    verifyMatches(info.fTimeReal, "[0-9.]+ s");
-    verifyMatches(info.fSpeed, "[0-9,]+ KB/s");
+    QCOMPARE(info.archiveName, QStringLiteral("out"));
+    QCOMPARE(info.inputFiles, QStringLiteral("3"));
+    QCOMPARE(info.inputSize, QStringLiteral("5,012 bytes"));
+    QCOMPARE(info.outputFiles, QStringLiteral("3"));
+    verifyMatches(info.outputSize, "[0-9,]+ bytes");
+    verifyMatches(info.ratio, "[0-9.]+%");
+    verifyMatches(info.cpuTime, "[0-9.]+ s");
+    verifyMatches(info.realTime, "[0-9.]+ s");
+    verifyMatches(info.speed, "[0-9,]+ KB/s");
     QCOMPARE(sink.sizeLabels, QStringList{"5,012 bytes"});
     // Which labels show depends on how the output falls into chunks (the literal-chunk
     // tests pin that down); any label shown must name a file being added.
@@ -195,7 +195,7 @@ void TestConsoleArc::addListTestExtract()
 
     RecordingSink listSink;
     ListOutputParser list(listSink);
-    auto feedList = [&](const QString &chunk) { list.ParseListOutput(chunk); };
+    auto feedList = [&](const QString &chunk) { list.parseListOutput(chunk); };
     run(listCommandLine(programDir, archive, {}), feedList);
     QMap<QString, qint64> files;
     QStringList folders;
@@ -214,16 +214,16 @@ void TestConsoleArc::addListTestExtract()
     ProgressOutputHandler test(ConsoleOperation::Test, testSink);
     auto feedTest = [&](const QString &chunk) { test.handleChunk(chunk); };
     run(testCommandLine(programDir, dir->filePath("out dir"), {"Sample.arc"}, {}), feedTest);
-    TPackInfo info = test.archInf();
+    OperationSummary info = test.archInf();
     // The path has a blank: only its first word, lower-cased, is the name.
-    QCOMPARE(info.fArchName, dir->filePath("out").toLower());
-    QCOMPARE(info.fInpFilesQuantity, QStringLiteral("3"));
-    QCOMPARE(info.fOutFilesQuantity, QStringLiteral("3"));
+    QCOMPARE(info.archiveName, dir->filePath("out").toLower());
+    QCOMPARE(info.inputFiles, QStringLiteral("3"));
+    QCOMPARE(info.outputFiles, QStringLiteral("3"));
     // The original size is the source of a test, as the library test shows it.
-    QCOMPARE(info.fInpSize, QStringLiteral("5,012 bytes"));
-    verifyMatches(info.fOutSize, "[0-9,]+ bytes");
-    verifyMatches(info.fTimeCPU, "[0-9.]+ c"); // the fourth counted line
-    verifyMatches(info.fSpeed, "[0-9,]+ KB/s");
+    QCOMPARE(info.inputSize, QStringLiteral("5,012 bytes"));
+    verifyMatches(info.outputSize, "[0-9,]+ bytes");
+    verifyMatches(info.cpuTime, "[0-9.]+ c"); // the fourth counted line
+    verifyMatches(info.speed, "[0-9,]+ KB/s");
     QCOMPARE(test.lineCount(), 4);
     QVERIFY(testSink.errors.isEmpty());
     QCOMPARE(testSink.progress.isEmpty(), false);
@@ -238,10 +238,10 @@ void TestConsoleArc::addListTestExtract()
     auto feedExtract = [&](const QString &chunk) { extractor.handleChunk(chunk); };
     run(extractCommandLine(programDir, extract), feedExtract);
     info = extractor.archInf();
-    QCOMPARE(info.fInpFilesQuantity, QStringLiteral("3"));
-    QCOMPARE(info.fOutFilesQuantity, QStringLiteral("3"));
-    QCOMPARE(info.fOutSize, QStringLiteral("5,012 bytes"));
-    verifyMatches(info.fTimeReal, "[0-9.]+ s");
+    QCOMPARE(info.inputFiles, QStringLiteral("3"));
+    QCOMPARE(info.outputFiles, QStringLiteral("3"));
+    QCOMPARE(info.outputSize, QStringLiteral("5,012 bytes"));
+    verifyMatches(info.realTime, "[0-9.]+ s");
     QVERIFY(extractSink.errors.isEmpty());
     QCOMPARE(readFile(extract.target + "/a.txt"), QByteArray("hello world\n"));
     QCOMPARE(readFile(extract.target + "/sub/b.bin"), blob());
@@ -258,7 +258,7 @@ void TestConsoleArc::passwordPromptAndRetry()
     {
         ListOutputParser &parser;
         PromptKillingSink *sink;
-        void operator()(const QString &chunk) { parser.ParseListOutput(chunk); }
+        void operator()(const QString &chunk) { parser.parseListOutput(chunk); }
     } feed{list, &sink};
     run(listCommandLine(programDir, archive, {}), feed);
     QCOMPARE(sink.prompts, 1);
@@ -302,7 +302,7 @@ void TestConsoleArc::notAnArchive()
     switch (ConsoleOperation(operation)) {
     case ConsoleOperation::List: {
         ListOutputParser parser(sink);
-        auto feed = [&](const QString &chunk) { parser.ParseListOutput(chunk); };
+        auto feed = [&](const QString &chunk) { parser.parseListOutput(chunk); };
         run(listCommandLine(programDir, bogus, {}), feed);
         QCOMPARE(sink.notArchive, 1);
         break;
@@ -349,7 +349,7 @@ void TestConsoleArc::deleteAndComment()
 
     RecordingSink listSink;
     ListOutputParser list(listSink);
-    auto feedList = [&](const QString &chunk) { list.ParseListOutput(chunk); };
+    auto feedList = [&](const QString &chunk) { list.parseListOutput(chunk); };
     run(listCommandLine(programDir, archive, {}), feedList);
     QStringList paths;
     for (const ListEntry &entry : listSink.entries)
@@ -392,7 +392,7 @@ void TestConsoleArc::passwordStaysOffTheCommandLine()
 
     RecordingSink sink;
     ProgressOutputHandler handler(ConsoleOperation::Add, sink);
-    TExecThread runner(
+    ConsoleProcess runner(
         command, [&](const QString &chunk) { handler.handleChunk(chunk); }, {}, false);
     QVERIFY(runner.childStarted());
     const qint64 pid = runner.processId();
@@ -421,20 +421,20 @@ void TestConsoleArc::passwordStaysOffTheCommandLine()
     // Encrypted with that very password: names hidden without it, readable with it.
     PromptKillingSink none;
     ListOutputParser noPassword(none);
-    auto feedNone = [&](const QString &chunk) { noPassword.ParseListOutput(chunk); };
+    auto feedNone = [&](const QString &chunk) { noPassword.parseListOutput(chunk); };
     run(listCommandLine(programDir, archive, {}), feedNone);
     QCOMPARE(none.prompts, 1);
     QVERIFY(none.entries.isEmpty());
 
     PromptKillingSink wrong;
     ListOutputParser wrongPassword(wrong);
-    auto feedWrong = [&](const QString &chunk) { wrongPassword.ParseListOutput(chunk); };
+    auto feedWrong = [&](const QString &chunk) { wrongPassword.parseListOutput(chunk); };
     run(listCommandLine(programDir, archive, "TopSecret9"), feedWrong);
     QCOMPARE(wrong.prompts, 1);
 
     RecordingSink right;
     ListOutputParser rightPassword(right);
-    auto feedRight = [&](const QString &chunk) { rightPassword.ParseListOutput(chunk); };
+    auto feedRight = [&](const QString &chunk) { rightPassword.parseListOutput(chunk); };
     run(listCommandLine(programDir, archive, password), feedRight);
     QCOMPARE(right.prompts, 0);
     QStringList paths;
@@ -530,11 +530,11 @@ void TestConsoleArc::entryNamesCannotForgePhrases()
     ProgressOutputHandler adder(ConsoleOperation::Add, addSink);
     auto feedAdd = [&](const QString &chunk) { adder.handleChunk(chunk); };
     run(addCommandLine(programDir, add), feedAdd);
-    QCOMPARE(adder.archInf().fOutFilesQuantity, QStringLiteral("4"));
+    QCOMPARE(adder.archInf().outputFiles, QStringLiteral("4"));
 
     RecordingSink listSink;
     ListOutputParser lister(listSink);
-    auto feedList = [&](const QString &chunk) { lister.ParseListOutput(chunk); };
+    auto feedList = [&](const QString &chunk) { lister.parseListOutput(chunk); };
     run(listCommandLine(programDir, archive, {}), feedList);
     QCOMPARE(listSink.prompts, 0);
     QCOMPARE(listSink.notArchive, 0);
@@ -561,7 +561,7 @@ void TestConsoleArc::entryNamesCannotForgePhrases()
         }
         QCOMPARE(sink.prompts, 0);
         QVERIFY(sink.errors.isEmpty());
-        QCOMPARE(handler.archInf().fOutFilesQuantity, QStringLiteral("4"));
+        QCOMPARE(handler.archInf().outputFiles, QStringLiteral("4"));
     }
     QCOMPARE(readFile(dir->filePath("x out/Wrong password")), QByteArray("named\n"));
 }

@@ -30,7 +30,7 @@ struct RunLog
     bool endOnMainThread = false;
     QElapsedTimer sinceEnd;
 
-    TExecThread::TStringCallback output()
+    ConsoleProcess::OutputCallback output()
     {
         return [this](const QString &text) {
             std::lock_guard lock(mutex);
@@ -40,7 +40,7 @@ struct RunLog
             events.append("chunk");
         };
     }
-    TExecThread::TNotifyEvent end()
+    ConsoleProcess::EndCallback end()
     {
         return [this] {
             std::lock_guard lock(mutex);
@@ -152,7 +152,7 @@ void TestConsoleExecThread::fullChunkDeliveredWhole()
     const QString data = payload("out.txt", QByteArray(1500, 'a'));
     const QString cat = script("cat.sh", "exec cat \"$1\"");
     RunLog log;
-    TExecThread runner(command(cat, {data}), log.output(), log.end(), false);
+    ConsoleProcess runner(command(cat, {data}), log.output(), log.end(), false);
     QVERIFY(runner.childStarted());
     QVERIFY(runner.waitForEnd(10000));
     QCOMPARE(log.chunks, (QStringList{QString(1024, 'a'), QString(476, 'a')}));
@@ -170,7 +170,7 @@ void TestConsoleExecThread::lineSplitOverTwoChunks()
                                               "printf 'le, 5 bytes\\r\\nrest'");
     RunLog log;
     bool released = false;
-    TExecThread runner(
+    ConsoleProcess runner(
         command(writer, {go}),
         [&](const QString &text) {
             log.output()(text);
@@ -198,7 +198,7 @@ void TestConsoleExecThread::characterSplitOverTwoChunks()
         payload("utf8.txt", QByteArray(1023, 'a') + QString::fromUtf8("Жb €").toUtf8());
     const QString cat = script("cat.sh", "exec cat \"$1\"");
     RunLog log;
-    TExecThread runner(command(cat, {data}), log.output(), log.end(), false);
+    ConsoleProcess runner(command(cat, {data}), log.output(), log.end(), false);
     QVERIFY(runner.waitForEnd(10000));
     QCOMPARE(log.chunks, (QStringList{QString(1023, 'a'), QString::fromUtf8("Жb €")}));
 }
@@ -208,7 +208,7 @@ void TestConsoleExecThread::zeroByteEndsItsChunk()
     const QString data = payload("zero.txt", QByteArray("abc\0def\r\n", 9));
     const QString cat = script("cat.sh", "exec cat \"$1\"");
     RunLog log;
-    TExecThread runner(command(cat, {data}), log.output(), log.end(), false);
+    ConsoleProcess runner(command(cat, {data}), log.output(), log.end(), false);
     QVERIFY(runner.waitForEnd(10000));
     QCOMPARE(log.chunks, QStringList{"abc"});
     QCOMPARE(log.ends, 1);
@@ -220,7 +220,7 @@ void TestConsoleExecThread::killBeforeAnyOutput()
     RunLog log;
     QElapsedTimer timer;
     timer.start();
-    TExecThread runner(command(late), log.output(), log.end(), false);
+    ConsoleProcess runner(command(late), log.output(), log.end(), false);
     runner.Kill();
     QVERIFY(runner.waitForEnd(10000));
     QVERIFY(timer.elapsed() < 10000);
@@ -236,8 +236,8 @@ void TestConsoleExecThread::killFromOutputEndsWholeGroup()
     const QString parent =
         script("group.sh", "sleep 30 &\necho $! > \"$1\"\necho started\nwait\necho never");
     RunLog log;
-    TExecThread *self = nullptr;
-    TExecThread runner(
+    ConsoleProcess *self = nullptr;
+    ConsoleProcess runner(
         command(parent, {pidFile}),
         [&](const QString &text) {
             log.output()(text);
@@ -270,7 +270,7 @@ void TestConsoleExecThread::cannotStart()
     if (commandLine.isNull())
         commandLine = command(payload("plain.txt", "echo hi\n"));
     RunLog log;
-    TExecThread runner(commandLine, log.output(), log.end(), false);
+    ConsoleProcess runner(commandLine, log.output(), log.end(), false);
     QVERIFY(!runner.childStarted());
     QVERIFY(runner.waitForEnd(5000));
     QVERIFY(log.chunks.isEmpty());
@@ -283,7 +283,7 @@ void TestConsoleExecThread::childThatKeepsRunningIsEndedAfterTheWait()
     const QString quiet = script(
         "quiet.sh", "sleep 30 >/dev/null 2>&1 &\necho $! > \"$1\"\necho bye\nexec >&- 2>&-\nwait");
     RunLog log;
-    TExecThread runner(command(quiet, {pidFile}), log.output(), log.end(), false, 400);
+    ConsoleProcess runner(command(quiet, {pidFile}), log.output(), log.end(), false, 400);
     QCOMPARE(runner.childWaitMs(), 400);
     QVERIFY(runner.waitForEnd(15000));
     qint64 waited = 0;
@@ -305,15 +305,15 @@ void TestConsoleExecThread::childThatEndsDuringTheWaitIsNotWaitedFor()
 {
     const QString brief = script("brief.sh", "exec >&- 2>&-\nsleep 0.2");
     RunLog log;
-    TExecThread runner(command(brief), log.output(), log.end(), false);
-    QCOMPARE(runner.childWaitMs(), TExecThread::kDefaultChildWaitMs);
+    ConsoleProcess runner(command(brief), log.output(), log.end(), false);
+    QCOMPARE(runner.childWaitMs(), ConsoleProcess::kDefaultChildWaitMs);
     QVERIFY(runner.waitForEnd(7000)); // well before the 10 s wait would run out
     QCOMPARE(log.ends, 1);
 }
 
 void TestConsoleExecThread::defaultWaitIsTenSeconds()
 {
-    TExecThread runner(command("/bin/true"), {}, {}, false);
+    ConsoleProcess runner(command("/bin/true"), {}, {}, false);
     QCOMPARE(runner.childWaitMs(), 10000);
     QVERIFY(runner.waitForEnd(10000));
 }
@@ -323,7 +323,7 @@ void TestConsoleExecThread::failingOutputCallbackEndsTheRun()
     const QString talker = script("talker.sh", "echo one\nsleep 30\necho two");
     QTest::ignoreMessage(QtWarningMsg, "console runner: the output notification failed");
     RunLog log;
-    TExecThread runner(
+    ConsoleProcess runner(
         command(talker),
         [&](const QString &text) {
             log.output()(text);
@@ -344,7 +344,7 @@ void TestConsoleExecThread::destroyingARunningRunner()
     QElapsedTimer timer;
     timer.start();
     {
-        TExecThread runner(command(sleeper), log.output(), log.end(), false);
+        ConsoleProcess runner(command(sleeper), log.output(), log.end(), false);
         pid = runner.processId();
         QVERIFY(pid > 0);
     }
@@ -356,8 +356,8 @@ void TestConsoleExecThread::destroyingARunningRunner()
 void TestConsoleExecThread::freeOnTerminate()
 {
     RunLog log;
-    QPointer<TExecThread> runner =
-        new TExecThread(command(script("hi.sh", "echo hi")), log.output(), log.end(), true);
+    QPointer<ConsoleProcess> runner =
+        new ConsoleProcess(command(script("hi.sh", "echo hi")), log.output(), log.end(), true);
     QTRY_VERIFY_WITH_TIMEOUT(runner.isNull(), 10000);
     QCOMPARE(log.chunks, QStringList{"hi\n"});
     QCOMPARE(log.ends, 1);
@@ -369,7 +369,7 @@ void TestConsoleExecThread::endCallbackMayCallTheOwnerWhileItWaits()
     // waits there, as the test operation's does.
     QObject owner;
     bool ownerCalled = false;
-    TExecThread runner(
+    ConsoleProcess runner(
         command(script("hi.sh", "echo hi")), {},
         [&] {
             QMetaObject::invokeMethod(
@@ -386,7 +386,7 @@ void TestConsoleExecThread::runsTheArchiver()
     if (arc.isEmpty())
         QSKIP("arc is not built in this tree");
     RunLog log;
-    TExecThread runner(command(arc, {"--version"}), log.output(), log.end(), false);
+    ConsoleProcess runner(command(arc, {"--version"}), log.output(), log.end(), false);
     QVERIFY(runner.childStarted());
     QVERIFY(runner.waitForEnd(10000));
     QVERIFY(!log.chunks.join(QString()).trimmed().isEmpty());
@@ -407,7 +407,7 @@ void TestConsoleExecThread::childReadsNothingFromOurInput()
     ::close(answer[0]);
     const QString ask = script("ask.sh", "read answer; echo \"[$answer]\"");
     RunLog log;
-    TExecThread runner(command(ask, {}), log.output(), log.end(), false);
+    ConsoleProcess runner(command(ask, {}), log.output(), log.end(), false);
     const bool ended = runner.waitForEnd(10000);
     ::dup2(savedInput, STDIN_FILENO);
     ::close(savedInput);
@@ -436,8 +436,8 @@ void TestConsoleExecThread::secretArrivesOnItsDescriptorOnly()
                           "[ -e /proc/self/fd/50 ] && printf ' leaked'\n"
                           "printf ' %s' \"$@\"");
     RunLog log;
-    TExecThread runner(ConsoleCommand{command(show, {"visible"}), secret}, log.output(), log.end(),
-                       false);
+    ConsoleProcess runner(ConsoleCommand{command(show, {"visible"}), secret}, log.output(),
+                          log.end(), false);
     QVERIFY(runner.childStarted());
     const bool ended = runner.waitForEnd(10000);
     ::close(50);
@@ -452,8 +452,8 @@ void TestConsoleExecThread::secretTooLargeIsNotStarted()
 {
     // The whole secret must be in the pipe before the child starts.
     RunLog log;
-    TExecThread runner(ConsoleCommand{command(script("t.sh", "true")), QString(70000, 'x')},
-                       log.output(), log.end(), false);
+    ConsoleProcess runner(ConsoleCommand{command(script("t.sh", "true")), QString(70000, 'x')},
+                          log.output(), log.end(), false);
     QVERIFY(!runner.childStarted());
     QVERIFY(runner.waitForEnd(5000));
     QCOMPARE(log.ends, 1);
@@ -474,7 +474,7 @@ void TestConsoleExecThread::exitStatusOfTheChild()
     QFETCH(int, expected);
     const QString child = script("child.sh", body);
     RunLog log;
-    TExecThread runner(command(child, {}), log.output(), log.end(), false);
+    ConsoleProcess runner(command(child, {}), log.output(), log.end(), false);
     QVERIFY(runner.waitForEnd(10000));
     QCOMPARE(runner.exitCode(), expected);
 }

@@ -9,16 +9,16 @@
 using namespace bc::console;
 
 Q_DECLARE_METATYPE(bc::console::ConsoleOperation)
-Q_DECLARE_METATYPE(bc::console::TPackInfo)
+Q_DECLARE_METATYPE(bc::console::OperationSummary)
 Q_DECLARE_METATYPE(bc::console::ArchiveError)
 
 namespace bc::console {
-char *toString(const TPackInfo &i)
+char *toString(const OperationSummary &i)
 {
-    const QString text = QStringList{i.fArchName,         i.fInpFilesQuantity, i.fInpSize,
-                                     i.fOutFilesQuantity, i.fOutSize,          i.fRatio,
-                                     i.fTimeReal,         i.fTimeCPU,          i.fSpeed}
-                             .join(" | ");
+    const QString text =
+        QStringList{i.archiveName, i.inputFiles, i.inputSize, i.outputFiles, i.outputSize,
+                    i.ratio,       i.realTime,   i.cpuTime,   i.speed}
+            .join(" | ");
     return qstrdup(text.toUtf8().constData());
 }
 } // namespace bc::console
@@ -42,12 +42,12 @@ const QStringList kTestRun = {
 };
 
 // "Tested" prints packed => original; the dialog's source size is the original data.
-const TPackInfo kTestInfo = {"/tmp/t/data.arc", "3",     "5,678 bytes", "3",
-                             "1,234 bytes",     "21.7%", "0.020 c",     "0.012 c",
-                             "1,234 KB/s"};
+const OperationSummary kTestInfo = {"/tmp/t/data.arc", "3",     "5,678 bytes", "3",
+                                    "1,234 bytes",     "21.7%", "0.020 c",     "0.012 c",
+                                    "1,234 KB/s"};
 
-TPackInfo run(ConsoleOperation operation, const QStringList &chunks, RecordingSink &sink,
-              int *lineCount = nullptr)
+OperationSummary run(ConsoleOperation operation, const QStringList &chunks, RecordingSink &sink,
+                     int *lineCount = nullptr)
 {
     ProgressOutputHandler handler(operation, sink);
     for (const QString &chunk : chunks)
@@ -84,7 +84,7 @@ private slots:
 void TestConsoleHandlers::testRun_data()
 {
     QTest::addColumn<QStringList>("chunks");
-    QTest::addColumn<TPackInfo>("info");
+    QTest::addColumn<OperationSummary>("info");
     QTest::addColumn<int>("lineCount");
     QTest::addColumn<int>("prompts");
 
@@ -92,16 +92,16 @@ void TestConsoleHandlers::testRun_data()
 
     QStringList unfinished = kTestRun;
     unfinished.last().chop(2);
-    TPackInfo noTimes = kTestInfo;
-    noTimes.fTimeCPU = noTimes.fTimeReal = noTimes.fSpeed = QString();
+    OperationSummary noTimes = kTestInfo;
+    noTimes.cpuTime = noTimes.realTime = noTimes.speed = QString();
     QTest::newRow("a final line without carriage return is never parsed")
         << unfinished << noTimes << 3 << 0;
 
     QStringList fifth = kTestRun;
     fifth.insert(2, "Warning: a.txt is older\r\n");
-    TPackInfo secondsInfo = kTestInfo;
-    secondsInfo.fTimeCPU = "0.012 s";
-    secondsInfo.fTimeReal = "0.020 s";
+    OperationSummary secondsInfo = kTestInfo;
+    secondsInfo.cpuTime = "0.012 s";
+    secondsInfo.realTime = "0.020 s";
     QTest::newRow("a time line at count 5 ends in s") << fifth << secondsInfo << 5 << 0;
 
     QStringList padded = kTestRun;
@@ -113,24 +113,24 @@ void TestConsoleHandlers::testRun_data()
     QTest::newRow("count 1 takes the size after file,")
         << QStringList{"Testing archive: /a.arc\r\nTesting 1 file, 10 bytes\r\n",
                        "Tested 1 file, 4 => 10 bytes. Ratio 40%\r\n"}
-        << TPackInfo{"/a.arc", "1", "10 bytes", "1", "4 bytes", "40%", {}, {}, {}} << 3 << 0;
+        << OperationSummary{"/a.arc", "1", "10 bytes", "1", "4 bytes", "40%", {}, {}, {}} << 3 << 0;
 
     QTest::newRow("an archive path with a blank gives its first word")
         << QStringList{"Testing archive: /tmp/my files/a.arc\r\n"}
-        << TPackInfo{"/tmp/my", {}, {}, {}, {}, {}, {}, {}, {}} << 1 << 0;
+        << OperationSummary{"/tmp/my", {}, {}, {}, {}, {}, {}, {}, {}} << 1 << 0;
 
     QTest::newRow("a prompt drops its whole chunk")
-        << QStringList{"Testing archive: /a.arc\r\n  Enter decryption password:"} << TPackInfo{}
-        << 0 << 1;
+        << QStringList{"Testing archive: /a.arc\r\n  Enter decryption password:"}
+        << OperationSummary{} << 0 << 1;
     QTest::newRow("a prompt at a chunk's first character is not seen")
         << QStringList{"Testing archive: /a.arc\r\n", "  Enter decryption password:"}
-        << TPackInfo{"/a.arc", {}, {}, {}, {}, {}, {}, {}, {}} << 1 << 0;
+        << OperationSummary{"/a.arc", {}, {}, {}, {}, {}, {}, {}, {}} << 1 << 0;
 }
 
 void TestConsoleHandlers::testRun()
 {
     QFETCH(QStringList, chunks);
-    QFETCH(TPackInfo, info);
+    QFETCH(OperationSummary, info);
     QFETCH(int, lineCount);
     QFETCH(int, prompts);
     RecordingSink sink;
@@ -147,7 +147,7 @@ void TestConsoleHandlers::testRunSplitAnywhere()
     for (qsizetype cut = 0; cut <= all.size(); ++cut) {
         RecordingSink sink;
         int lines = -1;
-        const TPackInfo info =
+        const OperationSummary info =
             run(ConsoleOperation::Test, {all.left(cut), all.mid(cut)}, sink, &lines);
         QVERIFY2(info == kTestInfo, qPrintable(QString("cut at %1").arg(cut)));
         QCOMPARE(lines, 4);
@@ -164,7 +164,7 @@ void TestConsoleHandlers::extractAndAddRuns_data()
 {
     QTest::addColumn<ConsoleOperation>("operation");
     QTest::addColumn<QStringList>("chunks");
-    QTest::addColumn<TPackInfo>("info");
+    QTest::addColumn<OperationSummary>("info");
     QTest::addColumn<QString>("sizeLabel");
 
     QTest::newRow("extract")
@@ -175,8 +175,8 @@ void TestConsoleHandlers::extractAndAddRuns_data()
                        " Extracting b.txt 100%" + kBS4 + "\r\n",
                        "Extracted 2 files, 1,024 => 2,048 bytes. Ratio 50.0%\r\n",
                        "Extraction time: cpu 0.010 s, real 0.030 s, speed 68 KB/s\r\n"}
-        << TPackInfo{"/tmp/t/data.arc", "2",       "1,024 bytes", "2",      "2,048 bytes",
-                     "50.0%",           "0.030 s", "0.010 s",     "68 KB/s"}
+        << OperationSummary{"/tmp/t/data.arc", "2",       "1,024 bytes", "2",      "2,048 bytes",
+                            "50.0%",           "0.030 s", "0.010 s",     "68 KB/s"}
         << "2,048 bytes";
     QTest::newRow("extract with a warning line first")
         << ConsoleOperation::Extract
@@ -184,7 +184,8 @@ void TestConsoleHandlers::extractAndAddRuns_data()
                        "Extracting 1 file, 5 bytes\r\n",
                        "Extracted 1 file, 3 => 5 bytes. Ratio 60%\r\n",
                        "Extraction time: cpu 0.1 s, real 0.2 s, speed 1 KB/s\r\n"}
-        << TPackInfo{"/a.arc", "1", "3 bytes", "1", "5 bytes", "60%", "0.2 s", "0.1 s", "1 KB/s"}
+        << OperationSummary{"/a.arc", "1",     "3 bytes", "1",     "5 bytes",
+                            "60%",    "0.2 s", "0.1 s",   "1 KB/s"}
         << "5 bytes";
     QTest::newRow("add to a new archive")
         << ConsoleOperation::Add
@@ -195,21 +196,22 @@ void TestConsoleHandlers::extractAndAddRuns_data()
                        "Compressed 2 files, 2,048 => 1,024 bytes. Ratio 50.0%\r\n",
                        "\r\n",
                        "Compression time: cpu 0.100 s, real 0.200 s, speed 10 KB/s\r\n"}
-        << TPackInfo{"new.arc", "2",       "2,048 bytes", "2",      "1,024 bytes",
-                     "50.0%",   "0.200 s", "0.100 s",     "10 KB/s"}
+        << OperationSummary{"new.arc", "2",       "2,048 bytes", "2",      "1,024 bytes",
+                            "50.0%",   "0.200 s", "0.100 s",     "10 KB/s"}
         << "2,048 bytes";
     QTest::newRow("add to an existing archive, one file")
         << ConsoleOperation::Add
         << QStringList{"Updating archive: /home/u/Old.arc\r\nCompressing 1 file, 7 bytes\r\n"
                        "Compressed 1 file, 7 => 9 bytes. Ratio 128%\r\n"}
-        << TPackInfo{"old.arc", "1", "7 bytes", "1", "9 bytes", "128%", {}, {}, {}} << "7 bytes";
+        << OperationSummary{"old.arc", "1", "7 bytes", "1", "9 bytes", "128%", {}, {}, {}}
+        << "7 bytes";
 }
 
 void TestConsoleHandlers::extractAndAddRuns()
 {
     QFETCH(ConsoleOperation, operation);
     QFETCH(QStringList, chunks);
-    QFETCH(TPackInfo, info);
+    QFETCH(OperationSummary, info);
     RecordingSink sink;
     QCOMPARE(run(operation, chunks, sink), info);
     QFETCH(QString, sizeLabel);
@@ -417,13 +419,13 @@ void TestConsoleHandlers::listOutput()
 {
     RecordingSink sink;
     ListOutputParser parser(sink);
-    parser.ParseListOutput(
+    parser.parseListOutput(
         "Listing archive: /a.arc\r\n\r\nDate       Time               Size Name\r\n");
-    parser.ParseListOutput("------------------- ------------ ----\r\n"
+    parser.parseListOutput("------------------- ------------ ----\r\n"
                            "2024-03-05 14:07:09       1,234 a.txt\r");
-    parser.ParseListOutput("\n2024-03-05 14:07:09       -dir- docs\r\n2024-03-05 14:07:09  ");
-    parser.ParseListOutput("         7 docs/b.txt\r\n------------------- ------------ ----\r\n");
-    parser.ParseListOutput("                          1,241 2 files\r\n"
+    parser.parseListOutput("\n2024-03-05 14:07:09       -dir- docs\r\n2024-03-05 14:07:09  ");
+    parser.parseListOutput("         7 docs/b.txt\r\n------------------- ------------ ----\r\n");
+    parser.parseListOutput("                          1,241 2 files\r\n"
                            "2024-03-05 14:07:09           1 never.txt");
     QCOMPARE(sink.entries.size(), 3);
     QCOMPARE(sink.entries.at(0).path, "a.txt");
@@ -436,7 +438,7 @@ void TestConsoleHandlers::listOutput()
 
     // A new listing after reset() does not inherit the unfinished line.
     parser.reset();
-    parser.ParseListOutput("2024-03-05 14:07:09           2 c.txt\r\n");
+    parser.parseListOutput("2024-03-05 14:07:09           2 c.txt\r\n");
     QCOMPARE(sink.entries.size(), 4);
     QCOMPARE(sink.entries.last().path, "c.txt");
 }
@@ -445,12 +447,12 @@ void TestConsoleHandlers::listPhrases()
 {
     RecordingSink sink;
     ListOutputParser parser(sink);
-    parser.ParseListOutput("Listing archive: /a.arc\r\n  Enter decryption password:");
+    parser.parseListOutput("Listing archive: /a.arc\r\n  Enter decryption password:");
     QCOMPARE(sink.prompts, 1);
-    parser.ParseListOutput("\r\nERROR: /b.arc isn't archive or this archive is corrupt: z\r\n");
+    parser.parseListOutput("\r\nERROR: /b.arc isn't archive or this archive is corrupt: z\r\n");
     QCOMPARE(sink.notArchive, 1);
     QCOMPARE(parser.lineCount(), 0);
-    parser.ParseListOutput("  Enter decryption password:");
+    parser.parseListOutput("  Enter decryption password:");
     QCOMPARE(sink.prompts, 1);
 }
 

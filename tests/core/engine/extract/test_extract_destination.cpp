@@ -27,7 +27,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
-        QCOMPARE(IsExtractDestinationOnKnownDrive(typed), accepted);
+        QCOMPARE(isExtractDestinationOnKnownDrive(typed), accepted);
     }
 
     void proposedNames_data()
@@ -54,14 +54,14 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, archive);
         QFETCH(QString, expected);
-        QCOMPARE(DefaultExtractDestination(folder, archive), expected);
+        QCOMPARE(defaultExtractDestination(folder, archive), expected);
     }
 
     void browseKeepsTheLastName()
     {
-        QCOMPARE(DestinationAfterBrowse(QStringLiteral("/mnt/usb/"), QStringLiteral("/d/a/ ")),
+        QCOMPARE(destinationAfterBrowse(QStringLiteral("/mnt/usb/"), QStringLiteral("/d/a/ ")),
                  QStringLiteral("/mnt/usb/a"));
-        QCOMPARE(DestinationAfterBrowse(QStringLiteral("/"), QStringLiteral("/home/u/x")),
+        QCOMPARE(destinationAfterBrowse(QStringLiteral("/"), QStringLiteral("/home/u/x")),
                  QStringLiteral("/x"));
     }
 };

@@ -83,12 +83,12 @@ private:
         if (!before.isEmpty())
             writeTree(dest, before);
         StagingFolder staging;
-        if (!PrepareStagingFolder(dest, &staging)) {
+        if (!prepareStagingFolder(dest, &staging)) {
             *ok = false;
             return {};
         }
         writeTree(staging.path, extracted);
-        *ok = FinishGeneralExtraction(staging, options, stopped, error);
+        *ok = finishGeneralExtraction(staging, options, stopped, error);
         if (QFileInfo::exists(staging.path))
             *ok = false; // the staging folder must be gone in every case
         return QFileInfo::exists(dest) ? readTree(dest) : Tree{{QStringLiteral("<gone>"), {}}};
@@ -213,11 +213,11 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(writeTree(dir.path(), {{"x/own", "o"}}));
         StagingFolder staging;
-        QVERIFY(PrepareStagingFolder(dir.filePath("x/new/deeper/dest"), &staging));
+        QVERIFY(prepareStagingFolder(dir.filePath("x/new/deeper/dest"), &staging));
         QVERIFY(QFileInfo(staging.path).isDir());
         QVERIFY(QFileInfo(staging.path).fileName().startsWith(u'.'));
         QVERIFY(writeTree(staging.path, {{"a", "a"}}));
-        DiscardStagingFolder(staging);
+        discardStagingFolder(staging);
         QCOMPARE(readTree(dir.path()), (Tree{{"x/own", "o"}}));
     }
 
@@ -273,7 +273,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(writeTree(dir.path(), {{"outside/a", "a"}, {"stage/x", "x"}}));
         QString error;
-        QVERIFY(!LiftInnerFolder(dir.filePath("stage"), QStringLiteral("../outside"), &error));
+        QVERIFY(!liftInnerFolder(dir.filePath("stage"), QStringLiteral("../outside"), &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(readTree(dir.path()), (Tree{{"outside/a", "a"}, {"stage/x", "x"}}));
     }
@@ -342,7 +342,7 @@ private slots:
             makeLink(sentinel + QStringLiteral("/keep.txt"), dest + QStringLiteral("/victim.txt")));
         QVERIFY(makeLink(sentinel, dest + QStringLiteral("/sub/inner")));
         StagingFolder staging;
-        QVERIFY(PrepareStagingFolder(dest, &staging));
+        QVERIFY(prepareStagingFolder(dest, &staging));
         QVERIFY(writeTree(staging.path, {{"evil/file", "x"},
                                          {"victim.txt", "new"},
                                          {"sub/inner/deep/f", "y"},
@@ -354,7 +354,7 @@ private slots:
         options.overwrite = OverwriteMode(mode);
         options.resolver = &resolver;
         QString error;
-        QVERIFY2(FinishGeneralExtraction(staging, options, false, &error), qPrintable(error));
+        QVERIFY2(finishGeneralExtraction(staging, options, false, &error), qPrintable(error));
 
         QCOMPARE(readTree(sentinel), sentinelTree);
         for (auto it = after.begin(); it != after.end(); ++it)
@@ -397,14 +397,14 @@ private slots:
                 QVERIFY(
                     makeLink(QString(it.value()).replace(u'@', sentinel), dest + u'/' + it.key()));
             StagingFolder staging;
-            QVERIFY(PrepareStagingFolder(dest, &staging));
+            QVERIFY(prepareStagingFolder(dest, &staging));
             QVERIFY(writeTree(staging.path, {{"a/x", "x"}}));
             for (auto it = extractedLinks.begin(); it != extractedLinks.end(); ++it)
                 QVERIFY(makeLink(it.value(), staging.path + u'/' + it.key()));
             FinishOptions options;
             options.overwrite = OverwriteMode(mode);
             QString error;
-            const bool ok = FinishGeneralExtraction(staging, options, false, &error);
+            const bool ok = finishGeneralExtraction(staging, options, false, &error);
             // A refused link is reported; the files arrive all the same.
             QCOMPARE(ok, made.size() == extractedLinks.size());
             QCOMPARE(error.isEmpty(), ok);
@@ -422,7 +422,7 @@ private slots:
         QTemporaryDir dir;
         const QString dest = dir.filePath(QStringLiteral("dest"));
         StagingFolder staging;
-        QVERIFY(PrepareStagingFolder(dest, &staging));
+        QVERIFY(prepareStagingFolder(dest, &staging));
         QVERIFY(writeTree(staging.path, {{"new/f.txt", "f"}, {"new/deep/g", "g"}}));
         QVERIFY(makeLink(QStringLiteral("f.txt"), staging.path + QStringLiteral("/new/l")));
         const QDateTime old = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
@@ -433,7 +433,7 @@ private slots:
         QString error;
         FinishOptions options;
         options.overwrite = OverwriteMode::Skip;
-        QVERIFY2(FinishGeneralExtraction(staging, options, false, &error), qPrintable(error));
+        QVERIFY2(finishGeneralExtraction(staging, options, false, &error), qPrintable(error));
         for (const char *path : {"new/f.txt", "new/deep", "new"})
             QCOMPARE(QFileInfo(dest + u'/' + QLatin1String(path)).lastModified().toUTC(), old);
         struct stat st
@@ -449,7 +449,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(writeTree(dir.path(), {{"dest", "a file"}}));
         StagingFolder staging;
-        QVERIFY(!PrepareStagingFolder(dir.filePath("dest"), &staging));
+        QVERIFY(!prepareStagingFolder(dir.filePath("dest"), &staging));
         QCOMPARE(readTree(dir.path()), (Tree{{"dest", "a file"}}));
     }
 };

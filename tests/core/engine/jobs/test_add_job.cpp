@@ -107,10 +107,10 @@ private:
         r.folder = m_src;
         r.workFolder = m_work;
         for (const QString &name : names) {
-            auto entry = std::make_unique<TFilesFlat>();
+            auto entry = std::make_unique<ViewRow>();
             entry->isFolder = name.endsWith(u'/');
-            entry->Name = entry->isFolder ? name.chopped(1) : name;
-            entry->date = QFileInfo(m_src + u'/' + entry->Name).lastModified();
+            entry->name = entry->isFolder ? name.chopped(1) : name;
+            entry->date = QFileInfo(m_src + u'/' + entry->name).lastModified();
             r.selection.push_back(std::move(entry));
         }
         return r;
@@ -182,8 +182,8 @@ private slots:
             QVERIFY2(list.out.contains(name), qPrintable(list.out));
         // The console archiver's summary is what the information window shows.
         if (job.backend() == Backend::Console) {
-            QCOMPARE(job.summary().fArchName, archive);
-            QVERIFY(!job.summary().fOutFilesQuantity.isEmpty());
+            QCOMPARE(job.summary().archiveName, archive);
+            QVERIFY(!job.summary().outputFiles.isEmpty());
         }
     }
 
@@ -410,7 +410,7 @@ private slots:
         QCOMPARE(job.errorText(), kept);
         QCOMPARE(readFile(archive), foreign);
         QCOMPARE(sevenZip({"t", m_out + "/x.zip"}).exitCode, 0);
-        QVERIFY(job.summary().fArchName.isEmpty());
+        QVERIFY(job.summary().archiveName.isEmpty());
     }
 };
 

@@ -205,7 +205,7 @@ void TestArchiveJob::consoleRunListsAndEnds()
     QSignalSpy entries(&run, &ConsoleRun::entryListed);
     QSignalSpy ended(&run, &ConsoleRun::ended);
     run.start(console::listCommandLine(programDir, archive, {}),
-              [&](const QString &chunk) { parser.ParseListOutput(chunk); });
+              [&](const QString &chunk) { parser.parseListOutput(chunk); });
     QVERIFY(run.isRunning());
     QVERIFY(ended.wait(30000));
     QCOMPARE(ended.count(), 1);
@@ -219,7 +219,7 @@ void TestArchiveJob::consoleRunListsAndEnds()
     // A file that is no archive: the archiver's error line is kept for the message.
     QSignalSpy notArchive(&run, &ConsoleRun::notArchive);
     run.start(console::listCommandLine(programDir, dir.filePath("a.txt"), {}),
-              [&](const QString &chunk) { parser.ParseListOutput(chunk); });
+              [&](const QString &chunk) { parser.parseListOutput(chunk); });
     QVERIFY(ended.wait(30000));
     QCOMPARE(notArchive.count(), 1);
     QVERIFY2(run.lastErrorLine().contains("isn't archive"), qPrintable(run.lastErrorLine()));

@@ -75,14 +75,14 @@ private:
     ExtractRequest selectionRequest(const QString &archive, const QStringList &names) const
     {
         ExtractRequest r = request(archive);
-        OwningList<TFilesFlat> rows;
+        OwningList<ViewRow> rows;
         for (const QString &name : names) {
-            auto row = std::make_unique<TFilesFlat>();
-            row->Name = name;
+            auto row = std::make_unique<ViewRow>();
+            row->name = name;
             rows.push_back(std::move(row));
         }
         r.selection = names;
-        r.consoleNames = MakeListFile(rows, QString(), path(QStringLiteral("sel.lst")));
+        r.consoleNames = makeListFile(rows, QString(), path(QStringLiteral("sel.lst")));
         return r;
     }
 
@@ -147,8 +147,8 @@ private slots:
         QVERIFY(questions.passwordAsks.isEmpty());
         QVERIFY(!progress.isEmpty());
         // What the information window shows.
-        QVERIFY(!job.summary().fOutFilesQuantity.isEmpty());
-        QVERIFY(!job.summary().fOutSize.isEmpty());
+        QVERIFY(!job.summary().outputFiles.isEmpty());
+        QVERIFY(!job.summary().outputSize.isEmpty());
     }
 
     void selectedEntriesFromAnInnerFolder_data() { engineRows(); }

@@ -151,13 +151,13 @@ private slots:
         addListEntry(model, {{}, 1, false, QStringLiteral("docs/deep/x.bin")});
         addListEntry(model, {when, 0, true, QStringLiteral("docs/")});
         addListEntry(model, {when, 5000000000LL, false, QStringLiteral("big.iso")});
-        QCOMPARE(int(model.FolderList().size()), 3); // the root, docs, deep
-        QCOMPARE(int(model.FileList().size()), 2);
+        QCOMPARE(int(model.folderList().size()), 3); // the root, docs, deep
+        QCOMPARE(int(model.fileList().size()), 2);
         const qint32 docs = model.subfolderIds(0).at(0);
         QCOMPARE(model.folder(docs).modified, when);
         const qint32 deep = model.subfolderIds(docs).at(0);
         QCOMPARE(int(model.fileIndexes(deep).size()), 1);
-        const auto &big = *model.FileList().at(size_t(model.fileIndexes(0).at(0)));
+        const auto &big = *model.fileList().at(size_t(model.fileIndexes(0).at(0)));
         QCOMPARE(big.size, 5000000000LL);
     }
 

@@ -135,16 +135,16 @@ private slots:
         QVERIFY(questions.passwordAsks.isEmpty());
         QCOMPARE(job.errorText(), QString());
 
-        const console::TPackInfo &summary = job.summary();
-        QCOMPARE(summary.fArchName, path(name));
-        QCOMPARE(summary.fOutFilesQuantity, files);
+        const console::OperationSummary &summary = job.summary();
+        QCOMPARE(summary.archiveName, path(name));
+        QCOMPARE(summary.outputFiles, files);
         if (backend == Backend::Library) {
             // The source is the unpacked total, the result the packed one, in bytes here.
-            QCOMPARE(summary.fInpFilesQuantity, files);
-            QCOMPARE(summary.fInpSize, QString::number(m_unpacked) + " bytes");
-            QVERIFY(summary.fOutSize.endsWith(" bytes"));
-            QVERIFY(summary.fTimeReal.endsWith(" ms"));
-            QCOMPARE(summary.fTimeCPU, QStringLiteral("c"));
+            QCOMPARE(summary.inputFiles, files);
+            QCOMPARE(summary.inputSize, QString::number(m_unpacked) + " bytes");
+            QVERIFY(summary.outputSize.endsWith(" bytes"));
+            QVERIFY(summary.realTime.endsWith(" ms"));
+            QCOMPARE(summary.cpuTime, QStringLiteral("c"));
             // The bar ends full on the decoded bytes.
             QVERIFY(!progress.isEmpty());
             const QList<QVariant> last = progress.last();
@@ -154,7 +154,7 @@ private slots:
             const qint64 original =
                 name == "t.arc" ? m_unpacked : QFileInfo(m_folder + "/src/sub/b.txt").size();
             // As the archiver prints it, with its digit grouping.
-            QCOMPARE(summary.fInpSize, QLocale(QLocale::English).toString(original) + " bytes");
+            QCOMPARE(summary.inputSize, QLocale(QLocale::English).toString(original) + " bytes");
         }
     }
 
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(questions.errors, error.isEmpty() ? QStringList() : QStringList{expected});
         QCOMPARE(questions.notices, notice.isEmpty() ? QStringList() : QStringList{expected});
         QVERIFY(questions.passwordAsks.isEmpty());
-        QCOMPARE(job.summary(), console::TPackInfo());
+        QCOMPARE(job.summary(), console::OperationSummary());
         QCOMPARE(readAll(archive), damaged);
     }
 
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(job.errorText(), expected);
         QCOMPARE(questions.errors, error.isEmpty() ? QStringList() : QStringList{expected});
         QCOMPARE(questions.notices, notice.isEmpty() ? QStringList() : QStringList{expected});
-        QCOMPARE(job.summary(), console::TPackInfo());
+        QCOMPARE(job.summary(), console::OperationSummary());
     }
 
     // Asked for the archive by its path; a wrong answer asks again; the right one tests
@@ -300,10 +300,10 @@ private slots:
         QVERIFY(questions.notices.isEmpty());
         if (passes) {
             QCOMPARE(job.password(), QStringLiteral("secret"));
-            QCOMPARE(job.summary().fOutFilesQuantity, QStringLiteral("2"));
-            QCOMPARE(job.summary().fArchName, path(name));
+            QCOMPARE(job.summary().outputFiles, QStringLiteral("2"));
+            QCOMPARE(job.summary().archiveName, path(name));
         } else {
-            QCOMPARE(job.summary(), console::TPackInfo());
+            QCOMPARE(job.summary(), console::OperationSummary());
         }
     }
 
@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(questions.passwordAsks.size(), whileAsked ? 1 : 0);
         QVERIFY(questions.errors.isEmpty());
         QVERIFY(questions.notices.isEmpty());
-        QCOMPARE(job.summary(), console::TPackInfo());
+        QCOMPARE(job.summary(), console::OperationSummary());
         QCOMPARE(readAll(path(name)), before);
         QCOMPARE(folderListing(m_folder), listing);
     }
@@ -400,7 +400,7 @@ private slots:
         const QString expected = QStringLiteral("The archiver stopped unexpectedly.");
         QCOMPARE(job.errorText(), expected);
         QCOMPARE(questions.errors, QStringList{expected});
-        QCOMPARE(job.summary(), console::TPackInfo());
+        QCOMPARE(job.summary(), console::OperationSummary());
     }
 
     // An error that is not damage names the archive and adds the archiver's own line.

@@ -20,7 +20,7 @@ void planEntry(QList<AddEntry> *out, const QString &diskPath, const QString &nam
     }
     const bool addNew = mode == AddUpdateMode::AddAndUpdate;
     if (!info.isDir() || info.isSymLink()) {
-        if (archived.contains(name) ? IsNewerThanArchived(date, archived.modified(name)) : addNew)
+        if (archived.contains(name) ? isNewerThanArchived(date, archived.modified(name)) : addNew)
             out->append({diskPath, name});
         return;
     }
@@ -38,7 +38,7 @@ void planEntry(QList<AddEntry> *out, const QString &diskPath, const QString &nam
 
 } // namespace
 
-std::optional<int> LevelForCompressionIndex(int index)
+std::optional<int> levelForCompressionIndex(int index)
 {
     static constexpr int kLevels[] = {1, 3, 5, 7, 9, 9};
     if (index < 0 || index >= int(std::size(kLevels)))
@@ -46,7 +46,7 @@ std::optional<int> LevelForCompressionIndex(int index)
     return kLevels[index];
 }
 
-sevenzip::EncryptionMethod EncryptionMethodForIndex(int index)
+sevenzip::EncryptionMethod encryptionMethodForIndex(int index)
 {
     using sevenzip::EncryptionMethod;
     switch (index) {
@@ -63,7 +63,7 @@ sevenzip::EncryptionMethod EncryptionMethodForIndex(int index)
     }
 }
 
-QString NormalizedEntryName(const QString &name)
+QString normalizedEntryName(const QString &name)
 {
     QString result = name;
     result.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -71,24 +71,24 @@ QString NormalizedEntryName(const QString &name)
     return parts.join(QLatin1Char('/'));
 }
 
-QString ArchiveEntryName(const QString &innerFolder, const QString &name)
+QString archiveEntryName(const QString &innerFolder, const QString &name)
 {
-    const QString inner = NormalizedEntryName(innerFolder);
-    const QString entry = NormalizedEntryName(name);
+    const QString inner = normalizedEntryName(innerFolder);
+    const QString entry = normalizedEntryName(name);
     return inner.isEmpty() ? entry : inner + QLatin1Char('/') + entry;
 }
 
-QString DiskEntryPath(const QString &folder, const QString &name)
+QString diskEntryPath(const QString &folder, const QString &name)
 {
     QString base = folder;
     while (base.size() > 1 && (base.endsWith(QLatin1Char('/')) || base.endsWith(QLatin1Char('\\'))))
         base.chop(1);
     if (base == QLatin1String("/"))
         base.clear();
-    return base + QLatin1Char('/') + NormalizedEntryName(name);
+    return base + QLatin1Char('/') + normalizedEntryName(name);
 }
 
-bool IsNewerThanArchived(const QDateTime &date, const QDateTime &archived)
+bool isNewerThanArchived(const QDateTime &date, const QDateTime &archived)
 {
     if (!date.isValid())
         return false;
@@ -100,7 +100,7 @@ bool IsNewerThanArchived(const QDateTime &date, const QDateTime &archived)
 ArchivedItems::ArchivedItems(const QList<sevenzip::ItemInfo> &items)
 {
     for (const sevenzip::ItemInfo &item : items) {
-        const QString name = NormalizedEntryName(item.path);
+        const QString name = normalizedEntryName(item.path);
         if (name.isEmpty())
             continue;
         m_modified.insert(name, item.has(sevenzip::ItemInfo::KnownModified) ? item.modified
@@ -111,11 +111,11 @@ ArchivedItems::ArchivedItems(const QList<sevenzip::ItemInfo> &items)
     }
 }
 
-QStringList MissingInnerFolders(const QString &innerFolder, const ArchivedItems &archived)
+QStringList missingInnerFolders(const QString &innerFolder, const ArchivedItems &archived)
 {
     QStringList missing;
     const QStringList parts =
-        NormalizedEntryName(innerFolder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        normalizedEntryName(innerFolder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString path;
     for (const QString &part : parts) {
         path += (path.isEmpty() ? QString() : QStringLiteral("/")) + part;
@@ -125,20 +125,20 @@ QStringList MissingInnerFolders(const QString &innerFolder, const ArchivedItems 
     return missing;
 }
 
-QList<sevenzip::AddEntry> PlanAdditions(const OwningList<TFilesFlat> &selection,
-                                        const QString &folder, const QString &innerFolder,
-                                        AddUpdateMode mode, const ArchivedItems &archived)
+QList<sevenzip::AddEntry> planAdditions(const OwningList<ViewRow> &selection, const QString &folder,
+                                        const QString &innerFolder, AddUpdateMode mode,
+                                        const ArchivedItems &archived)
 {
     if (mode == AddUpdateMode::Sync)
         mode = AddUpdateMode::Update;
     QList<AddEntry> additions;
     for (const auto &entry : selection) {
-        if (!entry || NormalizedEntryName(entry->Name).isEmpty())
+        if (!entry || normalizedEntryName(entry->name).isEmpty())
             continue;
-        const QString diskPath = DiskEntryPath(folder, entry->Name);
+        const QString diskPath = diskEntryPath(folder, entry->name);
         const QDateTime date =
             entry->date.isValid() ? entry->date : QFileInfo(diskPath).lastModified();
-        planEntry(&additions, diskPath, ArchiveEntryName(innerFolder, entry->Name), date, mode,
+        planEntry(&additions, diskPath, archiveEntryName(innerFolder, entry->name), date, mode,
                   archived);
     }
     return additions;

@@ -8,19 +8,19 @@
 
 namespace bc {
 
-OwningList<TFilesFlat> ExpandFoldersToFiles(const OwningList<TFilesFlat> &selection,
-                                            const QString &folder)
+OwningList<ViewRow> ExpandFoldersToFiles(const OwningList<ViewRow> &selection,
+                                         const QString &folder)
 {
-    OwningList<TFilesFlat> files;
+    OwningList<ViewRow> files;
     for (const auto &entry : selection) {
         if (!entry)
             continue;
-        const QString name = NormalizedEntryName(entry->Name);
-        const QString diskPath = DiskEntryPath(folder, entry->Name);
+        const QString name = normalizedEntryName(entry->name);
+        const QString diskPath = diskEntryPath(folder, entry->name);
         // A folder that is gone stays as it is, so the add reports it instead of
         // silently adding nothing.
         if (!entry->isFolder || !QFileInfo(diskPath).isDir()) {
-            files.push_back(std::make_unique<TFilesFlat>(*entry));
+            files.push_back(std::make_unique<ViewRow>(*entry));
             continue;
         }
         QStringList below;
@@ -31,8 +31,8 @@ OwningList<TFilesFlat> ExpandFoldersToFiles(const OwningList<TFilesFlat> &select
         }
         std::sort(below.begin(), below.end());
         for (const QString &relative : std::as_const(below)) {
-            auto file = std::make_unique<TFilesFlat>();
-            file->Name = name + QLatin1Char('/') + relative;
+            auto file = std::make_unique<ViewRow>();
+            file->name = name + QLatin1Char('/') + relative;
             files.push_back(std::move(file));
         }
     }

@@ -39,7 +39,7 @@ QString LibraryAddThread::targetArchivePath(const QString &archive, const QStrin
 bool LibraryAddThread::addMissingInnerFolders(sevenzip::UpdatePlan *plan,
                                               const ArchivedItems &archived, QString *message)
 {
-    const QStringList missing = MissingInnerFolders(m_params.innerFolder, archived);
+    const QStringList missing = missingInnerFolders(m_params.innerFolder, archived);
     if (missing.isEmpty())
         return true;
     // A folder item comes from a folder on disk; an empty one gives the bare item.
@@ -129,10 +129,10 @@ LibraryAddThread::Outcome LibraryAddThread::add(QString *message)
         // Options the format does not offer are left out rather than refused.
         const WriteCapabilities caps = writeCapabilities(*format);
         if (caps.level)
-            options.level = LevelForCompressionIndex(m_params.compressionIndex);
+            options.level = levelForCompressionIndex(m_params.compressionIndex);
         if (password) {
             options.encryptHeaders = m_params.encryptFileNames && caps.headerEncryption;
-            const EncryptionMethod method = EncryptionMethodForIndex(m_params.encryptionIndex);
+            const EncryptionMethod method = encryptionMethodForIndex(m_params.encryptionIndex);
             if (caps.encryptionMethods.contains(method))
                 options.method = method;
         }
@@ -140,7 +140,7 @@ LibraryAddThread::Outcome LibraryAddThread::add(QString *message)
 
     UpdatePlan plan;
     plan.add =
-        PlanAdditions(m_params.selection, m_params.folder, m_params.innerFolder, mode, archived);
+        planAdditions(m_params.selection, m_params.folder, m_params.innerFolder, mode, archived);
     if (plan.add.isEmpty())
         return Outcome::Written;
     if (isSingleStreamType(format->name.toLower())) {

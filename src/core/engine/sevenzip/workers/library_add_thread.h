@@ -38,7 +38,7 @@ struct LibraryAddParams
     bool encryptFileNames = false;
     // Names relative to `folder`; a folder entry is added with everything below it. The
     // entries' dates decide "Add and update" and "Update".
-    OwningList<TFilesFlat> selection;
+    OwningList<ViewRow> selection;
 };
 
 // Adds files and folders to a new or an existing archive through the 7-Zip library on its
@@ -93,7 +93,7 @@ private:
 // For "tar": the selection as files only. Each folder entry is replaced by every file below
 // it, at any depth, named by its path relative to `folder` ("docs/a/b.txt"); file entries
 // stay. New entries carry only a name.
-OwningList<TFilesFlat> ExpandFoldersToFiles(const OwningList<TFilesFlat> &selection,
-                                            const QString &folder);
+OwningList<ViewRow> ExpandFoldersToFiles(const OwningList<ViewRow> &selection,
+                                         const QString &folder);
 
 } // namespace bc

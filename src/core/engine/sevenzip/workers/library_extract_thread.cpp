@@ -118,7 +118,7 @@ void LibraryExtractThread::run()
     // The rest is kept, but the user learns that it is not the whole selection.
     if (!status.warnings.isEmpty())
         emit skipped(m_texts.skipped + QLatin1Char(' ') + status.warnings.join(QLatin1Char(' ')));
-    emit extracted(SummaryPackInfo(summary, SummaryOperation::Extract, timer.elapsed()));
+    emit extracted(summaryPackInfo(summary, SummaryOperation::Extract, timer.elapsed()));
 }
 
 } // namespace bc

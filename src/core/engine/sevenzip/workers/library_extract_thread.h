@@ -51,7 +51,7 @@ signals:
     // Some entries were refused; the rest is written and `extracted` follows.
     void skipped(const QString &text);
     // Every chosen entry is written: the summary for the information window.
-    void extracted(const bc::console::TPackInfo &summary);
+    void extracted(const bc::console::OperationSummary &summary);
 
 protected:
     void run() override;

@@ -58,7 +58,7 @@ void LibraryTestThread::run()
         emit failed(tr("The archive %1 failed the test: %2").arg(m_archive, tested.message));
         return;
     }
-    emit passed(SummaryPackInfo(summary, SummaryOperation::Test, timer.elapsed()));
+    emit passed(summaryPackInfo(summary, SummaryOperation::Test, timer.elapsed()));
 }
 
 } // namespace bc

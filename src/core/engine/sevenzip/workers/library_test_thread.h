@@ -34,7 +34,7 @@ signals:
     // No archive, no library, or the first item that fails with the library's reason.
     void failed(const QString &text);
     // Every item decoded: the summary for the information window (no archive name).
-    void passed(const bc::console::TPackInfo &summary);
+    void passed(const bc::console::OperationSummary &summary);
 
 protected:
     void run() override;

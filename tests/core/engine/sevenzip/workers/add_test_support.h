@@ -21,12 +21,12 @@ struct EntryRow
     QDateTime date; // null: the thread takes the disk's
 };
 
-inline OwningList<TFilesFlat> selectionOf(const QList<EntryRow> &rows)
+inline OwningList<ViewRow> selectionOf(const QList<EntryRow> &rows)
 {
-    OwningList<TFilesFlat> list;
+    OwningList<ViewRow> list;
     for (const EntryRow &row : rows) {
-        auto entry = std::make_unique<TFilesFlat>();
-        entry->Name = row.name;
+        auto entry = std::make_unique<ViewRow>();
+        entry->name = row.name;
         entry->isFolder = row.isFolder;
         entry->date = row.date;
         list.push_back(std::move(entry));

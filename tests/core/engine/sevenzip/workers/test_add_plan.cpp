@@ -17,12 +17,12 @@ struct Row
     bool isFolder = false;
 };
 
-OwningList<TFilesFlat> listOf(const QList<Row> &rows)
+OwningList<ViewRow> listOf(const QList<Row> &rows)
 {
-    OwningList<TFilesFlat> list;
+    OwningList<ViewRow> list;
     for (const Row &row : rows) {
-        auto entry = std::make_unique<TFilesFlat>();
-        entry->Name = row.name;
+        auto entry = std::make_unique<ViewRow>();
+        entry->name = row.name;
         entry->isFolder = row.isFolder;
         entry->size = 17;
         entry->date = QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9), Qt::UTC);
@@ -31,11 +31,11 @@ OwningList<TFilesFlat> listOf(const QList<Row> &rows)
     return list;
 }
 
-QStringList describe(const OwningList<TFilesFlat> &list)
+QStringList describe(const OwningList<ViewRow> &list)
 {
     QStringList out;
     for (const auto &entry : list)
-        out << (entry->isFolder ? QStringLiteral("[%1]") : QStringLiteral("%1")).arg(entry->Name);
+        out << (entry->isFolder ? QStringLiteral("[%1]") : QStringLiteral("%1")).arg(entry->name);
     return out;
 }
 
@@ -126,8 +126,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, diskPath);
         QFETCH(QString, archiveName);
-        QCOMPARE(DiskEntryPath(folder, name), diskPath);
-        QCOMPARE(ArchiveEntryName(innerFolder, name), archiveName);
+        QCOMPARE(diskEntryPath(folder, name), diskPath);
+        QCOMPARE(archiveEntryName(innerFolder, name), archiveName);
     }
 
     void newerThanArchived_data()
@@ -150,7 +150,7 @@ private slots:
         QFETCH(QDateTime, date);
         QFETCH(QDateTime, archived);
         QFETCH(bool, newer);
-        QCOMPARE(IsNewerThanArchived(date, archived), newer);
+        QCOMPARE(isNewerThanArchived(date, archived), newer);
     }
 
     void expandFoldersToFiles_data()
@@ -179,16 +179,16 @@ private slots:
         const QString root = env.filePath("src");
         QVERIFY(writeTree(root, kTree));
         QVERIFY(QDir().mkpath(root + "/empty"));
-        const OwningList<TFilesFlat> input = listOf(selection);
+        const OwningList<ViewRow> input = listOf(selection);
         for (const QString &folder : {root, root + "/"}) {
-            const OwningList<TFilesFlat> files = ExpandFoldersToFiles(input, folder);
+            const OwningList<ViewRow> files = ExpandFoldersToFiles(input, folder);
             QCOMPARE(describe(files), expected);
             for (const auto &file : files) {
                 // Entries that came from the selection keep what the window knew; the
                 // new ones carry only a name.
                 const bool fromSelection =
                     std::any_of(input.begin(), input.end(),
-                                [&](const auto &in) { return in->Name == file->Name; });
+                                [&](const auto &in) { return in->name == file->name; });
                 QCOMPARE(file->date.isValid(), fromSelection);
                 QCOMPARE(file->size, fromSelection ? 17 : -1);
             }

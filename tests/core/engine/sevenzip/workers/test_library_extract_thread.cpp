@@ -87,9 +87,9 @@ private:
             report.skips << text;
         });
         connect(&thread, &LibraryExtractThread::extracted, this,
-                [this](const console::TPackInfo &summary) {
+                [this](const console::OperationSummary &summary) {
                     report.events << QStringLiteral("extracted");
-                    QVERIFY(!summary.fOutFilesQuantity.isEmpty());
+                    QVERIFY(!summary.outputFiles.isEmpty());
                 });
         connect(&thread, &QThread::finished, this, [this] { report.ended = true; });
         if (stopAtSize)
@@ -164,7 +164,7 @@ private slots:
         const QString dest = dir.filePath("dest");
         QVERIFY(writeTree(dest, {{"a.txt", "mine"}}));
         StagingFolder staging;
-        QVERIFY(PrepareStagingFolder(dest, &staging));
+        QVERIFY(prepareStagingFolder(dest, &staging));
         runThread(dir.filePath("t.7z"), std::nullopt, {"docs\\a.txt", "docs\\sub\\*"},
                   staging.path);
         QCOMPARE(report.events.last(), QStringLiteral("extracted"));
@@ -172,7 +172,7 @@ private slots:
         options.overwrite = OverwriteMode::Rename;
         options.innerFolder = QStringLiteral("docs");
         QString error;
-        QVERIFY2(FinishGeneralExtraction(staging, options, false, &error), qPrintable(error));
+        QVERIFY2(finishGeneralExtraction(staging, options, false, &error), qPrintable(error));
         QCOMPARE(readTree(dest), (Tree{{"a.txt", "mine"},
                                        {"a (0).txt", kSource.value("docs/a.txt")},
                                        {"sub/b.bin", kSource.value("docs/sub/b.bin")}}));

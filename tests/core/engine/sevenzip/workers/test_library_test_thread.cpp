@@ -22,7 +22,7 @@ struct Run
 {
     QStringList said; // "passed", "password", "failed"
     QStringList failures;
-    console::TPackInfo summary;
+    console::OperationSummary summary;
     QList<QPair<quint64, quint64>> progress;
 };
 
@@ -50,7 +50,7 @@ private:
             result.failures << text;
         });
         connect(&thread, &LibraryTestThread::passed, &receiver,
-                [&](const console::TPackInfo &summary) {
+                [&](const console::OperationSummary &summary) {
                     result.said << "passed";
                     result.summary = summary;
                 });
@@ -72,15 +72,15 @@ private slots:
         QVERIFY(make7z(dir.path(), {}));
         const Run result = run(dir.filePath("t.7z"), std::nullopt);
         QCOMPARE(result.said, QStringList{"passed"});
-        QCOMPARE(result.summary.fOutFilesQuantity, QStringLiteral("2"));
-        QCOMPARE(result.summary.fArchName, QString());
+        QCOMPARE(result.summary.outputFiles, QStringLiteral("2"));
+        QCOMPARE(result.summary.archiveName, QString());
         // The bar ends full on the decoded bytes, not on the bytes read while opening.
         const quint64 unpacked =
             QFileInfo(dir.filePath("src/d/n.txt")).size() + QFileInfo(dir.filePath("src/x")).size();
         QVERIFY(!result.progress.isEmpty());
         const auto [done, total] = result.progress.last();
-        QCOMPARE(ScaleLibraryProgress(done, total), ScaleLibraryProgress(unpacked, unpacked));
-        QCOMPARE(result.summary.fInpSize, QString::number(unpacked) + " bytes");
+        QCOMPARE(scaleLibraryProgress(done, total), scaleLibraryProgress(unpacked, unpacked));
+        QCOMPARE(result.summary.inputSize, QString::number(unpacked) + " bytes");
     }
 
     void aStoppedTestSaysNothing()
