@@ -91,6 +91,7 @@ void MainWindow::setUpWindow()
     m_restoreTopId = -1;
     m_restoreSelectId = -1;
     setupGrid();
+    setUpDragAndDrop();
 }
 
 bool MainWindow::folderTreeVisible() const

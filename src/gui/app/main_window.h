@@ -47,6 +47,7 @@ class ListJob;
 class Questions;
 enum class JobOutcome;
 } // namespace engine
+class DragDropHandler;
 class GridModel;
 class MessagePanel;
 struct MenuItemText;
@@ -155,6 +156,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Drag and drop and the clipboard (main_window_dragdrop.cpp); the handler reads and
+    // changes the window's state as the commands do.
+    void setUpDragAndDrop();
+    friend class DragDropHandler;
+    DragDropHandler *m_dragDrop = nullptr;
+
     // The dialogs the window owns, made before anything else (main_window_dialogs.cpp).
     void createDialogs();
     // The Delete command's two sides (main_window_modify.cpp).
