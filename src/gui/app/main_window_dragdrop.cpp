@@ -1,10 +1,16 @@
 #include "gui/app/main_window.h"
 
+#include "gui/dragdrop/drag_drop_handler.h"
+
+#include <QAction>
+
 namespace bc {
 
 void MainWindow::setUpDragAndDrop()
 {
-    // Drag and drop is being built; until then the window neither starts nor takes drops.
+    m_dragDrop = new DragDropHandler(*this);
+    connect(action(QStringLiteral("ExtractForCtrlV")), &QAction::triggered, m_dragDrop,
+            &DragDropHandler::copySelection);
 }
 
 } // namespace bc
