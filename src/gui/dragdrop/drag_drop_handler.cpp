@@ -48,6 +48,21 @@ struct DragDropHandler::DragSession
 
 namespace {
 
+// Sees every event of the application while a drag runs, for Escape and the right button.
+class DragCancelFilter : public QObject
+{
+public:
+    DragCancelFilter(QObject *parent, std::function<bool(QEvent *)> onEvent)
+        : QObject(parent), m_onEvent(std::move(onEvent))
+    {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return m_onEvent(event); }
+
+private:
+    std::function<bool(QEvent *)> m_onEvent;
+};
+
 bool allExist(const QStringList &paths)
 {
     for (const QString &path : paths)
@@ -77,14 +92,14 @@ DragDropHandler::DragDropHandler(MainWindow &window) : QObject(&window), w(windo
     w.vt->viewport()->installEventFilter(this);
     w.setAcceptDrops(true);
     w.installEventFilter(this);
+    m_cancelFilter =
+        new DragCancelFilter(this, [this](QEvent *event) { return m_drag && cancelEvent(event); });
 }
 
 DragDropHandler::~DragDropHandler() = default;
 
 bool DragDropHandler::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_drag && watched == qApp)
-        return cancelEvent(event);
     if (watched == w.grid->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -138,7 +153,7 @@ void DragDropHandler::startDragOut()
     if ((fsMode && archive.isEmpty()) || copied.empty())
         return;
 
-    auto session = std::make_unique<DragSession>();
+    auto session = std::make_shared<DragSession>();
     session->root = createDragFolder(w.m_context.workingFolder);
     if (session->root.isEmpty()) {
         w.showNotice(tr("Cannot make a temporary folder in %1.").arg(w.m_context.workingFolder),
@@ -162,34 +177,40 @@ void DragDropHandler::startDragOut()
         return;
     }
 
-    auto *mime =
-        new DeferredFileMimeData(session->placeholders.paths, [this] { return extractForDrag(); });
+    // The list is asked for while the drag runs or, from another program, just after it.
+    auto *mime = new DeferredFileMimeData(session->placeholders.paths,
+                                          [this, session] { return extractForDrag(*session); });
     session->mime = mime;
-    QDrag drag(w.grid->viewport());
-    drag.setMimeData(mime);
+    QDrag *drag = new QDrag(w.grid->viewport());
+    drag->setMimeData(mime);
     const QIcon icon = QFileIconProvider().icon(QFileInfo(session->placeholders.paths.first()));
     const QPixmap image = icon.pixmap(32, 32);
     if (!image.isNull()) {
-        drag.setPixmap(image);
-        drag.setHotSpot(QPoint(image.width() / 2, image.height() / 2));
+        drag->setPixmap(image);
+        drag->setHotSpot(QPoint(image.width() / 2, image.height() / 2));
     }
+    // Qt keeps the drag until the target is done with it; then the folder goes with
+    // whatever the target did not take.
+    connect(drag, &QObject::destroyed, [root = session->root] { DeleteFolderTree(root); });
 
-    const QString root = session->root;
-    m_drag = std::move(session);
+    m_drag = session;
     // Installed once the drag's own loop runs, so it sees Escape and the right button
     // before the loop does.
     QTimer::singleShot(0, this, [this] {
         if (m_drag)
-            qApp->installEventFilter(this);
+            qApp->installEventFilter(m_cancelFilter);
     });
-    if (runDrag)
-        runDrag(drag);
-    else
-        drag.exec(Qt::MoveAction, Qt::MoveAction);
-    qApp->removeEventFilter(this);
+    Qt::DropAction action = Qt::IgnoreAction;
+    if (runDrag) {
+        action = runDrag(*drag);
+        drag->deleteLater();
+    } else {
+        action = drag->exec(Qt::MoveAction, Qt::MoveAction); // Qt deletes the drag
+    }
+    qApp->removeEventFilter(m_cancelFilter);
+    if (action == Qt::IgnoreAction)
+        session->mime->cancel(); // released where nothing is taken: nothing is extracted
     m_drag.reset();
-    // The target has moved what it took; the rest goes, whatever the outcome.
-    DeleteFolderTree(root);
 }
 
 bool DragDropHandler::cancelEvent(QEvent *event)
@@ -213,11 +234,10 @@ bool DragDropHandler::cancelEvent(QEvent *event)
     return swallow;
 }
 
-bool DragDropHandler::extractForDrag()
+bool DragDropHandler::extractForDrag(DragSession &s)
 {
-    if (!m_drag || m_drag->cancelled)
+    if (s.cancelled)
         return false;
-    DragSession &s = *m_drag;
     ExtractSource source;
     source.archive = s.archive;
     QString destination = s.root;

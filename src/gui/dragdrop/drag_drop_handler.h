@@ -46,7 +46,7 @@ private:
 
     bool gridMouseEvent(QMouseEvent *event);
     void startDragOut();
-    bool extractForDrag();
+    bool extractForDrag(DragSession &session);
     bool cancelEvent(QEvent *event);
 
     bool windowDragEvent(QEvent *event);
@@ -60,7 +60,8 @@ private:
     MainWindow &w;
     QPoint m_pressPos;
     bool m_pressed = false;
-    std::unique_ptr<DragSession> m_drag;
+    std::shared_ptr<DragSession> m_drag; // the drag whose loop runs
+    QObject *m_cancelFilter = nullptr;   // on the application while a drag runs
 };
 
 } // namespace bc

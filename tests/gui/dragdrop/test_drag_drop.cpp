@@ -273,7 +273,7 @@ private slots:
         if (starts)
             QCOMPARE(offered.size(), 2); // one drag folder while the drag runs
         // Whatever the outcome, the drag folder goes.
-        QVERIFY(dragFolders().isEmpty());
+        QTRY_VERIFY(dragFolders().isEmpty());
     }
 
     void onlyOneArchiveStartsADragInTheFileSystemView_data()
@@ -316,7 +316,7 @@ private slots:
         QCOMPARE(test::readTree(m_out), (test::Tree{{"t/docs/a.txt", "alpha"},
                                                     {"t/docs/img/p.txt", "picture"},
                                                     {"t/top.txt", "top"}}));
-        QVERIFY(dragFolders().isEmpty());
+        QTRY_VERIFY(dragFolders().isEmpty());
         QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
     }
 
@@ -338,7 +338,7 @@ private slots:
         dragBy({QStringLiteral("a.txt"), QStringLiteral("img")}, QPoint(5, 0));
         QCOMPARE(moved, (QStringList{"a.txt", "img"}));
         QCOMPARE(test::readTree(m_out), (test::Tree{{"a.txt", "alpha"}, {"img/p.txt", "picture"}}));
-        QVERIFY(dragFolders().isEmpty());
+        QTRY_VERIFY(dragFolders().isEmpty());
     }
 
     void cancelledDragExtractsNothing_data()
@@ -369,7 +369,7 @@ private slots:
         dragBy({QStringLiteral("a.txt"), QStringLiteral("img")}, QPoint(5, 5));
         QVERIFY(given.isEmpty());
         QCOMPARE(during, (test::Tree{{"docs/a.txt", ""}, {"docs/img/", ""}}));
-        QVERIFY(dragFolders().isEmpty());
+        QTRY_VERIFY(dragFolders().isEmpty());
     }
 
     void copyPutsExtractedFilesOnTheClipboard()
@@ -509,7 +509,7 @@ private slots:
         QCOMPARE(test::readTree(m_out), (test::Tree{{"a.txt", "alpha"}, {"img/p.txt", "picture"}}));
         QVERIFY(w->isFileSystemView());
         QCOMPARE(w->currentFolderText(), m_out);
-        QVERIFY(dragFolders().isEmpty());
+        QTRY_VERIFY(dragFolders().isEmpty());
     }
 };
 
