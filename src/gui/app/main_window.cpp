@@ -1,5 +1,6 @@
 #include "gui/app/main_window.h"
 
+#include "core/engine/jobs/comment_job.h"
 #include "core/engine/jobs/list_job.h"
 #include "core/platform/known_folders.h"
 #include "core/platform/processes.h"

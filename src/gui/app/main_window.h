@@ -7,6 +7,7 @@
 #include "core/browse/list_entries.h"
 #include "core/browse/listing_types.h"
 #include "core/commandline/start_request.h"
+#include "core/engine/unattended_questions.h"
 #include "core/favorites/favorites_list.h"
 #include "core/settings/language.h"
 #include "gui/app/operation_context.h"
@@ -32,6 +33,7 @@ namespace bc {
 
 class AboutDialog;
 class AddDialog;
+class CommentDialog;
 class DialogQuestions;
 class ExtractDialog;
 class FavoritesAddDialog;
@@ -43,6 +45,7 @@ class ProgressDialog;
 class SettingsDialog;
 class TestDialog;
 namespace engine {
+class CommentJob;
 class ListJob;
 class Questions;
 enum class JobOutcome;
@@ -87,7 +90,7 @@ public:
     void openSelectedArchive();
     // Lists the archive with the engine the table gives; the window switches to it once
     // the listing has ended well, and goes back to the folder otherwise.
-    void openArchive(QString dir, QString archName, bool bShowComment);
+    void openArchive(QString dir, QString archName, bool showComment);
     bool isListing() const;
 
     // Test, extract and add.
@@ -102,6 +105,9 @@ public:
     // Checks the selected entries of the open archive with the scanning service, in
     // the scan window (main_window_vscan.cpp).
     void startVirusScan();
+    // Reads the comment of the open ".arc" archive, or of the selected one, and shows it in
+    // the comment dialog, which writes a changed one (main_window_comment.cpp).
+    void commentCommand();
 
     // The grid.
     void sortByColumn(int column);
@@ -173,6 +179,16 @@ private:
     void renameInArchive(const QString &oldName, const QString &newName);
     void focusRowNamed(const QString &name);
     QString m_renamingName; // the row the name edit is over
+    // The comment panel under the grid (main_window_comment.cpp): read when a ".arc"
+    // archive opens, shown when the settings ask for it and there is a comment.
+    void readCommentForPanel(const QString &archive);
+    void dropCommentRead();
+    void showComment(const QString &comment);
+    void updateCommentPanel();
+    std::unique_ptr<engine::CommentJob> m_commentRead;
+    engine::UnattendedQuestions m_quietQuestions;
+    bool m_showCommentAfterListing = false;
+
     // Takes over what the command line asks for (main_window_start.cpp).
     void applyStartRequest();
     // The dialog the command line asked for, on the first activation; false when the
@@ -215,6 +231,7 @@ private:
     AboutDialog *m_about = nullptr;
     FavoritesAddDialog *m_favoritesAdd = nullptr;
     FavoritesDialog *m_favoritesDialog = nullptr;
+    CommentDialog *m_commentDialog = nullptr;
 
     // Favorites, the update check, help, support and about (main_window_favorites.cpp).
     void loadFavorites();
@@ -294,7 +311,6 @@ private:
     // The listing that fills the archive model; one given up for a newer one is
     // disconnected first, so nothing it still reads reaches the window.
     std::unique_ptr<engine::ListJob> m_listJob;
-    QString m_commentFile;
     QMenu *menuCommands = nullptr;
     QMenu *menuSettings = nullptr;
     QMenu *menuLanguage = nullptr;

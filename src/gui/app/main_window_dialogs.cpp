@@ -5,6 +5,7 @@
 #include "core/settings/working_paths.h"
 #include "gui/about/about_dialog.h"
 #include "gui/add/add_dialog.h"
+#include "gui/comment/comment_dialog.h"
 #include "gui/dialogs/dialog_questions.h"
 #include "gui/dialogs/pack_info_dialog.h"
 #include "gui/dialogs/password_dialog.h"
@@ -44,6 +45,7 @@ void MainWindow::createDialogs()
     m_test = new TestDialog(m_context, this);
     m_add = new AddDialog(m_context, this);
     m_about = new AboutDialog(this);
+    m_commentDialog = new CommentDialog(m_context, this);
     // The manager uses the add dialog for its names, so that one is made first.
     m_favoritesAdd = new FavoritesAddDialog(this);
     m_favoritesDialog =

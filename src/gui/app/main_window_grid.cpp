@@ -88,6 +88,7 @@ void MainWindow::setupGrid()
     connect(action("DeleteFileArch"), &QAction::triggered, this, &MainWindow::deleteCommand);
     connect(action("Rename"), &QAction::triggered, this, &MainWindow::renameCommand);
     connect(action("VScan"), &QAction::triggered, this, &MainWindow::startVirusScan);
+    connect(action("Comment"), &QAction::triggered, this, &MainWindow::commentCommand);
     connect(action("Settings"), &QAction::triggered, m_settings, &QDialog::exec);
     connectFavoritesAndHelp();
 

@@ -50,12 +50,12 @@ void MainWindow::openRowAsArchive(const ViewRow &row)
 }
 
 // By value: the names often belong to a grid row, and starting a listing clears the rows.
-void MainWindow::openArchive(QString dir, QString archName, bool)
+void MainWindow::openArchive(QString dir, QString archName, bool showComment)
 {
     const QString path = JoinPath(folderPathText(dir), archName);
-    // Comments of .arc archives are read once the comment commands exist.
     m_consoleArchive =
         engine::backendFor(engine::ArchiveOperation::List, archName) == engine::Backend::Console;
+    m_showCommentAfterListing = showComment;
     startListJob(path);
     setWindowTitle(kProgramName + QStringLiteral(" - ") + archName);
     showModeMenus(m_fileSystemView);
@@ -76,9 +76,9 @@ void MainWindow::startListJob(const QString &archive)
         m_listJob.release()->deleteLater();
     }
     m_archivePath = archive;
+    dropCommentRead();
     memo->clear();
-    m_commentFile =
-        makeUniqueTempName(QStringLiteral("1.txt"), viewFolder(m_context.workingFolder));
+    updateCommentPanel();
     btnBackStep->setEnabled(false);
     m_listingFailed = false;
     if (m_consoleArchive)
@@ -123,6 +123,9 @@ void MainWindow::onListFinished(engine::JobOutcome outcome)
         ed->clear();
         m_fileSystemView = false;
         fillView(QString(), false, -1, -1);
+        // Only ".arc" archives have comments; the job knows which types do.
+        if (m_showCommentAfterListing)
+            readCommentForPanel(m_archivePath);
     }
     showModeMenus(m_fileSystemView);
     updateCaption();

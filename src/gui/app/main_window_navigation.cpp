@@ -254,8 +254,8 @@ void MainWindow::returnToFileSystem()
     m_archivePassword.clear();
     showModeMenus(true);
     btnBackStep->setEnabled(true);
-    pnlCommentCaption->hide();
-    memo->hide();
+    dropCommentRead();
+    updateCommentPanel();
     updateCaption();
     ed->setText(folderPathText(m_currentFolder));
     fillView(ed->text(), true, m_restoreSelectId, m_restoreTopId);

@@ -18,6 +18,7 @@ struct ProgramOptions
     bool showExtractedFolder = false;  // open the destination after an extraction
     bool loadAddProfileOnStart = true; // the add dialog starts from the saved profile
     bool showInformationAfterDrop = true;
+    bool showComment = true; // the comment panel under the grid
 };
 
 // What the operation dialogs share with the window that owns them. The main window

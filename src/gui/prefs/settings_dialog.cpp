@@ -289,6 +289,7 @@ ProgramOptions SettingsDialog::options() const
     options.showExtractedFolder = chkShowExtractFolderInExplorer->isChecked();
     options.loadAddProfileOnStart = chkLoadAddProfile->isChecked();
     options.showInformationAfterDrop = chkShowInfoAfterDrop->isChecked();
+    options.showComment = chkShowComment->isChecked();
     return options;
 }
 

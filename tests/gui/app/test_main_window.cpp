@@ -195,9 +195,9 @@ private slots:
         for (const QDialog *dialog : m_window->findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
             names << dialog->objectName();
         names.sort();
-        QCOMPARE(names, (QStringList{"frmAbout", "frmAdd", "frmExtract", "frmFavorites",
-                                     "frmFavoritesAdd", "frmPackInfo", "frmPassword", "frmProgress",
-                                     "frmSettings", "frmTest"}));
+        QCOMPARE(names, (QStringList{"frmAbout", "frmAdd", "frmComment", "frmExtract",
+                                     "frmFavorites", "frmFavoritesAdd", "frmPackInfo",
+                                     "frmPassword", "frmProgress", "frmSettings", "frmTest"}));
         QPointer<QDialog> progress = m_window->findChild<QDialog *>(QStringLiteral("frmProgress"));
         m_window.reset();
         QVERIFY(progress.isNull());

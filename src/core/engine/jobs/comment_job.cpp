@@ -62,16 +62,20 @@ void CommentJob::doStart()
 
 void CommentJob::attemptCompleted(BackendRun &)
 {
-    if (m_request.action == CommentAction::Read) {
-        QFile file(commentFile());
-        // No file: the archive has no comment. The archive decides the size: a comment is
-        // text for a window, not a way to fill the memory.
-        constexpr qint64 kMaxCommentBytes = 1 << 20;
-        if (file.open(QIODevice::ReadOnly))
-            m_comment = QString::fromUtf8(file.read(kMaxCommentBytes));
-    }
+    // No file: the archive has no comment.
+    if (m_request.action == CommentAction::Read)
+        m_comment = readCommentFile(commentFile()).value_or(QString());
     m_work.reset();
     finish(JobOutcome::Succeeded);
+}
+
+std::optional<QString> readCommentFile(const QString &path)
+{
+    constexpr qint64 kMaxCommentBytes = 1 << 20;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(file.read(kMaxCommentBytes));
 }
 
 } // namespace bc::engine

@@ -62,4 +62,8 @@ private:
     QString m_comment;
 };
 
+// The text of a comment file: at most its first MiB (a comment is text for a window, not
+// a way to fill the memory), decoded as UTF-8. No value when the file cannot be read.
+std::optional<QString> readCommentFile(const QString &path);
+
 } // namespace bc::engine
