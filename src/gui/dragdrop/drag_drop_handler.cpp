@@ -217,6 +217,8 @@ bool DragDropHandler::cancelEvent(QEvent *event)
 {
     bool cancel = false;
     bool swallow = false;
+    if (event->type() == QEvent::ContextMenu)
+        return true; // the right button ends the drag; it opens no menu
     if (event->type() == QEvent::KeyPress)
         cancel = static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
     else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) {

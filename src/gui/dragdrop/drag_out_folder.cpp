@@ -68,7 +68,10 @@ bool entryPlaceholders(const QString &dragFolder, const QString &innerFolder,
         return false;
     out->folder = folder;
     for (const auto &entry : entries) {
-        const QString name = entry->name.section(u'/', -1);
+        QString name = entry->name;
+        if (name.endsWith(QLatin1String("/*")))
+            name.chop(2); // a folder as the selection names it
+        name = name.section(u'/', -1);
         if (!isPlainName(name))
             return false;
         const QString path = QDir(folder).filePath(name);

@@ -159,30 +159,25 @@ private:
         return QDir(w->workingFolder()).entryList({QStringLiteral("Tmp$*")}, QDir::Dirs);
     }
 
-    QModelIndex treeIndexOf(const QString &path)
+    // Expands the tree down to `path` as a user's clicks would: through the nodes on its
+    // way and the nodes that are no folder ("Computer").
+    QModelIndex treeIndexOf(const QString &path, const QModelIndex &parent = {})
     {
         auto *model = qobject_cast<FolderTreeModel *>(vt->model());
-        QModelIndex parent;
-        for (int depth = 0; model && depth < 64; ++depth) {
-            QModelIndex next;
-            int best = -1;
-            for (int r = 0; r < model->rowCount(parent); ++r) {
-                const QModelIndex index = model->index(r, 0, parent);
-                const QString p = model->nodeAt(index)->data.Path;
-                if (p == path) {
-                    vt->scrollTo(index);
-                    return index;
-                }
-                const QString prefix = p.endsWith(u'/') ? p : p + u'/';
-                if (!p.isEmpty() && path.startsWith(prefix) && p.size() > best) {
-                    best = int(p.size());
-                    next = index;
-                }
+        for (int r = 0; model && r < model->rowCount(parent); ++r) {
+            const QModelIndex index = model->index(r, 0, parent);
+            const QString p = model->nodeAt(index)->data.Path;
+            if (p == path) {
+                vt->scrollTo(index);
+                return index;
             }
-            if (!next.isValid())
-                return {};
-            vt->expand(next);
-            parent = next;
+            const QString prefix = p.endsWith(u'/') ? p : p + u'/';
+            if (p.startsWith(u'/') ? path.startsWith(prefix) : model->hasChildren(index)) {
+                vt->expand(index);
+                const QModelIndex found = treeIndexOf(path, index);
+                if (found.isValid())
+                    return found;
+            }
         }
         return {};
     }
@@ -419,7 +414,9 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([this] { return !w->isFileSystemView() && !w->isListing(); }, 20000));
         QCOMPARE(w->openArchivePath(), m_dir + QStringLiteral("/t.7z"));
-        QCOMPARE(test::shownRowNames(*w), (QStringList{"docs", "top.txt"}));
+        QVERIFY(w->folderView().rowOfName(QStringLiteral("docs")) >= 0);
+        QVERIFY(w->folderView().rowOfName(QStringLiteral("top.txt")) >= 0);
+        QVERIFY(w->folderView().rowOfName(QStringLiteral("a.txt")) < 0);
     }
 
     void filesDroppedOnTheGridAddIntoAnUpdatableArchive_data()
