@@ -87,9 +87,11 @@ DragDropHandler::DragDropHandler(MainWindow &window) : QObject(&window), w(windo
 {
     setObjectName(QStringLiteral("dragDropHandler"));
     w.grid->setDragEnabled(false); // the drag is this handler's, not the view's
-    w.grid->viewport()->installEventFilter(this);
-    w.vt->viewport()->setAcceptDrops(true);
-    w.vt->viewport()->installEventFilter(this);
+    m_gridViewport = w.grid->viewport();
+    m_treeViewport = w.vt->viewport();
+    m_gridViewport->installEventFilter(this);
+    m_treeViewport->setAcceptDrops(true);
+    m_treeViewport->installEventFilter(this);
     w.setAcceptDrops(true);
     w.installEventFilter(this);
     m_cancelFilter =
@@ -100,7 +102,8 @@ DragDropHandler::~DragDropHandler() = default;
 
 bool DragDropHandler::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == w.grid->viewport()) {
+    // Compared, never followed: while the window goes, its children go before this.
+    if (watched == m_gridViewport) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
@@ -110,7 +113,7 @@ bool DragDropHandler::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
     }
-    if (watched == w.vt->viewport())
+    if (watched == m_treeViewport)
         return treeDragEvent(event);
     if (watched == &w)
         return windowDragEvent(event);

@@ -58,6 +58,8 @@ private:
     void dropOnTree(QDropEvent *event, FolderNode *node);
 
     MainWindow &w;
+    QWidget *m_gridViewport = nullptr;
+    QWidget *m_treeViewport = nullptr;
     QPoint m_pressPos;
     bool m_pressed = false;
     std::shared_ptr<DragSession> m_drag; // the drag whose loop runs
