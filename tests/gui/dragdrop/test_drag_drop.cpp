@@ -16,6 +16,7 @@
 #include "gui/dragdrop/deferred_file_mime_data.h"
 #include "gui/dragdrop/drag_drop_handler.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDrag>
 #include <QDropEvent>
@@ -386,9 +387,12 @@ private slots:
         QCOMPARE(a.readAll(), QByteArray("alpha"));
         QCOMPARE(test::readTree(paths[1]), (test::Tree{{"p.txt", "picture"}}));
 
-        // A second Copy leaves the files of the first where the clipboard had them.
+        // A second Copy, from the grid menu, leaves the files of the first where the
+        // clipboard had them.
         QVERIFY(test::selectRowsByName(*w, *grid, {"a.txt"}));
-        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QAction *menuCopy = w->findChild<QAction *>(QStringLiteral("pmCopy"));
+        QVERIFY(menuCopy);
+        menuCopy->trigger();
         const QStringList second = fileListFromMimeData(QGuiApplication::clipboard()->mimeData());
         QCOMPARE(second.size(), 1);
         QVERIFY(second[0] != paths[0]);
