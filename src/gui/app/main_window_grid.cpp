@@ -1,9 +1,6 @@
 // The file grid: sorting, keys, selection commands, opening and viewing entries.
 #include "gui/app/main_window.h"
 
-#include "core/util/path_utils.h"
-#include "gui/prefs/settings_dialog.h"
-
 #include "core/browse/file_mask.h"
 #include "core/browse/folder_tree.h"
 #include "core/browse/name_fit.h"
@@ -13,9 +10,11 @@
 #include "core/platform/shell_launcher.h"
 #include "core/settings/strings.h"
 #include "core/util/archive_types.h"
+#include "core/util/path_utils.h"
 #include "gui/browse/folder_tree_model.h"
 #include "gui/browse/grid_model.h"
 #include "gui/prefs/settings_dialog.h"
+#include "gui/shell/shell_start.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -89,6 +88,8 @@ void MainWindow::setupGrid()
     connect(action("Rename"), &QAction::triggered, this, &MainWindow::renameCommand);
     connect(action("VScan"), &QAction::triggered, this, &MainWindow::startVirusScan);
     connect(action("Comment"), &QAction::triggered, this, &MainWindow::commentCommand);
+    connect(action("ExtentionsManager"), &QAction::triggered, this,
+            [this] { showAssociationManager(this); });
     connect(action("Settings"), &QAction::triggered, m_settings, &QDialog::exec);
     connectFavoritesAndHelp();
 

@@ -8,6 +8,7 @@
 #include "gui/dialogs/dialog_questions.h"
 #include "gui/dialogs/password_dialog.h"
 #include "gui/dialogs/progress_dialog.h"
+#include "gui/shell/shell_start.h"
 
 #include <QMessageBox>
 #include <cstdio>
@@ -56,6 +57,10 @@ std::optional<int> runWithoutWindow(const commandline::StartRequest &request)
         return request.exitStatus;
     case StartAction::ExtractHere:
         return extractHere(request.files);
+    case StartAction::Installer:
+        return runInstaller(request.installer);
+    case StartAction::Associations:
+        return runAssociationManager(request.associationsFirstStart, request.associationChecks);
     default:
         return std::nullopt;
     }
