@@ -344,6 +344,96 @@ settings</source>
     </message>
 </context>
 <context>
+    <name>bc::AssociationDialog</name>
+    <message>
+        <source>The desktop&apos;s default programs could not be saved in %1.</source>
+        <translation>Не удалось сохранить программы по умолчанию рабочего стола в %1.</translation>
+    </message>
+    <message>
+        <source>File extension manager</source>
+        <translation>Менеджер расширений файлов</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Mark all</source>
+        <translation>Отметить все</translation>
+    </message>
+    <message>
+        <source>Extension</source>
+        <translation>Расширение</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>File types</source>
+        <translation>Типы файлов</translation>
+    </message>
+    <message>
+        <source>archive</source>
+        <translation>архив</translation>
+    </message>
+    <message>
+        <source>Attention! Some file types
+Now do not open in %1!
+To fix, click the buttons</source>
+        <translation>Внимание! Некоторые типы файлов
+теперь не открываются в %1!
+Чтобы исправить, нажмите кнопки</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 и %2</translation>
+    </message>
+    <message>
+        <source>You can set %1
+as default for archives:</source>
+        <translation>Вы можете сделать %1
+программой по умолчанию для архивов:</translation>
+    </message>
+    <message>
+        <source>%1 is default
+program for archives:</source>
+        <translation>%1 является программой
+по умолчанию для архивов:</translation>
+    </message>
+</context>
+<context>
+    <name>bc::CommentDialog</name>
+    <message>
+        <source>Select comment file</source>
+        <translation>Выбрать файл с комментарием</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>Текстовые файлы (*.txt);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Не удается открыть файл %1</translation>
+    </message>
+    <message>
+        <source>Archive %1 comment</source>
+        <translation>Комментарий к архиву %1</translation>
+    </message>
+    <message>
+        <source>Load from file</source>
+        <translation>Загрузить из файла</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>bc::ConflictDialogResolver</name>
     <message>
         <source>File conflict</source>
@@ -384,6 +474,13 @@ New:
     <message>
         <source>Do this for all conflicts</source>
         <translation>Для всех конфликтов</translation>
+    </message>
+</context>
+<context>
+    <name>bc::DragDropHandler</name>
+    <message>
+        <source>Cannot make a temporary folder in %1.</source>
+        <translation>Не удалось создать временную папку в %1.</translation>
     </message>
 </context>
 <context>
@@ -929,6 +1026,10 @@ New:
         <source>%1 already exists.</source>
         <translation>%1 уже существует.</translation>
     </message>
+    <message>
+        <source>Cannot create a folder in %1.</source>
+        <translation>Не удалось создать папку в %1.</translation>
+    </message>
 </context>
 <context>
     <name>bc::PackInfoDialog</name>
@@ -1084,6 +1185,121 @@ New:
     </message>
 </context>
 <context>
+    <name>bc::ScanWindow</name>
+    <message>
+        <source>Clean</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>Rescan</source>
+        <translation>Повторное сканирование</translation>
+    </message>
+    <message>
+        <source>Show result on site</source>
+        <translation>Посмотреть результат на сайте</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Virus scanner for files up to 128MB</source>
+        <translation>Антивирусное сканирование файлов до 128MB</translation>
+    </message>
+    <message>
+        <source>Full version on</source>
+        <translation>Полная версия:</translation>
+    </message>
+    <message>
+        <source>virus scan</source>
+        <translation>антивирусное сканирование</translation>
+    </message>
+    <message>
+        <source>Scan results received</source>
+        <translation>Результаты проверки файла получены</translation>
+    </message>
+    <message>
+        <source>File virus scan...</source>
+        <translation>Проверяем файл...</translation>
+    </message>
+    <message>
+        <source>Deep virus scanning. Please wait...</source>
+        <translation>Требуется углубленная проверка. Необходимо дополнительное время...</translation>
+    </message>
+    <message>
+        <source>Send file to cloud antivirus...</source>
+        <translation>Отправка файла на проверку...</translation>
+    </message>
+    <message>
+        <source>Receiving results...</source>
+        <translation>Получение результатов проверки...</translation>
+    </message>
+    <message>
+        <source>Scan complete</source>
+        <translation>Проверка завершена</translation>
+    </message>
+    <message>
+        <source>Possible internet connection problem...</source>
+        <translation>Возможно, у Вас проблемы с интернетом...</translation>
+    </message>
+    <message>
+        <source> - no virus found</source>
+        <translation> - не обнаружено</translation>
+    </message>
+    <message>
+        <source>Clean list</source>
+        <translation>Очистка списка</translation>
+    </message>
+    <message>
+        <source>Clean list and break current scan?</source>
+        <translation>Очистить весь список с отменой текущих проверок?</translation>
+    </message>
+    <message>
+        <source>No file selected</source>
+        <translation>Вы не выбрали файл</translation>
+    </message>
+    <message>
+        <source>Wait...</source>
+        <translation>Ждите...</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Имя файла</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>ошибка</translation>
+    </message>
+    <message>
+        <source>&gt;128MB</source>
+        <translation>&gt;128Мб</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>остановлен</translation>
+    </message>
+    <message>
+        <source>complete</source>
+        <translation>выполнено</translation>
+    </message>
+    <message>
+        <source>preparing...</source>
+        <translation>подготовка...</translation>
+    </message>
+    <message>
+        <source>query...</source>
+        <translation>запрос...</translation>
+    </message>
+    <message>
+        <source>repeat...</source>
+        <translation>повтор...</translation>
+    </message>
+</context>
+<context>
     <name>bc::SettingsDialog</name>
     <message>
         <source>Show archive comment</source>
@@ -1140,6 +1356,18 @@ New:
     <message>
         <source>The key is 64 hexadecimal digits.</source>
         <translation>Ключ состоит из 64 шестнадцатеричных цифр.</translation>
+    </message>
+    <message>
+        <source>Service protocol:</source>
+        <translation>Протокол сервиса:</translation>
+    </message>
+    <message>
+        <source>API v3</source>
+        <translation>API v3</translation>
+    </message>
+    <message>
+        <source>as specified (API v2 and web pages)</source>
+        <translation>как предусмотрено (API v2 и веб-страницы)</translation>
     </message>
 </context>
 <context>
@@ -1575,6 +1803,17 @@ New:
     <message>
         <source>Cannot read %1: %2</source>
         <translation>Не удается прочитать %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>bc::vscan::ScanNotice</name>
+    <message>
+        <source>Nothing was sent: enter your own API key of the scanning service in Settings. You get one free with an account on the service&apos;s site.</source>
+        <translation>Ничего не отправлено: введите собственный ключ API сервиса проверки в настройках. Его можно бесплатно получить, создав учётную запись на сайте сервиса.</translation>
+    </message>
+    <message>
+        <source>The scanning service refused the API key. Check the key in Settings.</source>
+        <translation>Сервис проверки отклонил ключ API. Проверьте ключ в настройках.</translation>
     </message>
 </context>
 </TS>

@@ -6,7 +6,7 @@ namespace bc::scanwindow {
 
 namespace {
 
-QString tr(const char *text)
+QString windowText(const char *text)
 {
     return QCoreApplication::translate("bc::ScanWindow", text);
 }
@@ -17,87 +17,87 @@ QString tr(const char *text)
 // window's context.
 QString caption()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "virus scan"));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "virus scan"));
 }
 QString resultsReceived()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "Scan results received"));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "Scan results received"));
 }
 QString fileScanning()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "File virus scan..."));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "File virus scan..."));
 }
 QString deepScanNeeded()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "Deep virus scanning. Please wait..."));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "Deep virus scanning. Please wait..."));
 }
 QString fileSending()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "Send file to cloud antivirus..."));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "Send file to cloud antivirus..."));
 }
 QString resultsReceiving()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "Receiving results..."));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "Receiving results..."));
 }
 QString scanEnded()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "Scan complete"));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "Scan complete"));
 }
 QString internetProblem()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "Possible internet connection problem..."));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "Possible internet connection problem..."));
 }
 QString notFoundSuffix()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", " - no virus found"));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", " - no virus found"));
 }
 QString clearCaption()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "Clean list"));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "Clean list"));
 }
 QString clearQuestion()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "Clean list and break current scan?"));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "Clean list and break current scan?"));
 }
 QString noFileSelected()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "No file selected"));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "No file selected"));
 }
 QString waitText()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "Wait..."));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "Wait..."));
 }
 QString fileNameColumn()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "File name"));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "File name"));
 }
 QString stateErrorText()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "error"));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "error"));
 }
 QString stateTooLargeText()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", ">128MB"));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", ">128MB"));
 }
 QString stateStoppedText()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "stopped"));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "stopped"));
 }
 QString stateCompleteText()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "complete"));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "complete"));
 }
 QString statePreparingText()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "preparing..."));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "preparing..."));
 }
 QString stateQueryText()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "query..."));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "query..."));
 }
 QString stateRepeatText()
 {
-    return tr(QT_TRANSLATE_NOOP("bc::ScanWindow", "repeat..."));
+    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "repeat..."));
 }
 
 } // namespace bc::scanwindow
