@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -671,8 +672,22 @@ private slots:
         QSignalSpy triggered(action, &QAction::triggered);
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        // The action opens the file extension manager over the settings; the user closes it.
+        QString managerShown;
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            auto *manager = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!manager || manager == dlg)
+                return;
+            managerShown = manager->objectName();
+            manager->reject();
+        });
+        closer.start();
         QTest::mouseClick(button, Qt::LeftButton);
+        closer.stop();
         QCOMPARE(triggered.size(), 1);
+        QCOMPARE(managerShown, QStringLiteral("Form_RegisterFiles"));
         QVERIFY(dlg->isVisible()); // the dialog stays open
 
         LanguageDispatcher::instance().setActiveLanguage(Language::Russian);
