@@ -51,6 +51,7 @@ class Questions;
 enum class JobOutcome;
 } // namespace engine
 class DragDropHandler;
+struct ExtractSource;
 class GridModel;
 class MessagePanel;
 struct MenuItemText;
@@ -167,6 +168,10 @@ private:
     void setUpDragAndDrop();
     friend class DragDropHandler;
     DragDropHandler *m_dragDrop = nullptr;
+
+    // The selected entries of the open archive as an extraction takes them, with their
+    // list file; no value when that list cannot be written (the user has been told).
+    std::optional<ExtractSource> openArchiveSource(OwningList<ViewRow> selection);
 
     // The dialogs the window owns, made before anything else (main_window_dialogs.cpp).
     void createDialogs();

@@ -35,32 +35,42 @@ void MainWindow::extractCommand()
         source.archive = selection.front()->name;
         folder = folderPathText(m_currentFolder); // "/" stays "/"
     } else {
-        source.archive = m_archivePath;
+        std::optional<ExtractSource> fromArchive = openArchiveSource(std::move(selection));
+        if (!fromArchive)
+            return;
+        source = std::move(*fromArchive);
         folder = QFileInfo(m_archivePath).absolutePath();
-        if (!selection.empty()) {
-            const QString tmp = viewFolder(m_context.workingFolder);
-            const QString listFile = ensureViewFolder(m_context.workingFolder)
-                                         ? makeUniqueTempName(QStringLiteral("1.lst"), tmp)
-                                         : QString();
-            if (!listFile.isEmpty())
-                source.namesArgument = makeListFile(selection, QString(), listFile);
-            // Without its list the console archiver would extract the whole archive.
-            if (source.namesArgument.isEmpty() &&
-                engine::backendFor(engine::ArchiveOperation::Extract, m_archivePath) ==
-                    engine::Backend::Console) {
-                m_context.questions->showError(
-                    tr("Cannot write the list of selected files into %1.").arg(tmp));
-                return;
-            }
-        }
-        source.selection = std::move(selection);
-        source.fromOpenArchive = true;
-        source.innerFolder = folderPathText(currentFolderText().trimmed());
-        source.password = m_archivePassword;
     }
     m_extract->askAndExtract(std::move(source), folder);
     if (m_fileSystemView)
         refreshFileSystemView();
+}
+
+std::optional<ExtractSource> MainWindow::openArchiveSource(OwningList<ViewRow> selection)
+{
+    ExtractSource source;
+    source.archive = m_archivePath;
+    if (!selection.empty()) {
+        const QString tmp = viewFolder(m_context.workingFolder);
+        const QString listFile = ensureViewFolder(m_context.workingFolder)
+                                     ? makeUniqueTempName(QStringLiteral("1.lst"), tmp)
+                                     : QString();
+        if (!listFile.isEmpty())
+            source.namesArgument = makeListFile(selection, QString(), listFile);
+        // Without its list the console archiver would take the whole archive.
+        if (source.namesArgument.isEmpty() &&
+            engine::backendFor(engine::ArchiveOperation::Extract, m_archivePath) ==
+                engine::Backend::Console) {
+            m_context.questions->showError(
+                tr("Cannot write the list of selected files into %1.").arg(tmp));
+            return std::nullopt;
+        }
+    }
+    source.selection = std::move(selection);
+    source.fromOpenArchive = true;
+    source.innerFolder = folderPathText(currentFolderText().trimmed());
+    source.password = m_archivePassword;
+    return source;
 }
 
 void MainWindow::extractSelectedForViewing(int kind)

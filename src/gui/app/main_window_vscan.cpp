@@ -57,6 +57,9 @@ void MainWindow::startVirusScan()
         showNotice(strings().strlNeedXXX, 1500);
         return;
     }
+    std::optional<ExtractSource> source = openArchiveSource(std::move(selection));
+    if (!source)
+        return;
     const QString tmp = viewFolder(m_context.workingFolder);
     const QString folder =
         ensureViewFolder(m_context.workingFolder) ? makeScanFolder(tmp) : QString();
@@ -64,26 +67,8 @@ void MainWindow::startVirusScan()
         m_context.questions->showError(tr("Cannot create a folder in %1.").arg(tmp));
         return;
     }
-    ExtractSource source;
-    source.archive = m_archivePath;
-    const QString listFile = makeUniqueTempName(QStringLiteral("1.lst"), tmp);
-    if (!listFile.isEmpty())
-        source.namesArgument = makeListFile(selection, QString(), listFile);
-    // Without its list the console archiver would extract, and the scan send, everything.
-    if (source.namesArgument.isEmpty() &&
-        engine::backendFor(engine::ArchiveOperation::Extract, m_archivePath) ==
-            engine::Backend::Console) {
-        QDir(folder).removeRecursively();
-        m_context.questions->showError(
-            tr("Cannot write the list of selected files into %1.").arg(tmp));
-        return;
-    }
-    source.selection = std::move(selection);
-    source.fromOpenArchive = true;
-    source.innerFolder = folderPathText(currentFolderText().trimmed());
-    source.password = m_archivePassword;
     // A failed or cancelled extraction removes the folder itself.
-    if (!m_extract->extractInto(std::move(source), folder, ExtractPurpose::Scanning))
+    if (!m_extract->extractInto(std::move(*source), folder, ExtractPurpose::Scanning))
         return;
     scanWindow->addNewTask(folder);
     scanWindow->showInFront();
