@@ -50,8 +50,8 @@ void applyV3Verdict(ScanTaskData &d, const V3Verdict &verdict, const ServiceConf
     d.total = verdict.total;
     d.scansPositive = verdict.detecting;
     d.scansNegative = verdict.clean;
-    d.scanDate = utcNowText(
-        verdict.date > 0 ? QDateTime::fromSecsSinceEpoch(verdict.date, Qt::UTC) : now);
+    d.scanDate =
+        utcNowText(verdict.date > 0 ? QDateTime::fromSecsSinceEpoch(verdict.date, Qt::UTC) : now);
     d.permalink = config.filePageUrl(d.sha256);
     d.responseCode = 1;
     d.currentProgress = 100;

@@ -45,7 +45,8 @@ QString scanEnded()
 }
 QString internetProblem()
 {
-    return windowText(QT_TRANSLATE_NOOP("bc::ScanWindow", "Possible internet connection problem..."));
+    return windowText(
+        QT_TRANSLATE_NOOP("bc::ScanWindow", "Possible internet connection problem..."));
 }
 QString notFoundSuffix()
 {
