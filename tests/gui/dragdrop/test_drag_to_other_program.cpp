@@ -9,6 +9,7 @@
 #include "gui/app/main_window.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTreeView>
 #include <QtTest>
@@ -26,6 +27,18 @@ class XServer
 public:
     XServer()
     {
+        // Another X server starting at the same time (a parallel test) can take the
+        // display this one chose; such a server ends at once, and the next try picks
+        // another display.
+        for (int attempt = 0; attempt < 5 && m_display.isEmpty(); ++attempt)
+            start();
+    }
+    ~XServer() { stop(); }
+    QByteArray display() const { return m_display; }
+
+private:
+    void start()
+    {
         int fds[2];
         if (pipe(fds) != 0)
             return;
@@ -41,19 +54,28 @@ public:
         char buffer[16] = {};
         const ssize_t n = m_pid > 0 ? read(fds[0], buffer, sizeof buffer - 1) : -1;
         ::close(fds[0]);
-        if (n > 0)
-            m_display = QByteArray(":") + QByteArray(buffer, int(n)).trimmed();
+        if (n <= 0)
+            return stop();
+        const QByteArray number = QByteArray(buffer, int(n)).trimmed();
+        // It answers once it listens; one that gave up right after has ended by now.
+        QTest::qSleep(300);
+        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return;
+        }
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + QString::fromLatin1(number)))
+            return stop();
+        m_display = ':' + number;
     }
-    ~XServer()
+    void stop()
     {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             waitpid(m_pid, nullptr, 0);
         }
+        m_pid = -1;
     }
-    QByteArray display() const { return m_display; }
 
-private:
     pid_t m_pid = -1;
     QByteArray m_display;
 };
