@@ -89,20 +89,10 @@ QString V3UploadJob::uploadAddress(qint64 fileSize)
     if (fileSize <= kV3DirectUploadLimit)
         return config.apiV3Url(QStringLiteral("/files"));
     HttpResponse response;
-    switch (exchange(v3Request(config, "GET", config.apiV3Url(QStringLiteral("/files/upload_url"))),
-                     &response)) {
-    case V3Outcome::Aborted:
+    if (!exchangeOrEnd(
+            v3Request(config, "GET", config.apiV3Url(QStringLiteral("/files/upload_url"))),
+            &response))
         return {};
-    case V3Outcome::Ok:
-        break;
-    case V3Outcome::Quota:
-    case V3Outcome::Later:
-        endWith(ScanState::ScanNeed);
-        return {};
-    default:
-        endWith(ScanState::Error);
-        return {};
-    }
     // The file goes to the service and nowhere else, whatever an answer names.
     const QString address = parseV3UploadUrl(response.body);
     if (address.isEmpty() || !config.isApiAddress(QUrl(address, QUrl::StrictMode))) {
@@ -110,6 +100,23 @@ QString V3UploadJob::uploadAddress(qint64 fileSize)
         return {};
     }
     return address;
+}
+
+bool V3UploadJob::exchangeOrEnd(const HttpRequest &request, HttpResponse *response)
+{
+    switch (exchange(request, response)) {
+    case V3Outcome::Ok:
+        return true;
+    case V3Outcome::Aborted:
+        return false;
+    case V3Outcome::Quota:
+    case V3Outcome::Later:
+        endWith(ScanState::ScanNeed);
+        return false;
+    default:
+        endWith(ScanState::Error);
+        return false;
+    }
 }
 
 QString V3UploadJob::send(qint64 fileSize, UploadBody &body, const QByteArray &boundary)
@@ -130,19 +137,8 @@ QString V3UploadJob::send(qint64 fileSize, UploadBody &body, const QByteArray &b
         emit events()->progress(int(m_task->data().currentProgress));
     };
     HttpResponse response;
-    switch (exchange(request, &response)) {
-    case V3Outcome::Aborted:
+    if (!exchangeOrEnd(request, &response))
         return {};
-    case V3Outcome::Ok:
-        break;
-    case V3Outcome::Quota:
-    case V3Outcome::Later:
-        endWith(ScanState::ScanNeed);
-        return {};
-    default:
-        endWith(ScanState::Error);
-        return {};
-    }
     const QString id = parseV3AnalysisId(response.body);
     if (id.isEmpty())
         endWith(ScanState::Error);

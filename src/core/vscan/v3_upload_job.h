@@ -23,6 +23,9 @@ private:
     // Where the file goes: POST /files, or a one-time address on the API's host.
     QString uploadAddress(qint64 fileSize);
     void endWith(ScanState state);
+    // One exchange; false when it did not answer well, the task moved on as the answer
+    // says (asked again later, or Error) unless the job was stopped.
+    bool exchangeOrEnd(const HttpRequest &request, HttpResponse *response);
 };
 
 } // namespace bc::vscan
