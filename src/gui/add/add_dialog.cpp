@@ -87,8 +87,8 @@ AddDialog::AddDialog(const OperationContext &context, QWidget *parent)
     retranslateUi();
     refreshTypeList();
     cbArchType->setCurrentIndex(0);
-    OldArchTypeItemIndex = 0;
-    OldArchTimeItemText = cbArchType->currentText();
+    previousTypeIndex = 0;
+    previousTypeText = cbArchType->currentText();
 }
 
 AddDialog::~AddDialog() = default;
@@ -204,15 +204,15 @@ void AddDialog::buildLayout()
     main->addLayout(grid);
     main->addLayout(buttons);
 
-    connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
-    connect(cbArchType, &QComboBox::activated, this, [this] { cbArchTypeChange(); });
+    connect(btnBrowse, &QPushButton::clicked, this, [this] { browseForArchive(); });
+    connect(cbArchType, &QComboBox::activated, this, [this] { archiveTypeChosen(); });
     connect(cbArchType, &QComboBox::currentIndexChanged, this, [this] { showCipherHint(); });
-    connect(chkPasswordShow, &QCheckBox::clicked, this, [this] { chkPasswordShowClick(); });
-    connect(chkFileNameEncryption, &QCheckBox::clicked, this, [this] { chkPasswordShowClick(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(chkPasswordShow, &QCheckBox::clicked, this, [this] { passwordShowToggled(); });
+    connect(chkFileNameEncryption, &QCheckBox::clicked, this, [this] { passwordShowToggled(); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { confirmAdd(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnLoadProfile, &QPushButton::clicked, this, [this] { btnLoadProfileClick(); });
-    connect(btnSaveProfile, &QPushButton::clicked, this, [this] { btnSaveProfileClick(); });
+    connect(btnLoadProfile, &QPushButton::clicked, this, [this] { loadSavedProfile(); });
+    connect(btnSaveProfile, &QPushButton::clicked, this, [this] { saveProfile(); });
 }
 
 void AddDialog::retranslateUi()
@@ -264,28 +264,28 @@ void AddDialog::showEvent(QShowEvent *event)
 
 void AddDialog::presetFromCommandLine(const commandline::AddRequest &request)
 {
-    fNewArch = request.newArchive;
-    fDir = request.baseFolder;
-    SelList = request.selection();
-    fInternalDir = request.innerFolder;
-    fFilesForArch = request.listArgument;
-    fOpenFromExplorer = request.openedFromShell;
+    createsNewArchive = request.newArchive;
+    sourceFolder = request.baseFolder;
+    sourceRows = request.selection();
+    folderInArchive = request.innerFolder;
+    listFileArgument = request.listArgument;
+    startedFromFileManager = request.openedFromShell;
     refreshTypeList();
     cbArchType->setCurrentIndex(
         request.typeIndex < 0 ? -1 : shownTypeIndex(m_listType, request.typeIndex));
-    OldArchTypeItemIndex = cbArchType->currentIndex();
-    OldArchTimeItemText = cbArchType->currentText();
+    previousTypeIndex = cbArchType->currentIndex();
+    previousTypeText = cbArchType->currentText();
     edArchName->setText(request.archiveName);
 }
 
 int AddDialog::askForNewArchive(const QString &folder, OwningList<ViewRow> selection)
 {
-    fNewArch = true;
-    fDir = folder;
-    SelList = std::move(selection);
-    fInternalDir.clear();
-    fFilesForArch.clear();
-    proposeArchName();
+    createsNewArchive = true;
+    sourceFolder = folder;
+    sourceRows = std::move(selection);
+    folderInArchive.clear();
+    listFileArgument.clear();
+    proposeArchiveName();
     cbEncryption->setCurrentIndex(kStandardEncryptionIndex);
     edPassword->clear();
     edPassword2->clear();
@@ -299,22 +299,22 @@ int AddDialog::fullArchTypeIndex() const
 
 void AddDialog::prepareOnActivation()
 {
-    if (bStartTrigger) {
-        bStartTrigger = false;
+    if (firstActivation) {
+        firstActivation = false;
         if (m_context.options().loadAddProfileOnStart)
             loadProfile(false);
     }
-    archInf = console::OperationSummary();
-    fArchName.clear();
+    lastSummary = console::OperationSummary();
+    lastArchive.clear();
     refreshTypeList();
-    if (fNewArch)
+    if (createsNewArchive)
         applyOptionStates();
 }
 
 void AddDialog::refreshTypeList()
 {
     const QString shown = cbArchType->currentText();
-    m_listType = archiveTypeListFor(SelList);
+    m_listType = archiveTypeListFor(sourceRows);
     const QStringList types = archTypeTexts(m_listType);
     if (itemTexts(cbArchType) != types) {
         const QSignalBlocker block(cbArchType);
@@ -323,8 +323,8 @@ void AddDialog::refreshTypeList()
         const int keep = types.indexOf(shown);
         cbArchType->setCurrentIndex(keep >= 0 ? keep : 0);
     }
-    OldArchTypeItemIndex = cbArchType->currentIndex();
-    OldArchTimeItemText = cbArchType->currentText();
+    previousTypeIndex = cbArchType->currentIndex();
+    previousTypeText = cbArchType->currentText();
     showCipherHint();
 }
 
@@ -334,20 +334,20 @@ void AddDialog::showCipherHint()
     lblZipEncryption->setVisible(cbArchType->currentText() == QLatin1String("zip"));
 }
 
-void AddDialog::proposeArchName()
+void AddDialog::proposeArchiveName()
 {
     refreshTypeList();
     edArchName->setText(
-        proposedArchiveName(SelList, fDir, fArchNamePrefix, cbArchType->currentText()));
+        proposedArchiveName(sourceRows, sourceFolder, archiveNamePrefix, cbArchType->currentText()));
 }
 
-void AddDialog::cbArchTypeChange()
+void AddDialog::archiveTypeChosen()
 {
-    const QString first = SelList.empty() || !SelList.front() ? QString() : SelList.front()->name;
-    edArchName->setText(archiveNameForTypeChange(edArchName->text(), first, OldArchTimeItemText,
+    const QString first = sourceRows.empty() || !sourceRows.front() ? QString() : sourceRows.front()->name;
+    edArchName->setText(archiveNameForTypeChange(edArchName->text(), first, previousTypeText,
                                                  cbArchType->currentText()));
-    OldArchTypeItemIndex = cbArchType->currentIndex();
-    OldArchTimeItemText = cbArchType->currentText();
+    previousTypeIndex = cbArchType->currentIndex();
+    previousTypeText = cbArchType->currentText();
     applyOptionStates();
 }
 
@@ -381,9 +381,9 @@ void AddDialog::applyOptionStates()
     showOptionWidgets();
 }
 
-void AddDialog::btnBrowseClick()
+void AddDialog::browseForArchive()
 {
-    const QString startFile = archivePathFromEdit(edArchName->text(), fDir);
+    const QString startFile = archivePathFromEdit(edArchName->text(), sourceFolder);
     const QString filter =
         tr("All files") + QStringLiteral(" (*);;Arc (*.arc);;7z (*.7z);;zip (*.zip);;rar (*.rar)");
     QString chosen;
@@ -405,13 +405,13 @@ void AddDialog::btnBrowseClick()
         return;
     cbArchType->setCurrentIndex(index);
     // The chosen name stays; only the options follow the new type.
-    OldArchTypeItemIndex = index;
-    OldArchTimeItemText = cbArchType->currentText();
-    if (fNewArch)
+    previousTypeIndex = index;
+    previousTypeText = cbArchType->currentText();
+    if (createsNewArchive)
         applyOptionStates();
 }
 
-void AddDialog::chkPasswordShowClick()
+void AddDialog::passwordShowToggled()
 {
     const bool show = chkPasswordShow->isChecked();
     edPassword->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
@@ -422,15 +422,15 @@ void AddDialog::chkPasswordShowClick()
 void AddDialog::presetAddIntoArchive(const QString &archive, const QString &internalDir,
                                      const QString &password)
 {
-    fNewArch = false;
+    createsNewArchive = false;
     refreshTypeList();
     edArchName->setText(archive);
     const int type =
         typeIndexAfterBrowse(archive, itemTexts(cbArchType), cbArchType->currentIndex());
     cbArchType->setCurrentIndex(type);
-    OldArchTypeItemIndex = type;
-    OldArchTimeItemText = cbArchType->currentText();
-    fInternalDir = internalDir;
+    previousTypeIndex = type;
+    previousTypeText = cbArchType->currentText();
+    folderInArchive = internalDir;
     edPassword->setText(password);
     edPassword2->setText(password);
     setPresetLock(true);
@@ -451,8 +451,8 @@ void AddDialog::done(int result)
 {
     if (m_presetLocked)
         setPresetLock(false);
-    fInternalDir.clear();
-    fArchNamePrefix.clear();
+    folderInArchive.clear();
+    archiveNamePrefix.clear();
     QDialog::done(result);
 }
 
@@ -481,7 +481,7 @@ void AddDialog::applyProfile(const AddProfile &profile)
     setIndex(cbEncryption, profile.encryptionItem);
     if (profile.passwordShowChecked) {
         chkPasswordShow->setChecked(*profile.passwordShowChecked);
-        chkPasswordShowClick();
+        passwordShowToggled();
     }
     if (profile.fileNameEncryptionChecked)
         chkFileNameEncryption->setChecked(*profile.fileNameEncryptionChecked);
@@ -496,12 +496,12 @@ void AddDialog::loadProfile(bool fromButton)
         notice(QStringLiteral("Brindlecap - add"), tr("Profile not saved"));
 }
 
-void AddDialog::btnLoadProfileClick()
+void AddDialog::loadSavedProfile()
 {
     loadProfile(true);
 }
 
-void AddDialog::btnSaveProfileClick()
+void AddDialog::saveProfile()
 {
     if (!m_context.questions->askYesNo(QStringLiteral("Brindlecap - ") + tr("Save profile"),
                                        tr("Save current settings as default profile?")))

@@ -39,21 +39,21 @@ public:
     ~AddDialog() override;
 
     // Fields the callers set.
-    OwningList<ViewRow> SelList;
-    QString fDir;
-    QString fFilesForArch;
-    bool fNewArch = true;
-    QString fInternalDir;
-    QString fArchNamePrefix;
-    bool fOpenFromExplorer = false;
+    OwningList<ViewRow> sourceRows;
+    QString sourceFolder;
+    QString listFileArgument;
+    bool createsNewArchive = true;
+    QString folderInArchive;
+    QString archiveNamePrefix;
+    bool startedFromFileManager = false;
 
     // Working state.
-    QString fArchName;       // the archive of the last add (a "rar" job writes a work name first)
-    QString fArchNameByUser; // the path the user asked for
-    int OldArchTypeItemIndex = -1;
-    QString OldArchTimeItemText;
-    bool bStartTrigger = true;
-    console::OperationSummary archInf; // the console archiver's summary of the last add
+    QString lastArchive;       // the archive of the last add (a "rar" job writes a work name first)
+    QString requestedArchive; // the path the user asked for
+    int previousTypeIndex = -1;
+    QString previousTypeText;
+    bool firstActivation = true;
+    console::OperationSummary lastSummary; // the console archiver's summary of the last add
     // An add runs under the progress dialog.
     bool isActive() const { return m_active; }
 
@@ -64,8 +64,8 @@ public:
     // What the command line asks to add (the file manager's list, file arguments).
     void presetFromCommandLine(const commandline::AddRequest &request);
 
-    // Refills the type list for SelList and puts the proposed archive name into the edit.
-    void proposeArchName();
+    // Refills the type list for sourceRows and puts the proposed archive name into the edit.
+    void proposeArchiveName();
 
     // Drag-and-drop into an open archive: the archive, its type and password are fixed and
     // their controls locked until the dialog closes.
@@ -78,16 +78,6 @@ public:
     // the file is not in the archive.
     int addSingleFile(const QString &archive, const QString &file, const QString &password,
                       const QString &fileFolder, const QString &innerFolder);
-
-    // The handlers of the controls.
-    void prepareOnActivation();
-    void cbArchTypeChange();
-    void btnBrowseClick();
-    void chkPasswordShowClick();
-    void btnOKClick();
-    void btnLoadProfileClick();
-    void btnSaveProfileClick();
-    void loadProfile(bool fromButton);
 
     // Replaceable for tests: the open-file dialog (returns the chosen path or empty) and a
     // plain notice.
@@ -133,6 +123,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The handlers of the controls.
+    void prepareOnActivation();
+    void archiveTypeChosen();
+    void browseForArchive();
+    void passwordShowToggled();
+    void confirmAdd();
+    void loadSavedProfile();
+    void saveProfile();
+    void loadProfile(bool fromButton);
+
     void buildLayout();
     void retranslateUi();
     void refreshTypeList();

@@ -33,7 +33,7 @@ bool AddDialog::checkInput()
     return true;
 }
 
-void AddDialog::btnOKClick()
+void AddDialog::confirmAdd()
 {
     // The dialog stays open after a message so the user can correct the input.
     if (!checkInput())
@@ -46,12 +46,12 @@ void AddDialog::btnOKClick()
 engine::AddRequest AddDialog::requestFromControls() const
 {
     engine::AddRequest request;
-    request.archive = fArchNameByUser;
+    request.archive = requestedArchive;
     request.type = cbArchType->currentText();
-    request.folder = fDir;
-    request.innerFolder = fInternalDir;
-    request.selection = copyOwningList(SelList);
-    request.listFileArgument = fFilesForArch;
+    request.folder = sourceFolder;
+    request.innerFolder = folderInArchive;
+    request.selection = copyOwningList(sourceRows);
+    request.listFileArgument = listFileArgument;
     request.workFolder = m_context.workingFolder;
     request.mode = AddUpdateMode(std::max(0, cbAddType->currentIndex()));
     request.compressionIndex = cbCompression->currentIndex();
@@ -66,7 +66,7 @@ int AddDialog::runAddJob(engine::AddJob &job, const QString &label)
     int progressCase = ProgressCase::ConsoleAdd;
     if (job.backend() == engine::Backend::Library)
         progressCase =
-            fOpenFromExplorer ? ProgressCase::LibraryAddFromShell : ProgressCase::LibraryAdd;
+            startedFromFileManager ? ProgressCase::LibraryAddFromShell : ProgressCase::LibraryAdd;
     m_active = true;
     const int result = m_context.progress->runJob(job, progressCase, label);
     m_active = false;
@@ -75,25 +75,25 @@ int AddDialog::runAddJob(engine::AddJob &job, const QString &label)
 
 void AddDialog::startAdd()
 {
-    fArchName = archivePathFromEdit(edArchName->text(), fDir);
-    fArchNameByUser = fArchName;
-    archInf = console::OperationSummary();
+    lastArchive = archivePathFromEdit(edArchName->text(), sourceFolder);
+    requestedArchive = lastArchive;
+    lastSummary = console::OperationSummary();
     engine::AddJob job(requestFromControls(), *m_context.questions);
     // The dialog steps aside only once an engine runs: a request that fails before
     // leaves it open for another try.
     connect(&job, &engine::AddJob::engineStarting, this, &QWidget::hide);
-    const int result = runAddJob(job, fArchNameByUser);
+    const int result = runAddJob(job, requestedArchive);
     if (!job.engineStarted())
         return;
     if (job.backend() == engine::Backend::Console) {
         if (result == ProgressDialog::kFinished) {
-            archInf = job.summary();
-            showConsoleSummary(archInf);
+            lastSummary = job.summary();
+            showConsoleSummary(lastSummary);
         }
         accept();
         return;
     }
-    if (fOpenFromExplorer)
+    if (startedFromFileManager)
         close();
     else
         accept();
@@ -102,8 +102,8 @@ void AddDialog::startAdd()
 int AddDialog::addSingleFile(const QString &archive, const QString &file, const QString &password,
                              const QString &fileFolder, const QString &innerFolder)
 {
-    fArchName = archive;
-    fArchNameByUser = archive;
+    lastArchive = archive;
+    requestedArchive = archive;
     engine::AddRequest request;
     request.archive = archive;
     request.type = QFileInfo(archive).suffix();

@@ -44,15 +44,15 @@ PasswordDialog::PasswordDialog(QWidget *parent) : QDialog(parent)
 std::optional<QString> PasswordDialog::askPassword()
 {
     exec();
-    if (!fOK)
+    if (!confirmed)
         return std::nullopt;
-    return fPwd;
+    return enteredPassword;
 }
 
 void PasswordDialog::accept()
 {
-    fOK = true;
-    fPwd = edPassword->text(); // as typed: blanks belong to the password
+    confirmed = true;
+    enteredPassword = edPassword->text(); // as typed: blanks belong to the password
     done(kOk);
 }
 
@@ -83,8 +83,8 @@ void PasswordDialog::changeEvent(QEvent *event)
 void PasswordDialog::showEvent(QShowEvent *event)
 {
     edPassword->clear();
-    fPwd.clear();
-    fOK = false;
+    enteredPassword.clear();
+    confirmed = false;
     QDialog::showEvent(event);
     edPassword->setFocus();
 }

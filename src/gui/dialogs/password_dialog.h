@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace bc {
 
-// Asks for an archive's password. Callers show it modally and read fOK and fPwd, or call
+// Asks for an archive's password. Callers show it modally and read confirmed and enteredPassword, or call
 // askPassword().
 class PasswordDialog : public QDialog
 {
@@ -21,8 +21,8 @@ public:
 
     explicit PasswordDialog(QWidget *parent = nullptr);
 
-    bool fOK = false;
-    QString fPwd;
+    bool confirmed = false;
+    QString enteredPassword;
 
     // The text exactly as typed, blanks included; no value when the user cancels.
     std::optional<QString> askPassword();

@@ -364,9 +364,9 @@ void DragDropHandler::dropOnWindow(const QStringList &paths, QPoint pos)
     AddDialog &add = *w.m_add;
     if (!w.m_fileSystemView && isUpdatableArchiveExt(w.m_archivePath, false)) {
         const QFileInfo archive(w.m_archivePath);
-        add.SelList = std::move(dropped.rows);
-        add.fDir = dropped.baseFolder;
-        add.fFilesForArch.clear();
+        add.sourceRows = std::move(dropped.rows);
+        add.sourceFolder = dropped.baseFolder;
+        add.listFileArgument.clear();
         add.presetAddIntoArchive(w.m_archivePath,
                                  ExcludeTrailingBackslashes(w.currentFolderText().trimmed()),
                                  w.m_archivePassword);
@@ -376,7 +376,7 @@ void DragDropHandler::dropOnWindow(const QStringList &paths, QPoint pos)
     }
     const QString prefix = w.m_fileSystemView ? ExcludeTrailingBackslashes(w.m_currentFolder)
                                               : QFileInfo(w.m_archivePath).absolutePath();
-    add.fArchNamePrefix = prefix + u'/';
+    add.archiveNamePrefix = prefix + u'/';
     if (add.askForNewArchive(dropped.baseFolder, std::move(dropped.rows)) == QDialog::Accepted &&
         w.m_fileSystemView)
         w.refreshFileSystemView();
@@ -455,7 +455,7 @@ void DragDropHandler::dropOnTree(QDropEvent *event, FolderNode *node)
     QTimer::singleShot(0, this,
                        [this, folder, base = dropped.baseFolder,
                         rows = std::make_shared<OwningList<ViewRow>>(std::move(dropped.rows))] {
-                           w.m_add->fArchNamePrefix = ExcludeTrailingBackslashes(folder) + u'/';
+                           w.m_add->archiveNamePrefix = ExcludeTrailingBackslashes(folder) + u'/';
                            w.m_add->askForNewArchive(base, std::move(*rows));
                            w.navigateTo(folder);
                        });

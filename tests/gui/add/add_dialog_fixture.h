@@ -126,12 +126,12 @@ public:
     // Fills the dialog as the main window's Add command does and shows it.
     void open(const QStringList &names)
     {
-        form->fNewArch = true;
-        form->fDir = src;
-        form->SelList = entries(src, names);
-        form->fFilesForArch.clear();
-        form->fInternalDir.clear();
-        form->proposeArchName();
+        form->createsNewArchive = true;
+        form->sourceFolder = src;
+        form->sourceRows = entries(src, names);
+        form->listFileArgument.clear();
+        form->folderInArchive.clear();
+        form->proposeArchiveName();
         form->edPassword->clear();
         form->edPassword2->clear();
         form->show();

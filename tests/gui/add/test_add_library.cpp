@@ -100,7 +100,7 @@ private slots:
 
     void fromTheShellTheProgressIsCompact()
     {
-        f->form->fOpenFromExplorer = true;
+        f->form->startedFromFileManager = true;
         f->open({"a.txt", "docs/"});
         f->form->edArchName->setText(f->work + "/shell.7z");
         f->clickOk();
@@ -158,9 +158,9 @@ private slots:
     {
         const QString archive = f->work + "/open.7z";
         QCOMPARE(sevenZip({"a", archive, f->src + "/a.txt"}).exitCode, 0);
-        f->form->fNewArch = true;
-        f->form->fDir = f->src;
-        f->form->SelList = entries(f->src, {"docs/"});
+        f->form->createsNewArchive = true;
+        f->form->sourceFolder = f->src;
+        f->form->sourceRows = entries(f->src, {"docs/"});
         f->form->presetAddIntoArchive(archive, "inner", QString());
         f->form->show();
         QCOMPARE(f->form->cbArchType->currentText(), QString("7z"));
@@ -178,7 +178,7 @@ private slots:
                                                "inner/docs/deep/", "inner/docs/deep/d.txt"}));
 
         // Closing unlocks everything and forgets the inner folder.
-        QVERIFY(f->form->fInternalDir.isEmpty());
+        QVERIFY(f->form->folderInArchive.isEmpty());
         for (QWidget *w :
              QList<QWidget *>{f->form->edArchName, f->form->btnBrowse, f->form->cbArchType,
                               f->form->edPassword, f->form->cbCompression, f->form->cbEncryption})

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -45,13 +46,15 @@ private:
             driven = true;
             proposed = dialog->edArchName->text();
             const int index = dialog->cbArchType->findText(type);
-            if (index != dialog->cbArchType->currentIndex()) {
-                dialog->cbArchType->setCurrentIndex(index);
-                dialog->cbArchTypeChange();
+            // As a person picks a type: arrow keys on the closed list.
+            while (index >= 0 && dialog->cbArchType->currentIndex() != index)
+                QTest::keyClick(dialog->cbArchType,
+                                index > dialog->cbArchType->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+            if (!name.isEmpty()) {
+                dialog->edArchName->selectAll();
+                QTest::keyClicks(dialog->edArchName, name);
             }
-            if (!name.isEmpty())
-                dialog->edArchName->setText(name);
-            dialog->btnOKClick();
+            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
         });
         driver.start(10);
         w->action(QStringLiteral("AddArch"))->trigger();

@@ -132,7 +132,7 @@ private slots:
         QVERIFY(cancelWhenShown<AddDialog>(window, [&](AddDialog &dialog) {
             name = dialog.edArchName->text();
             type = dialog.cbArchType->currentText();
-            for (const auto &entry : dialog.SelList)
+            for (const auto &entry : dialog.sourceRows)
                 files << entry->name + (entry->isFolder ? QStringLiteral("/") : QString());
         }));
         QCOMPARE(name, docs + QStringLiteral("/report.7z"));
@@ -155,7 +155,7 @@ private slots:
         QVERIFY(!window.isVisible());
         QCOMPARE(dialog->edArchName->text(), archive);
         QCOMPARE(dialog->cbArchType->currentText(), QStringLiteral("zip"));
-        QVERIFY(!dialog->fNewArch);
+        QVERIFY(!dialog->createsNewArchive);
         dialog->reject();
     }
 };

@@ -106,8 +106,8 @@ void TestPasswordDialog::returnsTheTextAsTyped()
     PasswordDialog dlg;
     typeAndClose(dlg, typed, how);
     QCOMPARE(dlg.exec(), PasswordDialog::kOk);
-    QVERIFY(dlg.fOK);
-    QCOMPARE(dlg.fPwd, typed);
+    QVERIFY(dlg.confirmed);
+    QCOMPARE(dlg.enteredPassword, typed);
 
     typeAndClose(dlg, typed, how);
     const std::optional<QString> answer = dlg.askPassword();
@@ -128,8 +128,8 @@ void TestPasswordDialog::cancelGivesNoPassword()
     PasswordDialog dlg;
     typeAndClose(dlg, "typed but cancelled", how);
     QCOMPARE(dlg.exec(), PasswordDialog::kCancel);
-    QVERIFY(!dlg.fOK);
-    QCOMPARE(dlg.fPwd, QString());
+    QVERIFY(!dlg.confirmed);
+    QCOMPARE(dlg.enteredPassword, QString());
 
     typeAndClose(dlg, "again", how);
     QCOMPARE(dlg.askPassword(), std::nullopt);
@@ -140,7 +140,7 @@ void TestPasswordDialog::showingAgainStartsEmpty()
     PasswordDialog dlg;
     typeAndClose(dlg, "first", Close::OkButton);
     QCOMPARE(dlg.exec(), PasswordDialog::kOk);
-    QCOMPARE(dlg.fPwd, QString("first"));
+    QCOMPARE(dlg.enteredPassword, QString("first"));
 
     // The edit still holds the old text until the dialog is shown again.
     QString editOnShow = "not read";
@@ -148,8 +148,8 @@ void TestPasswordDialog::showingAgainStartsEmpty()
     QString pwdOnShow = "not read";
     QTimer::singleShot(0, &dlg, [&] {
         editOnShow = dlg.edPassword->text();
-        okOnShow = dlg.fOK;
-        pwdOnShow = dlg.fPwd;
+        okOnShow = dlg.confirmed;
+        pwdOnShow = dlg.enteredPassword;
         QTest::keyClick(dlg.edPassword, Qt::Key_Escape);
     });
     bc::test::closeLater(&dlg);

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDrag>
+#include <QPushButton>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -441,7 +442,7 @@ private slots:
         QVERIFY(whenAddDialogShows([&](AddDialog &dialog) {
             name = dialog.edArchName->text();
             locked = !dialog.edArchName->isEnabled() && !dialog.edPassword->isEnabled();
-            dialog.btnOKClick();
+            QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
         }));
         QCOMPARE(name, m_dir + u'/' + archive);
         QVERIFY(locked);

@@ -165,7 +165,7 @@ void ConsoleAddRun::archiverEnded()
     }
     if (failedByExitCode(true))
         return;
-    setSummary(m_handler.archInf());
+    setSummary(m_handler.operationSummary());
     complete();
 }
 

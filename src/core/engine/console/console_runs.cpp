@@ -128,7 +128,7 @@ void ConsoleTestRun::archiverEnded()
     // A run that failed without an error line is no passed test.
     if (failedByExitCode(false))
         return;
-    setSummary(m_handler.archInf());
+    setSummary(m_handler.operationSummary());
     complete();
 }
 
@@ -191,7 +191,7 @@ void ConsoleExtractRun::archiverEnded()
     // Output without an error line does not make a run that failed a success.
     if (failedByExitCode(false))
         return;
-    setSummary(m_handler.archInf());
+    setSummary(m_handler.operationSummary());
     complete();
 }
 

@@ -21,7 +21,7 @@ public:
     void handleChunk(const QString &chunk);
     void reset();
 
-    const OperationSummary &archInf() const { return state.archInf; }
+    const OperationSummary &operationSummary() const { return state.operationSummary; }
     int lineCount() const { return state.nLineCount; }
 
 private:

@@ -39,7 +39,7 @@ void takeTestResultLine(const QString &line, OperationSummary &info)
 void takeSourceLine(const QString &stepKeyword, const QString &line, SummaryState &state,
                     ConsoleRunSink &sink)
 {
-    OperationSummary &info = state.archInf;
+    OperationSummary &info = state.operationSummary;
     info.inputFiles = TokenAfter(stepKeyword, line);
     info.inputSize = sizeAfterCount(info.inputFiles, line);
     sink.setSizeLabel(info.inputSize);
@@ -65,7 +65,7 @@ void applyTestLine(const QString &line, bool counted, SummaryState &state, Conso
 {
     const QString archiveKeyword = QStringLiteral("testing archive:");
     const QString timeKeyword = QStringLiteral("testing time:");
-    OperationSummary &info = state.archInf;
+    OperationSummary &info = state.operationSummary;
 
     if (line.startsWith(QLatin1String("error:")))
         sink.errorLine(archiveErrorKind(line));
@@ -108,7 +108,7 @@ void applyExtractLine(const QString &line, SummaryState &state, ConsoleRunSink &
 {
     const QString archiveKeyword = QStringLiteral("extracting archive:");
     const QString timeKeyword = QStringLiteral("extraction time:");
-    OperationSummary &info = state.archInf;
+    OperationSummary &info = state.operationSummary;
 
     // The archiver writes "ERROR: ..."; a bare "error " prefix alone would miss it and
     // report a failed extraction as a success.
@@ -130,7 +130,7 @@ void applyAddLine(const QString &line, bool counted, SummaryState &state, Consol
 {
     if (!counted)
         return;
-    OperationSummary &info = state.archInf;
+    OperationSummary &info = state.operationSummary;
     switch (state.nLineCount) {
     case 1: {
         const QString creating = QStringLiteral("creating archive:");

@@ -13,7 +13,7 @@ struct SummaryState
 {
     int nLineCount = 0;     // complete lines that do not begin with a blank
     bool bMakeStep = false; // the source count and size have been taken
-    OperationSummary archInf;
+    OperationSummary operationSummary;
 };
 
 // One complete, lower-cased output line. `counted` says whether this line is the one that

@@ -169,7 +169,7 @@ void TestConsoleArc::addSample(const QString &password)
     run(addCommandLine(programDir, add), feed);
     QVERIFY(QFileInfo::exists(archive));
 
-    const OperationSummary info = handler.archInf();
+    const OperationSummary info = handler.operationSummary();
     // The archive's folder has a blank: the name is cut at it, as on every summary.
     QCOMPARE(info.archiveName, QStringLiteral("out"));
     QCOMPARE(info.inputFiles, QStringLiteral("3"));
@@ -214,7 +214,7 @@ void TestConsoleArc::addListTestExtract()
     ProgressOutputHandler test(ConsoleOperation::Test, testSink);
     auto feedTest = [&](const QString &chunk) { test.handleChunk(chunk); };
     run(testCommandLine(programDir, dir->filePath("out dir"), {"Sample.arc"}, {}), feedTest);
-    OperationSummary info = test.archInf();
+    OperationSummary info = test.operationSummary();
     // The path has a blank: only its first word, lower-cased, is the name.
     QCOMPARE(info.archiveName, dir->filePath("out").toLower());
     QCOMPARE(info.inputFiles, QStringLiteral("3"));
@@ -237,7 +237,7 @@ void TestConsoleArc::addListTestExtract()
     ProgressOutputHandler extractor(ConsoleOperation::Extract, extractSink);
     auto feedExtract = [&](const QString &chunk) { extractor.handleChunk(chunk); };
     run(extractCommandLine(programDir, extract), feedExtract);
-    info = extractor.archInf();
+    info = extractor.operationSummary();
     QCOMPARE(info.inputFiles, QStringLiteral("3"));
     QCOMPARE(info.outputFiles, QStringLiteral("3"));
     QCOMPARE(info.outputSize, QStringLiteral("5,012 bytes"));
@@ -530,7 +530,7 @@ void TestConsoleArc::entryNamesCannotForgePhrases()
     ProgressOutputHandler adder(ConsoleOperation::Add, addSink);
     auto feedAdd = [&](const QString &chunk) { adder.handleChunk(chunk); };
     run(addCommandLine(programDir, add), feedAdd);
-    QCOMPARE(adder.archInf().outputFiles, QStringLiteral("4"));
+    QCOMPARE(adder.operationSummary().outputFiles, QStringLiteral("4"));
 
     RecordingSink listSink;
     ListOutputParser lister(listSink);
@@ -561,7 +561,7 @@ void TestConsoleArc::entryNamesCannotForgePhrases()
         }
         QCOMPARE(sink.prompts, 0);
         QVERIFY(sink.errors.isEmpty());
-        QCOMPARE(handler.archInf().outputFiles, QStringLiteral("4"));
+        QCOMPARE(handler.operationSummary().outputFiles, QStringLiteral("4"));
     }
     QCOMPARE(readFile(dir->filePath("x out/Wrong password")), QByteArray("named\n"));
 }

@@ -54,7 +54,7 @@ OperationSummary run(ConsoleOperation operation, const QStringList &chunks, Reco
         handler.handleChunk(chunk);
     if (lineCount)
         *lineCount = handler.lineCount();
-    return handler.archInf();
+    return handler.operationSummary();
 }
 
 } // namespace
@@ -304,7 +304,7 @@ void TestConsoleHandlers::resetStartsOver()
     handler.reset();
     for (const QString &chunk : kTestRun)
         handler.handleChunk(chunk);
-    QCOMPARE(handler.archInf(), kTestInfo);
+    QCOMPARE(handler.operationSummary(), kTestInfo);
     QCOMPARE(handler.lineCount(), 4);
 }
 
