@@ -337,13 +337,14 @@ void AddDialog::showCipherHint()
 void AddDialog::proposeArchiveName()
 {
     refreshTypeList();
-    edArchName->setText(
-        proposedArchiveName(sourceRows, sourceFolder, archiveNamePrefix, cbArchType->currentText()));
+    edArchName->setText(proposedArchiveName(sourceRows, sourceFolder, archiveNamePrefix,
+                                            cbArchType->currentText()));
 }
 
 void AddDialog::archiveTypeChosen()
 {
-    const QString first = sourceRows.empty() || !sourceRows.front() ? QString() : sourceRows.front()->name;
+    const QString first =
+        sourceRows.empty() || !sourceRows.front() ? QString() : sourceRows.front()->name;
     edArchName->setText(archiveNameForTypeChange(edArchName->text(), first, previousTypeText,
                                                  cbArchType->currentText()));
     previousTypeIndex = cbArchType->currentIndex();

@@ -48,7 +48,7 @@ public:
     bool startedFromFileManager = false;
 
     // Working state.
-    QString lastArchive;       // the archive of the last add (a "rar" job writes a work name first)
+    QString lastArchive;      // the archive of the last add (a "rar" job writes a work name first)
     QString requestedArchive; // the path the user asked for
     int previousTypeIndex = -1;
     QString previousTypeText;

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <QDialog>
 #include <optional>
 
@@ -10,8 +9,8 @@ class QPushButton;
 
 namespace bc {
 
-// Asks for an archive's password. Callers show it modally and read confirmed and enteredPassword, or call
-// askPassword().
+// Asks for an archive's password. Callers show it modally and read confirmed and enteredPassword,
+// or call askPassword().
 class PasswordDialog : public QDialog
 {
     Q_OBJECT

@@ -48,8 +48,9 @@ private:
             const int index = dialog->cbArchType->findText(type);
             // As a person picks a type: arrow keys on the closed list.
             while (index >= 0 && dialog->cbArchType->currentIndex() != index)
-                QTest::keyClick(dialog->cbArchType,
-                                index > dialog->cbArchType->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+                QTest::keyClick(dialog->cbArchType, index > dialog->cbArchType->currentIndex()
+                                                        ? Qt::Key_Down
+                                                        : Qt::Key_Up);
             if (!name.isEmpty()) {
                 dialog->edArchName->selectAll();
                 QTest::keyClicks(dialog->edArchName, name);

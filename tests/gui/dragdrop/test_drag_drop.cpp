@@ -19,11 +19,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDrag>
-#include <QPushButton>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtEndian>
