@@ -30,6 +30,17 @@ function(bc_add_qtest name)
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     # Shared test helpers are included from the tests' root ("common/...").
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    # The libraries' precompiled headers serve the tests too: they hold no QtTest header,
+    # whose per-target macros (QT_TESTCASE_BUILDDIR) would make them unusable here.
+    # A header is only usable with the macros it was made with, so tests of arc alone go
+    # without.
+    if(BC_PRECOMPILED_HEADERS)
+        if("bc_ui" IN_LIST T_LIBS)
+            target_precompile_headers(${name} REUSE_FROM bc_ui)
+        elseif(T_LIBS MATCHES "(^|;)bc_")
+            target_precompile_headers(${name} REUSE_FROM bc_core)
+        endif()
+    endif()
     if(T_IN_PROGRAM_FOLDER)
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
         if(TARGET arc)
@@ -51,3 +62,13 @@ function(bc_add_qtest name)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
 endfunction()
+
+# The headers precompiled when BC_PRECOMPILED_HEADERS is on: what most files include.
+set(BC_PCH_CORE_HEADERS
+    <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap> <QObject>
+    <QPointer> <QSet> <QString> <QStringList> <QThread> <QVariant> <QMutex> <QTimer>
+    <algorithm> <functional> <memory> <optional> <vector>)
+set(BC_PCH_GUI_HEADERS
+    <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHeaderView> <QLabel>
+    <QLineEdit> <QMainWindow> <QMenu> <QMessageBox> <QPushButton> <QTreeView> <QWidget>)
+
