@@ -3,6 +3,8 @@
 #include "core/dialogs/pack_info_fields.h"
 #include "core/util/size_units.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 
 namespace bc {
@@ -74,7 +76,8 @@ QList<PackInfoField> SummaryFields(const LibrarySummary &summary, SummaryOperati
     fields.append({PackInfoSelector::TimeReal, ms, {}});
     const double speed = double(unpacked) * 1000.0 / double(ms);
     fields.append({PackInfoSelector::Speed, 0,
-                   numbers.toString(speed, 'f', 0) + u' ' + unit + QStringLiteral("/\u0441")});
+                   numbers.toString(speed, 'f', 0) + u' ' + unit + u'/'
+                       + QCoreApplication::translate("bc::LibrarySummary", "s", "seconds")});
     fields.append({PackInfoSelector::TimeCPU, 0, QStringLiteral("c")});
     return fields;
 }

@@ -16,7 +16,7 @@ using namespace bc;
 namespace {
 
 constexpr quint64 kGiB = quint64(1) << 30;
-const QString kEs = QStringLiteral("/\u0441");
+const QString kEs = QStringLiteral("/s");
 
 struct Item
 {
@@ -255,7 +255,7 @@ void TestDialogLogic::processorTimeRow_data()
     QTest::newRow("library c") << "c" << false;
     QTest::newRow("c with blanks") << "  c " << false;
     QTest::newRow("console seconds") << "0.52 s" << true;
-    QTest::newRow("console test c") << "0.52 c" << true;
+    QTest::newRow("seconds written c") << "0.52 c" << true;
     QTest::newRow("capital C") << "C" << true;
     QTest::newRow("empty") << "" << true;
 }

@@ -79,7 +79,7 @@ void TestPackInfoDialog::libraryJobSummaryIsShown()
     QCOMPARE(dlg.lblOutSize->text(), QString("1536 MB"));
     QCOMPARE(dlg.lblRatio->text(), QString("50.00"));
     QCOMPARE(dlg.lblTimeReal->text(), QString("1500 ms"));
-    QCOMPARE(dlg.lblSpeed->text(), QString("2048 MB/\u0441"));
+    QCOMPARE(dlg.lblSpeed->text(), QString("2048 MB/s"));
     QVERIFY(!dlg.lblTimeCPU->isVisible());
     QVERIFY(!dlg.lblTimeCPUCaption->isVisible());
     dlg.hide();

@@ -94,10 +94,8 @@ void applyTestLine(const QString &line, bool counted, SummaryState &state, Conso
         takeTestResultLine(line, info);
         break;
     case 4:
-        // The fourth line's times end in the Latin letter c, as the dialog has always
-        // shown them.
         if (line.contains(timeKeyword))
-            takeTimeLine(line, QStringLiteral(" c"), info);
+            takeTimeLine(line, kSeconds, info);
         break;
     default:
         break;

@@ -222,7 +222,7 @@ void TestConsoleArc::addListTestExtract()
     // The original size is the source of a test, as the library test shows it.
     QCOMPARE(info.inputSize, QStringLiteral("5,012 bytes"));
     verifyMatches(info.outputSize, "[0-9,]+ bytes");
-    verifyMatches(info.cpuTime, "[0-9.]+ c"); // the fourth counted line
+    verifyMatches(info.cpuTime, "[0-9.]+ s"); // the fourth counted line too
     verifyMatches(info.speed, "[0-9,]+ KB/s");
     QCOMPARE(test.lineCount(), 4);
     QVERIFY(testSink.errors.isEmpty());

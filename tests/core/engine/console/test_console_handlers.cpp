@@ -43,7 +43,7 @@ const QStringList kTestRun = {
 
 // "Tested" prints packed => original; the dialog's source size is the original data.
 const OperationSummary kTestInfo = {"/tmp/t/data.arc", "3",     "5,678 bytes", "3",
-                                    "1,234 bytes",     "21.7%", "0.020 c",     "0.012 c",
+                                    "1,234 bytes",     "21.7%", "0.020 s",     "0.012 s",
                                     "1,234 KB/s"};
 
 OperationSummary run(ConsoleOperation operation, const QStringList &chunks, RecordingSink &sink,
