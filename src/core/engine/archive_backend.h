@@ -30,6 +30,9 @@ struct ExtractOrder
     // The console archiver's: a list-file argument ("@/path"), one name, or empty.
     QString consoleNames;
     QString folder; // where the engine writes, always with paths
+    // The library's, when set: `folder` is the destination itself and an entry that meets
+    // anything already there is written below this folder (inside it) for the merge.
+    QString conflictFolder;
     // The library reports the selection's unpacked size as the size line.
     bool selectionSizeShown = false;
     QString programFolder;

@@ -48,11 +48,6 @@ timespec toTimespec(const QDateTime &time)
     return {time_t(seconds), long(rest * 1000000)};
 }
 
-QString hex(HRESULT hr)
-{
-    return QStringLiteral("0x%1").arg(std::uint32_t(hr), 8, 16, QLatin1Char('0'));
-}
-
 } // namespace
 
 ExtractCallback::ExtractCallback(const InArchive &archive, PasswordState &password,
@@ -71,9 +66,28 @@ Status ExtractCallback::prepareFolder(const QString &folder)
     return Status::success();
 }
 
+Status ExtractCallback::prepareDirect(const QString &destination, const QString &conflicts)
+{
+    const QFileInfo aside(conflicts);
+    m_rootDir = DirHandle::open(QFileInfo(destination).canonicalFilePath());
+    m_asideDir = DirHandle::open(aside.canonicalFilePath());
+    if (!m_rootDir.isValid() || !m_asideDir.isValid())
+        return Status::failure(Error::Io, tr("Cannot use the folder %1.").arg(destination));
+    m_asideName = aside.fileName();
+    m_umask = currentUmask();
+    return Status::success();
+}
+
 void ExtractCallback::warn(const QString &text)
 {
     m_warnings.append(text);
+}
+
+void ExtractCallback::noteIoError(const QString &text)
+{
+    ++m_ioErrors;
+    if (m_firstError.isEmpty())
+        m_firstError = text;
 }
 
 HRESULT ExtractCallback::SetTotal(std::uint64_t total)
@@ -122,11 +136,51 @@ HRESULT ExtractCallback::GetStream(std::uint32_t index, ISequentialOutStream **o
 const DirHandle &ExtractCallback::folderFor(const QString &relative)
 {
     // Entries mostly come folder by folder: the last one is kept open.
-    if (!m_lastFolder.isValid() || m_lastFolderPath != relative) {
+    if (m_lastFolder.isValid() && m_lastFolderPath == relative)
+        return m_lastFolder;
+    m_lastFolderPath = relative;
+    m_lastFolderAside = false;
+    if (!m_asideDir.isValid()) {
         m_lastFolder = m_rootDir.descend(relative, true);
-        m_lastFolderPath = relative;
+        return m_lastFolder;
+    }
+    bool blocked = false;
+    m_lastFolder = openDirect(relative, &blocked);
+    if (!m_lastFolder.isValid() && blocked) {
+        m_lastFolder = m_asideDir.descend(relative, true);
+        m_lastFolderAside = true;
     }
     return m_lastFolder;
+}
+
+DirHandle ExtractCallback::openDirect(const QString &relative, bool *blocked)
+{
+    *blocked = false;
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // The side folder is no place for an entry of the archive: refused.
+    if (!parts.isEmpty() && parts.first() == m_asideName)
+        return {};
+    DirHandle current(::fcntl(m_rootDir.fd(), F_DUPFD_CLOEXEC, 0));
+    QString path;
+    for (const QString &part : parts) {
+        if (!pathsafety::isPlainName(part))
+            return {};
+        path = path.isEmpty() ? part : path + QLatin1Char('/') + part;
+        const QByteArray native = nativeName(part);
+        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int fd = ::openat(current.fd(), native.constData(), flags);
+        if (fd < 0 && errno == ENOENT && ::mkdirat(current.fd(), native.constData(), 0777) == 0) {
+            m_madeFolders.insert(path);
+            fd = ::openat(current.fd(), native.constData(), flags);
+        }
+        if (fd < 0) {
+            // A file, a link or anything else that is no real folder: the merge decides.
+            *blocked = errno == ENOTDIR || errno == ELOOP || errno == EEXIST;
+            return {};
+        }
+        current = DirHandle(fd);
+    }
+    return current;
 }
 
 HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **outStream)
@@ -146,10 +200,15 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
             warn(tr("Skipped the folder %1: it would lead outside the target folder or "
                     "cannot be created.")
                      .arg(m_item.path));
-        } else if (m_item.has(ItemInfo::KnownModified) || m_item.posixMode) {
+            return S_OK;
+        }
+        // A folder the user had keeps its own time and mode.
+        const bool ours =
+            !m_asideDir.isValid() || m_lastFolderAside || m_madeFolders.contains(*relative);
+        if (ours && (m_item.has(ItemInfo::KnownModified) || m_item.posixMode)) {
             m_folders.append({*relative,
                               m_item.has(ItemInfo::KnownModified) ? m_item.modified : QDateTime(),
-                              m_item.posixMode});
+                              m_item.posixMode, m_lastFolderAside});
         }
         return S_OK;
     }
@@ -164,7 +223,7 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
         return S_OK;
     }
     if (m_item.isHardLink || (m_item.isSymLink && !m_item.linkTarget.isEmpty())) {
-        m_links.append({*relative, m_item.linkTarget, m_item.isHardLink});
+        m_links.append({*relative, m_item.linkTarget, m_item.isHardLink, m_lastFolderAside});
         return S_OK;
     }
     if (m_item.isSymLink) {
@@ -173,41 +232,65 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
         (*outStream)->AddRef();
         return S_OK;
     }
-    // Never write through whatever sits at the name already (a link from an earlier
-    // entry, or one the user had there): it is removed and the file made anew.
-    const EntryKind existing = parent.kindOf(name);
-    if (existing == EntryKind::Folder) {
-        warn(tr("Skipped %1: a folder of that name exists.").arg(m_item.path));
+    m_fileIsAside = m_lastFolderAside;
+    m_fileFolder = parent.fd();
+    if (!createFile(parent, name, *relative))
         return S_OK;
-    }
-    const QByteArray native = nativeName(name);
-    if (existing != EntryKind::Missing)
-        ::unlinkat(parent.fd(), native.constData(), 0);
-    const int fd = ::openat(parent.fd(), native.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        ++m_counts.io;
-        if (m_firstError.isEmpty())
-            m_firstError =
-                tr("Cannot create %1: %2").arg(*relative, QString::fromLocal8Bit(strerror(errno)));
-        return S_OK;
-    }
-    m_file = std::make_unique<QFile>();
-    if (!m_file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        ::unlinkat(parent.fd(), native.constData(), 0);
-        ++m_counts.io;
-        if (m_firstError.isEmpty())
-            m_firstError = tr("Cannot create %1: %2").arg(*relative, m_file->errorString());
-        m_file.reset();
-        return S_OK;
-    }
-    m_fileFolder = DirHandle(::fcntl(parent.fd(), F_DUPFD_CLOEXEC, 0));
     m_fileName = name;
     m_fileStream = makeCom<OutDeviceStream>(m_file.get());
     *outStream = m_fileStream.get();
     (*outStream)->AddRef();
     return S_OK;
+}
+
+bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
+                                 const QString &relative)
+{
+    // The exclusive create tells a free name without a look first.
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    QByteArray native = nativeName(name);
+    int fd = ::openat(parent.fd(), native.constData(), flags, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        const bool direct = m_asideDir.isValid() && !m_fileIsAside;
+        if (direct && !m_madeFiles.contains(relative)) {
+            // Something of the user's: the entry goes aside, the merge decides.
+            const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+            m_fileAside = m_asideDir.descend(slash < 0 ? QString() : relative.left(slash), true);
+            if (!m_fileAside.isValid()) {
+                warn(tr("Skipped %1: its folder would lead outside the target folder or cannot "
+                        "be created.")
+                         .arg(m_item.path));
+                return false;
+            }
+            m_fileIsAside = true;
+            m_fileFolder = m_fileAside.fd();
+            return createFile(m_fileAside, name, relative);
+        }
+        // An earlier entry of the same name, or a link made in the way: never written
+        // through, it is removed and the file made anew.
+        if (parent.kindOf(name) == EntryKind::Folder) {
+            warn(tr("Skipped %1: a folder of that name exists.").arg(m_item.path));
+            return false;
+        }
+        ::unlinkat(parent.fd(), native.constData(), 0);
+        fd = ::openat(parent.fd(), native.constData(), flags, 0666);
+    }
+    if (fd < 0) {
+        noteIoError(
+            tr("Cannot create %1: %2").arg(relative, QString::fromLocal8Bit(strerror(errno))));
+        return false;
+    }
+    m_file = std::make_unique<QFile>();
+    if (!m_file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ::unlinkat(parent.fd(), native.constData(), 0);
+        noteIoError(tr("Cannot create %1: %2").arg(relative, m_file->errorString()));
+        m_file.reset();
+        return false;
+    }
+    if (m_asideDir.isValid())
+        (m_fileIsAside ? m_asideFiles : m_madeFiles).insert(relative);
+    return true;
 }
 
 void ExtractCallback::closeCurrent(bool keep)
@@ -228,20 +311,23 @@ void ExtractCallback::closeCurrent(bool keep)
         m_file->close();
         if (m_file->error() == QFileDevice::WriteError)
             writeFailed = true;
-        if (writeFailed) {
-            ++m_counts.io;
-            if (m_firstError.isEmpty())
-                m_firstError = tr("Cannot write %1.").arg(m_currentRelative);
+        if (writeFailed)
+            noteIoError(tr("Cannot write %1.").arg(m_currentRelative));
+        // A damaged or unwritten item leaves nothing behind, not even a part.
+        if (!keep || writeFailed) {
+            ::unlinkat(m_fileFolder, nativeName(m_fileName).constData(), 0);
+            m_madeFiles.remove(m_currentRelative);
+            m_asideFiles.remove(m_currentRelative);
         }
-        if (!keep || writeFailed)
-            ::unlinkat(m_fileFolder.fd(), nativeName(m_fileName).constData(), 0);
         m_fileStream.reset();
         m_file.reset();
-        m_fileFolder = DirHandle();
+        m_fileAside = DirHandle();
+        m_fileFolder = -1;
     }
     if (m_linkStream) {
         if (keep)
-            m_links.append({m_currentRelative, QString::fromUtf8(m_linkStream->data()), false});
+            m_links.append({m_currentRelative, QString::fromUtf8(m_linkStream->data()), false,
+                            m_lastFolderAside});
         m_linkStream.reset();
     }
     m_haveItem = false;
@@ -250,28 +336,8 @@ void ExtractCallback::closeCurrent(bool keep)
 HRESULT ExtractCallback::SetOperationResult(std::int32_t opRes)
 {
     const bool ok = opRes == kOpOk;
-    if (!ok && m_haveItem) {
-        switch (opRes) {
-        case kOpWrongPassword:
-            ++m_counts.wrongPassword;
-            break;
-        case kOpUnsupportedMethod:
-            ++m_counts.unsupported;
-            break;
-        case kOpDataError:
-        case kOpCrcError:
-            if (m_item.encrypted)
-                ++m_counts.dataErrorEncrypted;
-            else
-                ++m_counts.dataError;
-            break;
-        default:
-            ++m_counts.dataError;
-            break;
-        }
-        if (m_firstError.isEmpty())
-            m_firstError = tr("Error in %1 (code %2).").arg(m_item.path).arg(opRes);
-    }
+    if (!ok && m_haveItem)
+        m_failures.note(opRes, m_item);
     closeCurrent(ok);
     return m_callbacks.cancelled() ? E_ABORT : S_OK;
 }
@@ -279,22 +345,37 @@ HRESULT ExtractCallback::SetOperationResult(std::int32_t opRes)
 void ExtractCallback::createLink(const PendingLink &link)
 {
     const qsizetype slash = link.relative.lastIndexOf(QLatin1Char('/'));
+    const QString parentPath = slash < 0 ? QString() : link.relative.left(slash);
     const QString name = link.relative.mid(slash + 1);
-    const DirHandle parent = m_rootDir.descend(slash < 0 ? QString() : link.relative.left(slash));
-    const EntryKind existing = parent.kindOf(name);
+    bool aside = link.aside;
+    DirHandle parent = rootFor(aside).descend(parentPath);
+    EntryKind existing = parent.kindOf(name);
+    if (!aside && m_asideDir.isValid() && existing != EntryKind::Missing &&
+        !m_madeFiles.contains(link.relative)) {
+        // Something of the user's is at the name: the link goes aside for the merge, which
+        // checks it again where it lands.
+        aside = true;
+        parent = m_asideDir.descend(parentPath, true);
+        existing = parent.kindOf(name);
+    }
     if (!parent.isValid() || existing == EntryKind::Folder) {
         warn(tr("Skipped the link %1: a folder of that name exists.").arg(link.relative));
         return;
     }
+    const DirHandle &root = rootFor(aside);
     const QByteArray native = nativeName(name);
     if (link.hard) {
         // A hard link names an earlier entry of the same archive; it becomes a copy, read
         // and written without following any link.
         const std::optional<QString> source = safeRelativePath(link.target);
+        const bool sourceAside = source && m_asideFiles.contains(*source);
+        const bool known =
+            source && (!m_asideDir.isValid() || sourceAside || m_madeFiles.contains(*source));
         const qsizetype sourceSlash = source ? source->lastIndexOf(QLatin1Char('/')) : -1;
         const DirHandle sourceFolder =
-            source ? m_rootDir.descend(sourceSlash < 0 ? QString() : source->left(sourceSlash))
-                   : DirHandle();
+            known ? rootFor(sourceAside)
+                        .descend(sourceSlash < 0 ? QString() : source->left(sourceSlash))
+                  : DirHandle();
         const QString sourceName = source ? source->mid(sourceSlash + 1) : QString();
         if (!sourceFolder.isValid() || sourceFolder.kindOf(sourceName) != EntryKind::File ||
             *source == link.relative) {
@@ -306,9 +387,11 @@ void ExtractCallback::createLink(const PendingLink &link)
             ::unlinkat(parent.fd(), native.constData(), 0);
         if (!copyFileAt(sourceFolder, sourceName, parent, name))
             warn(tr("Cannot create %1.").arg(link.relative));
+        else if (m_asideDir.isValid())
+            (aside ? m_asideFiles : m_madeFiles).insert(link.relative);
         return;
     }
-    if (!isSafeLinkTarget(m_rootDir, link.relative, link.target)) {
+    if (!isSafeLinkTarget(root, link.relative, link.target)) {
         warn(tr("Skipped the link %1: its target %2 points outside the target folder.")
                  .arg(link.relative, link.target));
         return;
@@ -318,6 +401,8 @@ void ExtractCallback::createLink(const PendingLink &link)
     if (::symlinkat(QFile::encodeName(link.target).constData(), parent.fd(), native.constData()) !=
         0)
         warn(tr("Cannot create the link %1.").arg(link.relative));
+    else if (m_asideDir.isValid())
+        (aside ? m_asideFiles : m_madeFiles).insert(link.relative);
 }
 
 Status ExtractCallback::finish(HRESULT hr)
@@ -332,7 +417,7 @@ Status ExtractCallback::finish(HRESULT hr)
             return a.relative.size() > b.relative.size();
         });
         for (const FolderAttributes &folder : std::as_const(m_folders)) {
-            const DirHandle dir = m_rootDir.descend(folder.relative);
+            const DirHandle dir = rootFor(folder.aside).descend(folder.relative);
             if (!dir.isValid())
                 continue;
             if (folder.mode)
@@ -345,35 +430,40 @@ Status ExtractCallback::finish(HRESULT hr)
     }
     m_lastFolder = DirHandle();
 
-    Status status;
-    status.warnings = m_warnings;
-    if (hr == E_ABORT) {
-        if (m_password.wasRefused())
-            status = Status::failure(Error::NeedPassword, tr("A password is needed."));
-        else
-            status = Status::failure(Error::Cancelled, tr("Cancelled."));
-    } else if (hr == E_OUTOFMEMORY) {
-        status = Status::failure(Error::Io, tr("Out of memory."));
-    } else if (hr != S_OK) {
-        status = m_counts.io
-                     ? Status::failure(Error::Io, m_firstError)
-                     : Status::failure(Error::Damaged,
-                                       tr("The archive is damaged (error %1).").arg(hex(hr)));
-    } else if (m_counts.wrongPassword ||
-               (m_counts.dataErrorEncrypted && m_password.isDefined() && !m_counts.dataError)) {
-        status = Status::failure(Error::WrongPassword, tr("Wrong password."));
-    } else if (m_counts.unsupported) {
-        status = Status::failure(
-            Error::Unsupported,
-            tr("The archive uses a method this library cannot decode. %1").arg(m_firstError));
-    } else if (m_counts.dataError || m_counts.dataErrorEncrypted) {
-        status =
-            Status::failure(Error::Damaged, tr("The archive is damaged. %1").arg(m_firstError));
-    } else if (m_counts.io) {
+    Status status = m_failures.outcome(hr, m_password);
+    // A disk error is the user's to mend, not the archive's fault.
+    const bool stopped = hr == E_ABORT || hr == E_OUTOFMEMORY;
+    if (m_ioErrors && !stopped && (hr != S_OK || status.ok()))
         status = Status::failure(Error::Io, m_firstError);
-    }
     status.warnings = m_warnings;
     return status;
+}
+
+void ExtractCallback::discardWritten()
+{
+    if (!m_asideDir.isValid())
+        return;
+    closeCurrent(false);
+    m_lastFolder = DirHandle();
+    // Each parent is opened anew without following links, so nothing outside is touched.
+    for (const QString &relative : std::as_const(m_madeFiles)) {
+        const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+        const DirHandle parent = m_rootDir.descend(slash < 0 ? QString() : relative.left(slash));
+        if (parent.isValid())
+            ::unlinkat(parent.fd(), nativeName(relative.mid(slash + 1)).constData(), 0);
+    }
+    m_madeFiles.clear();
+    // Deepest first; a folder that holds anything else stays.
+    QStringList folders(m_madeFolders.cbegin(), m_madeFolders.cend());
+    std::sort(folders.begin(), folders.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &relative : std::as_const(folders)) {
+        const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+        const DirHandle parent = m_rootDir.descend(slash < 0 ? QString() : relative.left(slash));
+        if (parent.isValid())
+            ::unlinkat(parent.fd(), nativeName(relative.mid(slash + 1)).constData(), AT_REMOVEDIR);
+    }
+    m_madeFolders.clear();
 }
 
 } // namespace bc::sevenzip
