@@ -237,7 +237,7 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
     if (!createFile(parent, name, *relative))
         return S_OK;
     m_fileName = name;
-    m_fileStream = makeCom<OutDeviceStream>(m_file.get());
+    m_fileStream = makeCom<FdOutStream>(m_file);
     *outStream = m_fileStream.get();
     (*outStream)->AddRef();
     return S_OK;
@@ -255,16 +255,20 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
         if (direct && !m_madeFiles.contains(relative)) {
             // Something of the user's: the entry goes aside, the merge decides.
             const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
-            m_fileAside = m_asideDir.descend(slash < 0 ? QString() : relative.left(slash), true);
-            if (!m_fileAside.isValid()) {
+            const QString parentPath = slash < 0 ? QString() : relative.left(slash);
+            if (!m_asideFolder.isValid() || m_asideFolderPath != parentPath) {
+                m_asideFolder = m_asideDir.descend(parentPath, true);
+                m_asideFolderPath = parentPath;
+            }
+            if (!m_asideFolder.isValid()) {
                 warn(tr("Skipped %1: its folder would lead outside the target folder or cannot "
                         "be created.")
                          .arg(m_item.path));
                 return false;
             }
             m_fileIsAside = true;
-            m_fileFolder = m_fileAside.fd();
-            return createFile(m_fileAside, name, relative);
+            m_fileFolder = m_asideFolder.fd();
+            return createFile(m_asideFolder, name, relative);
         }
         // An earlier entry of the same name, or a link made in the way: never written
         // through, it is removed and the file made anew.
@@ -280,14 +284,7 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
             tr("Cannot create %1: %2").arg(relative, QString::fromLocal8Bit(strerror(errno))));
         return false;
     }
-    m_file = std::make_unique<QFile>();
-    if (!m_file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        ::unlinkat(parent.fd(), native.constData(), 0);
-        noteIoError(tr("Cannot create %1: %2").arg(relative, m_file->errorString()));
-        m_file.reset();
-        return false;
-    }
+    m_file = fd;
     if (m_asideDir.isValid())
         (m_fileIsAside ? m_asideFiles : m_madeFiles).insert(relative);
     return true;
@@ -295,22 +292,22 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
 
 void ExtractCallback::closeCurrent(bool keep)
 {
-    if (m_file) {
-        bool writeFailed = (m_fileStream && m_fileStream->failed()) || !m_file->flush();
+    if (m_file >= 0) {
+        bool writeFailed = m_fileStream && m_fileStream->failed();
         if (keep && !writeFailed) {
             // On the open file: the time must come after the last write, and a path could
             // meanwhile name something else.
-            const int fd = m_file->handle();
             if (m_item.has(ItemInfo::KnownModified)) {
                 const timespec times[2] = {{0, UTIME_OMIT}, toTimespec(m_item.modified)};
-                ::futimens(fd, times);
+                ::futimens(m_file, times);
             }
             if (m_item.posixMode)
-                ::fchmod(fd, allowedFileMode(*m_item.posixMode, m_umask));
+                ::fchmod(m_file, allowedFileMode(*m_item.posixMode, m_umask));
         }
-        m_file->close();
-        if (m_file->error() == QFileDevice::WriteError)
+        // A close can report a write the disk refused late.
+        if (::close(m_file) != 0 && keep)
             writeFailed = true;
+        m_file = -1;
         if (writeFailed)
             noteIoError(tr("Cannot write %1.").arg(m_currentRelative));
         // A damaged or unwritten item leaves nothing behind, not even a part.
@@ -320,8 +317,6 @@ void ExtractCallback::closeCurrent(bool keep)
             m_asideFiles.remove(m_currentRelative);
         }
         m_fileStream.reset();
-        m_file.reset();
-        m_fileAside = DirHandle();
         m_fileFolder = -1;
     }
     if (m_linkStream) {
@@ -412,12 +407,30 @@ Status ExtractCallback::finish(HRESULT hr)
         // Links only once every file is written, so no entry is written through one.
         for (const PendingLink &link : std::as_const(m_links))
             createLink(link);
-        // Deepest first, so setting a child's time does not disturb its parent.
-        std::sort(m_folders.begin(), m_folders.end(), [](const auto &a, const auto &b) {
-            return a.relative.size() > b.relative.size();
+        // Deepest first, so setting a child's time does not disturb its parent; siblings
+        // next to each other, so their parent is opened once.
+        const auto depth = [](const QString &path) { return path.count(QLatin1Char('/')); };
+        std::sort(m_folders.begin(), m_folders.end(), [&](const auto &a, const auto &b) {
+            const qsizetype da = depth(a.relative);
+            const qsizetype db = depth(b.relative);
+            if (da != db)
+                return da > db;
+            if (a.aside != b.aside)
+                return a.aside < b.aside;
+            return a.relative < b.relative;
         });
+        DirHandle parent;
+        QString parentPath;
+        bool parentAside = false;
         for (const FolderAttributes &folder : std::as_const(m_folders)) {
-            const DirHandle dir = rootFor(folder.aside).descend(folder.relative);
+            const qsizetype slash = folder.relative.lastIndexOf(QLatin1Char('/'));
+            const QString wanted = slash < 0 ? QString() : folder.relative.left(slash);
+            if (!parent.isValid() || wanted != parentPath || folder.aside != parentAside) {
+                parent = rootFor(folder.aside).descend(wanted);
+                parentPath = wanted;
+                parentAside = folder.aside;
+            }
+            const DirHandle dir = parent.child(folder.relative.mid(slash + 1));
             if (!dir.isValid())
                 continue;
             if (folder.mode)

@@ -105,12 +105,15 @@ private:
     ItemInfo m_item;
     bool m_haveItem = false;
     QString m_currentRelative;
-    std::unique_ptr<QFile> m_file;
-    int m_fileFolder = -1; // the folder m_file is in: m_lastFolder's or m_fileAside's
-    pathsafety::DirHandle m_fileAside;
+    int m_file = -1;       // the item being written
+    int m_fileFolder = -1; // the folder it is in: m_lastFolder's or m_asideFolder's
+    // The last folder below the side folder a file went to, kept open: into a folder
+    // holding every file, every file goes there.
+    pathsafety::DirHandle m_asideFolder;
+    QString m_asideFolderPath;
     QString m_fileName;
     bool m_fileIsAside = false;
-    ComPtr<OutDeviceStream> m_fileStream;
+    ComPtr<FdOutStream> m_fileStream;
     ComPtr<MemoryOutStream> m_linkStream;
 
     QList<PendingLink> m_links;
