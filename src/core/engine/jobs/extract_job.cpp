@@ -82,8 +82,11 @@ void ExtractJob::doStart()
     const bool direct = m_request.merge && m_backend == Backend::Library &&
                         m_request.pathMode == PathMode::FullPath && m_request.innerFolder.isEmpty();
     order.folder = direct ? m_staging.destination : engineFolder();
-    if (direct)
+    if (direct) {
         order.conflictFolder = m_staging.path;
+        // "Overwrite" asks nothing: a file replaces the user's beside it, at the end.
+        order.replaceFiles = m_request.overwrite == OverwriteMode::Overwrite;
+    }
     order.selectionSizeShown = m_selectionSizeShown;
     order.programFolder = m_request.programFolder;
     m_incompleteText.clear();

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -66,8 +67,10 @@ Status ExtractCallback::prepareFolder(const QString &folder)
     return Status::success();
 }
 
-Status ExtractCallback::prepareDirect(const QString &destination, const QString &conflicts)
+Status ExtractCallback::prepareDirect(const QString &destination, const QString &conflicts,
+                                      bool replaceFiles)
 {
+    m_replaceFiles = replaceFiles;
     const QFileInfo aside(conflicts);
     m_rootDir = DirHandle::open(QFileInfo(destination).canonicalFilePath());
     m_asideDir = DirHandle::open(aside.canonicalFilePath());
@@ -236,7 +239,6 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
     m_fileFolder = parent.fd();
     if (!createFile(parent, name, *relative))
         return S_OK;
-    m_fileName = name;
     m_fileStream = makeCom<FdOutStream>(m_file);
     *outStream = m_fileStream.get();
     (*outStream)->AddRef();
@@ -252,6 +254,11 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
     int fd = ::openat(parent.fd(), native.constData(), flags, 0666);
     if (fd < 0 && errno == EEXIST) {
         const bool direct = m_asideDir.isValid() && !m_fileIsAside;
+        const EntryKind existing =
+            direct && m_replaceFiles ? parent.kindOf(name) : EntryKind::Missing;
+        if (direct && !m_madeFiles.contains(relative) &&
+            (existing == EntryKind::File || existing == EntryKind::Link))
+            return createReplacement(parent, relative);
         if (direct && !m_madeFiles.contains(relative)) {
             // Something of the user's: the entry goes aside, the merge decides.
             const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
@@ -285,9 +292,36 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
         return false;
     }
     m_file = fd;
+    m_fileName = name;
     if (m_asideDir.isValid())
         (m_fileIsAside ? m_asideFiles : m_madeFiles).insert(relative);
     return true;
+}
+
+bool ExtractCallback::createReplacement(const DirHandle &parent, const QString &relative)
+{
+    // A second entry of the same name: the first one's file gives way.
+    if (const auto it = m_replacing.constFind(relative); it != m_replacing.cend()) {
+        ::unlinkat(parent.fd(), nativeName(*it).constData(), 0);
+        m_replacing.erase(it);
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString temp =
+            QStringLiteral(".bc-%1.part")
+                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        const int fd = ::openat(parent.fd(), nativeName(temp).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            break;
+        m_file = fd;
+        m_fileName = temp;
+        m_fileReplaces = relative;
+        return true;
+    }
+    noteIoError(tr("Cannot create %1: %2").arg(relative, QString::fromLocal8Bit(strerror(errno))));
+    return false;
 }
 
 void ExtractCallback::closeCurrent(bool keep)
@@ -313,9 +347,14 @@ void ExtractCallback::closeCurrent(bool keep)
         // A damaged or unwritten item leaves nothing behind, not even a part.
         if (!keep || writeFailed) {
             ::unlinkat(m_fileFolder, nativeName(m_fileName).constData(), 0);
-            m_madeFiles.remove(m_currentRelative);
-            m_asideFiles.remove(m_currentRelative);
+            if (m_fileReplaces.isEmpty()) {
+                m_madeFiles.remove(m_currentRelative);
+                m_asideFiles.remove(m_currentRelative);
+            }
+        } else if (!m_fileReplaces.isEmpty()) {
+            m_replacing.insert(m_fileReplaces, m_fileName);
         }
+        m_fileReplaces.clear();
         m_fileStream.reset();
         m_fileFolder = -1;
     }
@@ -364,14 +403,17 @@ void ExtractCallback::createLink(const PendingLink &link)
         // and written without following any link.
         const std::optional<QString> source = safeRelativePath(link.target);
         const bool sourceAside = source && m_asideFiles.contains(*source);
-        const bool known =
-            source && (!m_asideDir.isValid() || sourceAside || m_madeFiles.contains(*source));
+        const QString sourceTemp = source ? m_replacing.value(*source) : QString();
+        const bool known = source && (!m_asideDir.isValid() || sourceAside ||
+                                      !sourceTemp.isEmpty() || m_madeFiles.contains(*source));
         const qsizetype sourceSlash = source ? source->lastIndexOf(QLatin1Char('/')) : -1;
         const DirHandle sourceFolder =
             known ? rootFor(sourceAside)
                         .descend(sourceSlash < 0 ? QString() : source->left(sourceSlash))
                   : DirHandle();
-        const QString sourceName = source ? source->mid(sourceSlash + 1) : QString();
+        const QString sourceName = !sourceTemp.isEmpty() ? sourceTemp
+                                   : source              ? source->mid(sourceSlash + 1)
+                                                         : QString();
         if (!sourceFolder.isValid() || sourceFolder.kindOf(sourceName) != EntryKind::File ||
             *source == link.relative) {
             warn(tr("Skipped the link %1: its target %2 is not inside the extracted files.")
@@ -466,6 +508,13 @@ void ExtractCallback::discardWritten()
             ::unlinkat(parent.fd(), nativeName(relative.mid(slash + 1)).constData(), 0);
     }
     m_madeFiles.clear();
+    for (auto it = m_replacing.cbegin(); it != m_replacing.cend(); ++it) {
+        const qsizetype slash = it.key().lastIndexOf(QLatin1Char('/'));
+        const DirHandle parent = m_rootDir.descend(slash < 0 ? QString() : it.key().left(slash));
+        if (parent.isValid())
+            ::unlinkat(parent.fd(), nativeName(it.value()).constData(), 0);
+    }
+    m_replacing.clear();
     // Deepest first; a folder that holds anything else stays.
     QStringList folders(m_madeFolders.cbegin(), m_madeFolders.cend());
     std::sort(folders.begin(), folders.end(),
@@ -477,6 +526,34 @@ void ExtractCallback::discardWritten()
             ::unlinkat(parent.fd(), nativeName(relative.mid(slash + 1)).constData(), AT_REMOVEDIR);
     }
     m_madeFolders.clear();
+}
+
+QStringList ExtractCallback::commitReplacements()
+{
+    QStringList failures;
+    QStringList paths = m_replacing.keys();
+    std::sort(paths.begin(), paths.end()); // a folder's files together: opened once
+    DirHandle parent;
+    QString parentPath;
+    for (const QString &relative : std::as_const(paths)) {
+        const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+        const QString wanted = slash < 0 ? QString() : relative.left(slash);
+        if (!parent.isValid() || wanted != parentPath) {
+            parent = m_rootDir.descend(wanted);
+            parentPath = wanted;
+        }
+        const QByteArray temp = nativeName(m_replacing.value(relative));
+        // A rename replaces a file or a link at the name, never writes through it, and
+        // refuses a folder that appeared meanwhile.
+        if (!parent.isValid() || ::renameat(parent.fd(), temp.constData(), parent.fd(),
+                                            nativeName(relative.mid(slash + 1)).constData()) != 0) {
+            failures << tr("Cannot replace %1.").arg(relative);
+            if (parent.isValid())
+                ::unlinkat(parent.fd(), temp.constData(), 0);
+        }
+    }
+    m_replacing.clear();
+    return failures;
 }
 
 } // namespace bc::sevenzip

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -33,12 +34,18 @@ public:
     // Writes into the existing folder `destination`, but never over or through anything
     // that was there: such an entry (and what is below a folder it needs) is written below
     // `conflicts` at the same path instead. `conflicts` must lie inside `destination`.
-    Status prepareDirect(const QString &destination, const QString &conflicts);
+    // With `replaceFiles`, a file meeting a file or link of the user's is written beside it
+    // under a temporary name instead, to replace it in commitReplacements().
+    Status prepareDirect(const QString &destination, const QString &conflicts, bool replaceFiles);
     // Links, folder times and the overall outcome after Extract returned hr.
     Status finish(HRESULT hr);
     // Straight into a destination: removes the files, links and folders this run made
     // there, so a stopped run leaves it as it was. The side folder is the caller's.
     void discardWritten();
+    // Straight into a destination with replaceFiles, once the run's files are to stay:
+    // each file written beside one of the user's replaces it (one rename, atomic). The
+    // failures, as texts.
+    QStringList commitReplacements();
 
     HRESULT SetTotal(std::uint64_t total) override;
     HRESULT SetCompleted(const std::uint64_t *completeValue) override;
@@ -76,6 +83,8 @@ private:
     // Creates the new file `name` in `parent` for writing; false when it cannot be.
     bool createFile(const pathsafety::DirHandle &parent, const QString &name,
                     const QString &relative);
+    // The same under a temporary name beside the user's file it is to replace.
+    bool createReplacement(const pathsafety::DirHandle &parent, const QString &relative);
     void closeCurrent(bool keep);
     void createLink(const PendingLink &link);
     const pathsafety::DirHandle &rootFor(bool aside) const
@@ -100,6 +109,9 @@ private:
     QSet<QString> m_madeFiles; // files and links
     QSet<QString> m_madeFolders;
     QSet<QString> m_asideFiles;
+    bool m_replaceFiles = false;
+    QHash<QString, QString> m_replacing; // relative path -> temporary name beside it
+    QString m_fileReplaces;              // the item being written replaces this path
     std::uint64_t m_total = 0;
 
     ItemInfo m_item;

@@ -154,7 +154,7 @@ void SevenZipExtractRun::doStart()
     m_thread = std::make_unique<LibraryExtractThread>(m_order.archive, given(m_order.password),
                                                       m_order.selection, m_order.folder, texts);
     LibraryExtractThread *thread = m_thread.get();
-    thread->setConflictFolder(m_order.conflictFolder);
+    thread->setConflictFolder(m_order.conflictFolder, m_order.replaceFiles);
     connect(thread, &LibraryExtractThread::progressChanged, this,
             [this](quint64 done, quint64 total) { emitScaledProgress(*this, done, total); });
     connect(thread, &LibraryExtractThread::selectionSized, this, [this](const QString &text) {

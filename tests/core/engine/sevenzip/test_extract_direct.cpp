@@ -42,13 +42,13 @@ private:
     QString path(const QString &name) const { return m_tmp->filePath(name); }
 
     // Runs the thread into m_dest with m_aside as the side folder.
-    Run extract(const QString &archive)
+    Run extract(const QString &archive, bool replaceFiles = false)
     {
         Run run;
         LibraryExtractThread thread(
             archive, std::nullopt, {}, m_dest,
             {QStringLiteral("no archive"), QStringLiteral("failed"), QStringLiteral("skipped")});
-        thread.setConflictFolder(m_aside);
+        thread.setConflictFolder(m_aside, replaceFiles);
         connect(&thread, &LibraryExtractThread::failed, this,
                 [&run](const QString &text) { run.events << QStringLiteral("failed ") + text; });
         connect(&thread, &LibraryExtractThread::skipped, this, [&run](const QString &text) {
@@ -122,6 +122,57 @@ private slots:
         QCOMPARE(
             readTree(m_aside),
             Tree({{"a.txt", "archive a"}, {"lnk/pwn.txt", "through the link"}, {"f/x.txt", "x"}}));
+    }
+
+    void replacedFilesChangeOnlyOnceTheRunIsComplete_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("complete") << false;
+        QTest::newRow("failed") << true;
+    }
+    void replacedFilesChangeOnlyOnceTheRunIsComplete()
+    {
+        QFETCH(bool, diskFull);
+        // The user's file, a link to a file elsewhere, a folder where the archive has a file.
+        QVERIFY(writeTree(m_dest, {{"a.txt", "mine"}, {"d/inner.txt", "inner"}}));
+        QVERIFY(QFile::link(m_sentinel + QStringLiteral("/keep.txt"),
+                            m_dest + QStringLiteral("/victim.txt")));
+        sevenzip::testing::TarBuilder tar;
+        tar.addFile(QStringLiteral("a.txt"), "first a");
+        tar.addFile(QStringLiteral("a.txt"), "archive a"); // the later one wins
+        tar.addFile(QStringLiteral("victim.txt"), "archive victim");
+        tar.addFile(QStringLiteral("d"), "archive d");
+        tar.addHardlink(QStringLiteral("copy.txt"), QStringLiteral("a.txt"));
+        if (diskFull)
+            tar.addFile(QStringLiteral("big.bin"), QByteArray(3 << 20, 'b'));
+        QVERIFY(writeTree(m_tmp->path(), {{"t.tar", tar.finish()}}));
+        const Tree before = destinationWithoutSideFolder();
+
+        Run run;
+        {
+            test::FileSizeLimit limit(1000000);
+            QVERIFY(limit.isValid());
+            run = extract(path(QStringLiteral("t.tar")), true);
+        }
+        QCOMPARE(readTree(m_sentinel), Tree({{"keep.txt", "keep"}}));
+        if (diskFull) {
+            // Nothing of the user's changed, and no temporary file is left.
+            QCOMPARE(run.events.size(), 1);
+            QVERIFY2(run.events.first().startsWith(QLatin1String("failed ")),
+                     qPrintable(run.events.first()));
+            QCOMPARE(destinationWithoutSideFolder(), before);
+            QVERIFY(QFileInfo(m_dest + QStringLiteral("/victim.txt")).isSymLink());
+            return;
+        }
+        QCOMPARE(run.events, QStringList{"extracted"});
+        // Replaced by a rename: the link itself gave way, not what it points to.
+        QCOMPARE(destinationWithoutSideFolder(), Tree({{"a.txt", "archive a"},
+                                                       {"copy.txt", "archive a"},
+                                                       {"d/inner.txt", "inner"},
+                                                       {"victim.txt", "archive victim"}}));
+        QVERIFY(!QFileInfo(m_dest + QStringLiteral("/victim.txt")).isSymLink());
+        // A folder is never replaced by a file: that one waits for the merge.
+        QCOMPARE(readTree(m_aside), Tree({{"d", "archive d"}}));
     }
 
     void foldersKeepTheirOwnersTimesAndModes()

@@ -189,7 +189,7 @@ void LibraryExtractThread::run()
     auto callback = makeCom<ExtractCallback>(*archive, password, *opened.callbacks);
     Status status = m_conflictFolder.isEmpty()
                         ? callback->prepareFolder(m_folder)
-                        : callback->prepareDirect(m_folder, m_conflictFolder);
+                        : callback->prepareDirect(m_folder, m_conflictFolder, m_replaceFiles);
     if (status.ok()) {
         const HRESULT hr = archive->raw()->Extract(indices.data(), std::uint32_t(indices.size()), 0,
                                                    callback.get());
@@ -202,10 +202,13 @@ void LibraryExtractThread::run()
     // part is the user's, as a console 7-Zip leaves it, and the failure is told.
     const bool partial =
         !wantsPassword && (status.error == Error::Damaged || status.error == Error::Unsupported);
-    if (m_stop || !(status.ok() || partial))
+    if (m_stop || !(status.ok() || partial)) {
         callback->discardWritten();
-    if (m_stop)
-        return;
+        if (m_stop)
+            return;
+    } else {
+        status.warnings << callback->commitReplacements();
+    }
     if (wantsPassword) {
         emit passwordNeeded();
         return;

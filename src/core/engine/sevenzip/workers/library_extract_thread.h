@@ -38,8 +38,14 @@ public:
     void stop() { m_stop = true; }
     // Before start(): `folder` is an existing destination written into directly, and an
     // entry that meets something already there goes below `conflicts` (inside it) at the
-    // same path. A run that ends without its files takes back what it made there.
-    void setConflictFolder(const QString &conflicts) { m_conflictFolder = conflicts; }
+    // same path; with `replaceFiles` a file meeting a file or link of the user's replaces
+    // it at the end instead. A run that ends without its files takes back what it made
+    // there and replaces nothing.
+    void setConflictFolder(const QString &conflicts, bool replaceFiles = false)
+    {
+        m_conflictFolder = conflicts;
+        m_replaceFiles = replaceFiles;
+    }
 
     // The archive paths the selection's entries stand for, without folder markers.
     static QStringList selectionPaths(const QStringList &selection);
@@ -75,6 +81,7 @@ private:
     const QString m_folder;
     const Texts m_texts;
     QString m_conflictFolder;
+    bool m_replaceFiles = false;
     std::atomic<bool> m_stop{false};
 };
 
