@@ -607,10 +607,13 @@ private slots:
         QVERIFY(!QFileInfo(dest() + QStringLiteral("/l")).isSymLink());
         QCOMPARE(test::readTree(dest()).value(QStringLiteral("ok.txt")), QByteArray("ok"));
         QCOMPARE(test::readTree(sentinel), Tree({{"keep.txt", "keep"}}));
-        // The refusal is told, not silent.
-        QCOMPARE(m_prompts->errors.size(), 1);
-        QVERIFY2(m_prompts->errors.first().contains(QLatin1String("link l")),
-                 qPrintable(m_prompts->errors.first()));
+        // The refusal is told, not silent: by the library as it writes (the message panel)
+        // or by the merge (a box).
+        const auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
+        const QString told =
+            m_prompts->errors.join(u'\n') + u'\n' + (panel->isHidden() ? QString() : panel->text());
+        QVERIFY2(told.contains(QLatin1String("link l")), qPrintable(told));
+        QVERIFY(m_prompts->errors.size() <= 1);
     }
 
     void sameNamesWithoutPath_data()
