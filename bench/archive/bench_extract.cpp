@@ -1,8 +1,10 @@
-// Extracting a whole archive through the extract job against `7zz x`.
+// Extracting a whole archive through the extract job against 7zz.
 //   bench_extract [work folder] [entry counts...]    (defaults: /tmp/bc-bench 10000 100000)
-// Prints one row per size: seconds for `7zz x` into a new folder, seconds for the job's
-// extraction into a new folder and into a folder that already holds every file (the
-// merge then meets a conflict per file, "overwrite"), and the ratios to 7zz.
+// Prints one row per size: into a new folder, `7zz x` and the job; into a folder that
+// already holds every file, `7zz x -aoa` and the job ("overwrite": a conflict per file);
+// each with its ratio to 7zz. The last line holds the largest ratios of the run.
+// Every timed run starts after sync, so writes still pending from the run before do not
+// count against it.
 #include "bench_archives.h"
 #include "core/engine/jobs/extract_job.h"
 #include "core/engine/questions.h"
@@ -12,6 +14,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTextStream>
+
+#include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -29,16 +34,21 @@ public:
     void showNotice(const QString &text) override { showError(text); }
 };
 
-double sevenZipExtractSeconds(const QString &archive, const QString &into)
+// `7zz x` into the folder; with `overwrite` (-aoa) over what is there.
+double sevenZipExtractSeconds(const QString &archive, const QString &into, bool overwrite)
 {
-    QDir(into).removeRecursively();
+    QStringList args{"x", "-bd", "-y", "-o" + into, archive};
+    if (overwrite)
+        args << "-aoa";
+    ::sync();
     QElapsedTimer timer;
     timer.start();
     QProcess x;
     x.setStandardOutputFile(QProcess::nullDevice());
-    x.start(QStringLiteral("7zz"), {"x", "-bd", "-y", "-o" + into, archive});
-    x.waitForFinished(-1);
-    return double(timer.nsecsElapsed()) / 1e9;
+    x.start(QStringLiteral("7zz"), args);
+    const bool ok = x.waitForFinished(-1) && x.exitCode() == 0;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    return ok ? seconds : -1;
 }
 
 // The whole archive into the folder as the Extract command runs it: staged, then merged
@@ -51,6 +61,7 @@ double jobExtractSeconds(const QString &archive, const QString &into)
     request.overwrite = bc::OverwriteMode::Overwrite;
     NoQuestions questions;
     bc::engine::ExtractJob job(request, questions);
+    ::sync();
     QElapsedTimer timer;
     timer.start();
     const bool ok = job.exec() == bc::engine::JobOutcome::Succeeded;
@@ -67,8 +78,11 @@ int main(int argc, char **argv)
     const QString &work = args.work;
 
     QTextStream out(stdout);
-    out << "| entries | 7zz x (s) | new folder (s) | ratio | existing folder (s) | ratio |\n"
-        << "|---|---|---|---|---|---|\n";
+    out << "| entries | 7zz x (s) | new folder (s) | ratio | 7zz x -aoa (s) | existing folder (s) "
+           "| ratio |\n"
+        << "|---|---|---|---|---|---|---|\n";
+    double worstFresh = 0;
+    double worstMerged = 0;
     for (int entries : args.sizes) {
         const QString archive = work + QStringLiteral("/bench%1.7z").arg(entries);
         if (!bench::makeArchive(work, entries, archive)) {
@@ -76,20 +90,26 @@ int main(int argc, char **argv)
             return 1;
         }
         const QString into = work + QStringLiteral("/out%1").arg(entries);
-        const double reference = sevenZipExtractSeconds(archive, into);
+        QDir(into).removeRecursively();
+        const double reference = sevenZipExtractSeconds(archive, into, false);
+        const double referenceOver = sevenZipExtractSeconds(archive, into, true);
         QDir(into).removeRecursively();
         const double fresh = jobExtractSeconds(archive, into);
         const double merged = jobExtractSeconds(archive, into);
         QDir(into).removeRecursively();
-        if (fresh < 0 || merged < 0) {
+        if (reference < 0 || referenceOver < 0 || fresh < 0 || merged < 0) {
             out << "the extraction of " << archive << " failed\n";
             return 1;
         }
-        out << "| " << entries << " | " << QString::number(reference, 'f', 2) << " | "
-            << QString::number(fresh, 'f', 2) << " | " << QString::number(fresh / reference, 'f', 2)
-            << " | " << QString::number(merged, 'f', 2) << " | "
-            << QString::number(merged / reference, 'f', 2) << " |\n";
+        worstFresh = std::max(worstFresh, fresh / reference);
+        worstMerged = std::max(worstMerged, merged / referenceOver);
+        const auto s = [](double value) { return QString::number(value, 'f', 2); };
+        out << "| " << entries << " | " << s(reference) << " | " << s(fresh) << " | "
+            << s(fresh / reference) << " | " << s(referenceOver) << " | " << s(merged) << " | "
+            << s(merged / referenceOver) << " |\n";
         out.flush();
     }
+    out << "ratio to 7zz: new folder " << QString::number(worstFresh, 'f', 2)
+        << ", existing folder " << QString::number(worstMerged, 'f', 2) << "\n";
     return 0;
 }

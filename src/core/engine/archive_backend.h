@@ -30,6 +30,11 @@ struct ExtractOrder
     // The console archiver's: a list-file argument ("@/path"), one name, or empty.
     QString consoleNames;
     QString folder; // where the engine writes, always with paths
+    // The library's, when set: `folder` is the destination itself and an entry that meets
+    // anything already there is written below this folder (inside it) for the merge;
+    // with replaceFiles a file meeting a file or link replaces it once the run is complete.
+    QString conflictFolder;
+    bool replaceFiles = false;
     // The library reports the selection's unpacked size as the size line.
     bool selectionSizeShown = false;
     QString programFolder;

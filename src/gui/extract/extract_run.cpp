@@ -112,7 +112,9 @@ bool ExtractDialog::runAndFinish(ExtractPurpose kind, engine::ExtractJob &job)
     const int progressCase = job.backend() == engine::Backend::Console
                                  ? ProgressCase::ConsoleExtract
                                  : libraryProgressCase(kind, job.extractsSelection());
-    job.setSelectionSizeShown(progressCaseInfo(progressCase).takesLibraryTexts);
+    // The size line shows what the library knows: the unpacked total of the whole archive
+    // as well as of a selection.
+    job.setSelectionSizeShown(!progressCaseInfo(progressCase).compact);
     const int result =
         m_context.progress->runJob(job, progressCase, QFileInfo(m_source.archive).fileName());
     m_source.password = job.password();

@@ -192,6 +192,41 @@ private slots:
         QCOMPARE(test::readTree(dest()), expected);
     }
 
+    void progressWindowShowsSizeAndFile_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("whole archive") << QStringList() << "23 " << kSource.keys();
+        QTest::newRow("selected folder")
+            << QStringList{"docs"} << "18 "
+            << QStringList{"docs/readme.md", "docs/b.txt", "docs/deep/x.bin"};
+    }
+    void progressWindowShowsSizeAndFile()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QString, size);
+        QFETCH(QStringList, names);
+        QVERIFY(test::runShell(m_dir, makeCommand(QStringLiteral("s.7z"))));
+        if (selected.isEmpty()) {
+            extractFromFileSystem(QStringLiteral("s.7z"), dest());
+        } else {
+            openArchive(QStringLiteral("s.7z"));
+            selectRows(selected);
+            extract(dest());
+        }
+        QVERIFY2(m_prompts->errors.isEmpty(), qPrintable(m_prompts->errors.join(u'\n')));
+        QVERIFY(QFileInfo::exists(dest() + QStringLiteral("/docs/readme.md")));
+        // The labels keep what the library last told.
+        const ProgressDialog *progress = w->findChild<ProgressDialog *>();
+        QVERIFY(progress);
+        // The unpacked total of what is extracted, in bytes.
+        QVERIFY2(progress->lblFilesSize->text().startsWith(size),
+                 qPrintable(progress->lblFilesSize->text()));
+        QVERIFY2(names.contains(progress->lblFileName->text()),
+                 qPrintable(progress->lblFileName->text()));
+    }
+
     void everyFormat_data()
     {
         QTest::addColumn<QString>("archive");
@@ -572,10 +607,13 @@ private slots:
         QVERIFY(!QFileInfo(dest() + QStringLiteral("/l")).isSymLink());
         QCOMPARE(test::readTree(dest()).value(QStringLiteral("ok.txt")), QByteArray("ok"));
         QCOMPARE(test::readTree(sentinel), Tree({{"keep.txt", "keep"}}));
-        // The refusal is told, not silent.
-        QCOMPARE(m_prompts->errors.size(), 1);
-        QVERIFY2(m_prompts->errors.first().contains(QLatin1String("link l")),
-                 qPrintable(m_prompts->errors.first()));
+        // The refusal is told, not silent: by the library as it writes (the message panel)
+        // or by the merge (a box).
+        const auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
+        const QString told =
+            m_prompts->errors.join(u'\n') + u'\n' + (panel->isHidden() ? QString() : panel->text());
+        QVERIFY2(told.contains(QLatin1String("link l")), qPrintable(told));
+        QVERIFY(m_prompts->errors.size() <= 1);
     }
 
     void sameNamesWithoutPath_data()

@@ -1,6 +1,7 @@
 #include "core/engine/jobs/extract_job.h"
 
 #include "core/engine/archive_backend.h"
+#include "core/engine/backend_run.h"
 #include "core/engine/questions.h"
 #include "core/util/folder_ops.h"
 
@@ -75,10 +76,25 @@ void ExtractJob::doStart()
     order.password = password();
     order.selection = extractsSelection() ? m_request.selection : QStringList();
     order.consoleNames = m_request.consoleNames;
-    order.folder = engineFolder();
+    // The library writes straight into the destination what meets nothing there; only
+    // the rest goes through the staging folder and the merge. Without paths or lifted
+    // out of an inner folder the tree is reshaped first, so all of it is staged.
+    const bool direct = m_request.merge && m_backend == Backend::Library &&
+                        m_request.pathMode == PathMode::FullPath && m_request.innerFolder.isEmpty();
+    order.folder = direct ? m_staging.destination : engineFolder();
+    if (direct) {
+        order.conflictFolder = m_staging.path;
+        // "Overwrite" asks nothing: a file replaces the user's beside it, at the end.
+        order.replaceFiles = m_request.overwrite == OverwriteMode::Overwrite;
+    }
     order.selectionSizeShown = m_selectionSizeShown;
     order.programFolder = m_request.programFolder;
+    m_incompleteText.clear();
     runAttempt(makeBackend(m_backend)->extract(order), m_request.archive);
+    // The warning of an extraction: some items are missing from what it completes (it has
+    // been shown already).
+    connect(attempt(), &BackendRun::warning, this,
+            [this](const QString &text) { m_incompleteText = text; });
 }
 
 void ExtractJob::discardAttempt()
@@ -114,6 +130,10 @@ void ExtractJob::completeFiles()
         }
     } else if (!liftInnerFolder(m_request.destination, m_request.innerFolder, &error)) {
         finish(JobOutcome::Failed, error);
+        return;
+    }
+    if (!m_incompleteText.isEmpty()) {
+        finish(JobOutcome::Failed, m_incompleteText, true);
         return;
     }
     finish(JobOutcome::Succeeded);

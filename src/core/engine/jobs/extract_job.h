@@ -43,7 +43,9 @@ struct ExtractRequest
 // again from an empty staging folder. Then the job finishes the files: without path,
 // the inner folder lifted, the merge (conflicts asked through Questions). A kill, a
 // cancelled question or a failure leaves the destination as it was (the staging folder,
-// the folders made for the destination and a scratch destination go).
+// the folders made for the destination and a scratch destination go). An archive with
+// damaged items is the exception: the items that decoded are finished and merged like a
+// complete run, and the job fails naming the others.
 class ExtractJob final : public ArchiveJob
 {
     Q_OBJECT
@@ -84,6 +86,9 @@ private:
     // The files are still the attempt's: a failure removes them.
     bool m_filesPending = false;
     bool m_selectionSizeShown = false;
+    // The attempt wrote its sound items but not all (a damaged archive): they are
+    // finished as after a complete run, and the job still fails with this text.
+    QString m_incompleteText;
 };
 
 } // namespace bc::engine

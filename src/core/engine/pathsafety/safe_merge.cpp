@@ -251,6 +251,18 @@ void TreeMerge::mergeFile(const DirHandle &src, const DirHandle &dst, const QStr
 {
     const QString srcPath = joinRelative(srcRel, name);
     const QString dstPath = joinRelative(dstRel, name);
+    if (m_mode == MergeMode::Overwrite) {
+        // One rename, whatever is there: it replaces a file or a link (never writing
+        // through it) and refuses a folder.
+        if (moveAt(src, name, dst, name, true))
+            return;
+        if (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST)
+            fail(QStringLiteral("A folder is in the way: %1").arg(destinationPath(dstPath)));
+        else
+            fail(
+                QStringLiteral("Cannot move to %1: %2").arg(destinationPath(dstPath), errnoText()));
+        return;
+    }
     EntryKind existing = dst.kindOf(name);
     if (existing == EntryKind::Missing) {
         if (moveAt(src, name, dst, name, false))

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -48,11 +49,6 @@ timespec toTimespec(const QDateTime &time)
     return {time_t(seconds), long(rest * 1000000)};
 }
 
-QString hex(HRESULT hr)
-{
-    return QStringLiteral("0x%1").arg(std::uint32_t(hr), 8, 16, QLatin1Char('0'));
-}
-
 } // namespace
 
 ExtractCallback::ExtractCallback(const InArchive &archive, PasswordState &password,
@@ -71,9 +67,30 @@ Status ExtractCallback::prepareFolder(const QString &folder)
     return Status::success();
 }
 
+Status ExtractCallback::prepareDirect(const QString &destination, const QString &conflicts,
+                                      bool replaceFiles)
+{
+    m_replaceFiles = replaceFiles;
+    const QFileInfo aside(conflicts);
+    m_rootDir = DirHandle::open(QFileInfo(destination).canonicalFilePath());
+    m_asideDir = DirHandle::open(aside.canonicalFilePath());
+    if (!m_rootDir.isValid() || !m_asideDir.isValid())
+        return Status::failure(Error::Io, tr("Cannot use the folder %1.").arg(destination));
+    m_asideName = aside.fileName();
+    m_umask = currentUmask();
+    return Status::success();
+}
+
 void ExtractCallback::warn(const QString &text)
 {
     m_warnings.append(text);
+}
+
+void ExtractCallback::noteIoError(const QString &text)
+{
+    ++m_ioErrors;
+    if (m_firstError.isEmpty())
+        m_firstError = text;
 }
 
 HRESULT ExtractCallback::SetTotal(std::uint64_t total)
@@ -122,11 +139,51 @@ HRESULT ExtractCallback::GetStream(std::uint32_t index, ISequentialOutStream **o
 const DirHandle &ExtractCallback::folderFor(const QString &relative)
 {
     // Entries mostly come folder by folder: the last one is kept open.
-    if (!m_lastFolder.isValid() || m_lastFolderPath != relative) {
+    if (m_lastFolder.isValid() && m_lastFolderPath == relative)
+        return m_lastFolder;
+    m_lastFolderPath = relative;
+    m_lastFolderAside = false;
+    if (!m_asideDir.isValid()) {
         m_lastFolder = m_rootDir.descend(relative, true);
-        m_lastFolderPath = relative;
+        return m_lastFolder;
+    }
+    bool blocked = false;
+    m_lastFolder = openDirect(relative, &blocked);
+    if (!m_lastFolder.isValid() && blocked) {
+        m_lastFolder = m_asideDir.descend(relative, true);
+        m_lastFolderAside = true;
     }
     return m_lastFolder;
+}
+
+DirHandle ExtractCallback::openDirect(const QString &relative, bool *blocked)
+{
+    *blocked = false;
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // The side folder is no place for an entry of the archive: refused.
+    if (!parts.isEmpty() && parts.first() == m_asideName)
+        return {};
+    DirHandle current(::fcntl(m_rootDir.fd(), F_DUPFD_CLOEXEC, 0));
+    QString path;
+    for (const QString &part : parts) {
+        if (!pathsafety::isPlainName(part))
+            return {};
+        path = path.isEmpty() ? part : path + QLatin1Char('/') + part;
+        const QByteArray native = nativeName(part);
+        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int fd = ::openat(current.fd(), native.constData(), flags);
+        if (fd < 0 && errno == ENOENT && ::mkdirat(current.fd(), native.constData(), 0777) == 0) {
+            m_madeFolders.insert(path);
+            fd = ::openat(current.fd(), native.constData(), flags);
+        }
+        if (fd < 0) {
+            // A file, a link or anything else that is no real folder: the merge decides.
+            *blocked = errno == ENOTDIR || errno == ELOOP || errno == EEXIST;
+            return {};
+        }
+        current = DirHandle(fd);
+    }
+    return current;
 }
 
 HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **outStream)
@@ -146,10 +203,15 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
             warn(tr("Skipped the folder %1: it would lead outside the target folder or "
                     "cannot be created.")
                      .arg(m_item.path));
-        } else if (m_item.has(ItemInfo::KnownModified) || m_item.posixMode) {
+            return S_OK;
+        }
+        // A folder the user had keeps its own time and mode.
+        const bool ours =
+            !m_asideDir.isValid() || m_lastFolderAside || m_madeFolders.contains(*relative);
+        if (ours && (m_item.has(ItemInfo::KnownModified) || m_item.posixMode)) {
             m_folders.append({*relative,
                               m_item.has(ItemInfo::KnownModified) ? m_item.modified : QDateTime(),
-                              m_item.posixMode});
+                              m_item.posixMode, m_lastFolderAside});
         }
         return S_OK;
     }
@@ -164,7 +226,7 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
         return S_OK;
     }
     if (m_item.isHardLink || (m_item.isSymLink && !m_item.linkTarget.isEmpty())) {
-        m_links.append({*relative, m_item.linkTarget, m_item.isHardLink});
+        m_links.append({*relative, m_item.linkTarget, m_item.isHardLink, m_lastFolderAside});
         return S_OK;
     }
     if (m_item.isSymLink) {
@@ -173,75 +235,133 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
         (*outStream)->AddRef();
         return S_OK;
     }
-    // Never write through whatever sits at the name already (a link from an earlier
-    // entry, or one the user had there): it is removed and the file made anew.
-    const EntryKind existing = parent.kindOf(name);
-    if (existing == EntryKind::Folder) {
-        warn(tr("Skipped %1: a folder of that name exists.").arg(m_item.path));
+    m_fileIsAside = m_lastFolderAside;
+    m_fileFolder = parent.fd();
+    if (!createFile(parent, name, *relative))
         return S_OK;
-    }
-    const QByteArray native = nativeName(name);
-    if (existing != EntryKind::Missing)
-        ::unlinkat(parent.fd(), native.constData(), 0);
-    const int fd = ::openat(parent.fd(), native.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        ++m_counts.io;
-        if (m_firstError.isEmpty())
-            m_firstError =
-                tr("Cannot create %1: %2").arg(*relative, QString::fromLocal8Bit(strerror(errno)));
-        return S_OK;
-    }
-    m_file = std::make_unique<QFile>();
-    if (!m_file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        ::unlinkat(parent.fd(), native.constData(), 0);
-        ++m_counts.io;
-        if (m_firstError.isEmpty())
-            m_firstError = tr("Cannot create %1: %2").arg(*relative, m_file->errorString());
-        m_file.reset();
-        return S_OK;
-    }
-    m_fileFolder = DirHandle(::fcntl(parent.fd(), F_DUPFD_CLOEXEC, 0));
-    m_fileName = name;
-    m_fileStream = makeCom<OutDeviceStream>(m_file.get());
+    m_fileStream = makeCom<FdOutStream>(m_file);
     *outStream = m_fileStream.get();
     (*outStream)->AddRef();
     return S_OK;
 }
 
+bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
+                                 const QString &relative)
+{
+    // The exclusive create tells a free name without a look first.
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    QByteArray native = nativeName(name);
+    int fd = ::openat(parent.fd(), native.constData(), flags, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        const bool direct = m_asideDir.isValid() && !m_fileIsAside;
+        const EntryKind existing =
+            direct && m_replaceFiles ? parent.kindOf(name) : EntryKind::Missing;
+        if (direct && !m_madeFiles.contains(relative) &&
+            (existing == EntryKind::File || existing == EntryKind::Link))
+            return createReplacement(parent, relative);
+        if (direct && !m_madeFiles.contains(relative)) {
+            // Something of the user's: the entry goes aside, the merge decides.
+            const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+            const QString parentPath = slash < 0 ? QString() : relative.left(slash);
+            if (!m_asideFolder.isValid() || m_asideFolderPath != parentPath) {
+                m_asideFolder = m_asideDir.descend(parentPath, true);
+                m_asideFolderPath = parentPath;
+            }
+            if (!m_asideFolder.isValid()) {
+                warn(tr("Skipped %1: its folder would lead outside the target folder or cannot "
+                        "be created.")
+                         .arg(m_item.path));
+                return false;
+            }
+            m_fileIsAside = true;
+            m_fileFolder = m_asideFolder.fd();
+            return createFile(m_asideFolder, name, relative);
+        }
+        // An earlier entry of the same name, or a link made in the way: never written
+        // through, it is removed and the file made anew.
+        if (parent.kindOf(name) == EntryKind::Folder) {
+            warn(tr("Skipped %1: a folder of that name exists.").arg(m_item.path));
+            return false;
+        }
+        ::unlinkat(parent.fd(), native.constData(), 0);
+        fd = ::openat(parent.fd(), native.constData(), flags, 0666);
+    }
+    if (fd < 0) {
+        noteIoError(
+            tr("Cannot create %1: %2").arg(relative, QString::fromLocal8Bit(strerror(errno))));
+        return false;
+    }
+    m_file = fd;
+    m_fileName = name;
+    if (m_asideDir.isValid())
+        (m_fileIsAside ? m_asideFiles : m_madeFiles).insert(relative);
+    return true;
+}
+
+bool ExtractCallback::createReplacement(const DirHandle &parent, const QString &relative)
+{
+    // A second entry of the same name: the first one's file gives way.
+    if (const auto it = m_replacing.constFind(relative); it != m_replacing.cend()) {
+        ::unlinkat(parent.fd(), nativeName(*it).constData(), 0);
+        m_replacing.erase(it);
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString temp =
+            QStringLiteral(".bc-%1.part")
+                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        const int fd = ::openat(parent.fd(), nativeName(temp).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            break;
+        m_file = fd;
+        m_fileName = temp;
+        m_fileReplaces = relative;
+        return true;
+    }
+    noteIoError(tr("Cannot create %1: %2").arg(relative, QString::fromLocal8Bit(strerror(errno))));
+    return false;
+}
+
 void ExtractCallback::closeCurrent(bool keep)
 {
-    if (m_file) {
-        bool writeFailed = (m_fileStream && m_fileStream->failed()) || !m_file->flush();
+    if (m_file >= 0) {
+        bool writeFailed = m_fileStream && m_fileStream->failed();
         if (keep && !writeFailed) {
             // On the open file: the time must come after the last write, and a path could
             // meanwhile name something else.
-            const int fd = m_file->handle();
             if (m_item.has(ItemInfo::KnownModified)) {
                 const timespec times[2] = {{0, UTIME_OMIT}, toTimespec(m_item.modified)};
-                ::futimens(fd, times);
+                ::futimens(m_file, times);
             }
             if (m_item.posixMode)
-                ::fchmod(fd, allowedFileMode(*m_item.posixMode, m_umask));
+                ::fchmod(m_file, allowedFileMode(*m_item.posixMode, m_umask));
         }
-        m_file->close();
-        if (m_file->error() == QFileDevice::WriteError)
+        // A close can report a write the disk refused late.
+        if (::close(m_file) != 0 && keep)
             writeFailed = true;
-        if (writeFailed) {
-            ++m_counts.io;
-            if (m_firstError.isEmpty())
-                m_firstError = tr("Cannot write %1.").arg(m_currentRelative);
+        m_file = -1;
+        if (writeFailed)
+            noteIoError(tr("Cannot write %1.").arg(m_currentRelative));
+        // A damaged or unwritten item leaves nothing behind, not even a part.
+        if (!keep || writeFailed) {
+            ::unlinkat(m_fileFolder, nativeName(m_fileName).constData(), 0);
+            if (m_fileReplaces.isEmpty()) {
+                m_madeFiles.remove(m_currentRelative);
+                m_asideFiles.remove(m_currentRelative);
+            }
+        } else if (!m_fileReplaces.isEmpty()) {
+            m_replacing.insert(m_fileReplaces, m_fileName);
         }
-        if (!keep || writeFailed)
-            ::unlinkat(m_fileFolder.fd(), nativeName(m_fileName).constData(), 0);
+        m_fileReplaces.clear();
         m_fileStream.reset();
-        m_file.reset();
-        m_fileFolder = DirHandle();
+        m_fileFolder = -1;
     }
     if (m_linkStream) {
         if (keep)
-            m_links.append({m_currentRelative, QString::fromUtf8(m_linkStream->data()), false});
+            m_links.append({m_currentRelative, QString::fromUtf8(m_linkStream->data()), false,
+                            m_lastFolderAside});
         m_linkStream.reset();
     }
     m_haveItem = false;
@@ -250,28 +370,8 @@ void ExtractCallback::closeCurrent(bool keep)
 HRESULT ExtractCallback::SetOperationResult(std::int32_t opRes)
 {
     const bool ok = opRes == kOpOk;
-    if (!ok && m_haveItem) {
-        switch (opRes) {
-        case kOpWrongPassword:
-            ++m_counts.wrongPassword;
-            break;
-        case kOpUnsupportedMethod:
-            ++m_counts.unsupported;
-            break;
-        case kOpDataError:
-        case kOpCrcError:
-            if (m_item.encrypted)
-                ++m_counts.dataErrorEncrypted;
-            else
-                ++m_counts.dataError;
-            break;
-        default:
-            ++m_counts.dataError;
-            break;
-        }
-        if (m_firstError.isEmpty())
-            m_firstError = tr("Error in %1 (code %2).").arg(m_item.path).arg(opRes);
-    }
+    if (!ok && m_haveItem)
+        m_failures.note(opRes, m_item);
     closeCurrent(ok);
     return m_callbacks.cancelled() ? E_ABORT : S_OK;
 }
@@ -279,23 +379,41 @@ HRESULT ExtractCallback::SetOperationResult(std::int32_t opRes)
 void ExtractCallback::createLink(const PendingLink &link)
 {
     const qsizetype slash = link.relative.lastIndexOf(QLatin1Char('/'));
+    const QString parentPath = slash < 0 ? QString() : link.relative.left(slash);
     const QString name = link.relative.mid(slash + 1);
-    const DirHandle parent = m_rootDir.descend(slash < 0 ? QString() : link.relative.left(slash));
-    const EntryKind existing = parent.kindOf(name);
+    bool aside = link.aside;
+    DirHandle parent = rootFor(aside).descend(parentPath);
+    EntryKind existing = parent.kindOf(name);
+    if (!aside && m_asideDir.isValid() && existing != EntryKind::Missing &&
+        !m_madeFiles.contains(link.relative)) {
+        // Something of the user's is at the name: the link goes aside for the merge, which
+        // checks it again where it lands.
+        aside = true;
+        parent = m_asideDir.descend(parentPath, true);
+        existing = parent.kindOf(name);
+    }
     if (!parent.isValid() || existing == EntryKind::Folder) {
         warn(tr("Skipped the link %1: a folder of that name exists.").arg(link.relative));
         return;
     }
+    const DirHandle &root = rootFor(aside);
     const QByteArray native = nativeName(name);
     if (link.hard) {
         // A hard link names an earlier entry of the same archive; it becomes a copy, read
         // and written without following any link.
         const std::optional<QString> source = safeRelativePath(link.target);
+        const bool sourceAside = source && m_asideFiles.contains(*source);
+        const QString sourceTemp = source ? m_replacing.value(*source) : QString();
+        const bool known = source && (!m_asideDir.isValid() || sourceAside ||
+                                      !sourceTemp.isEmpty() || m_madeFiles.contains(*source));
         const qsizetype sourceSlash = source ? source->lastIndexOf(QLatin1Char('/')) : -1;
         const DirHandle sourceFolder =
-            source ? m_rootDir.descend(sourceSlash < 0 ? QString() : source->left(sourceSlash))
-                   : DirHandle();
-        const QString sourceName = source ? source->mid(sourceSlash + 1) : QString();
+            known ? rootFor(sourceAside)
+                        .descend(sourceSlash < 0 ? QString() : source->left(sourceSlash))
+                  : DirHandle();
+        const QString sourceName = !sourceTemp.isEmpty() ? sourceTemp
+                                   : source              ? source->mid(sourceSlash + 1)
+                                                         : QString();
         if (!sourceFolder.isValid() || sourceFolder.kindOf(sourceName) != EntryKind::File ||
             *source == link.relative) {
             warn(tr("Skipped the link %1: its target %2 is not inside the extracted files.")
@@ -306,9 +424,11 @@ void ExtractCallback::createLink(const PendingLink &link)
             ::unlinkat(parent.fd(), native.constData(), 0);
         if (!copyFileAt(sourceFolder, sourceName, parent, name))
             warn(tr("Cannot create %1.").arg(link.relative));
+        else if (m_asideDir.isValid())
+            (aside ? m_asideFiles : m_madeFiles).insert(link.relative);
         return;
     }
-    if (!isSafeLinkTarget(m_rootDir, link.relative, link.target)) {
+    if (!isSafeLinkTarget(root, link.relative, link.target)) {
         warn(tr("Skipped the link %1: its target %2 points outside the target folder.")
                  .arg(link.relative, link.target));
         return;
@@ -318,6 +438,8 @@ void ExtractCallback::createLink(const PendingLink &link)
     if (::symlinkat(QFile::encodeName(link.target).constData(), parent.fd(), native.constData()) !=
         0)
         warn(tr("Cannot create the link %1.").arg(link.relative));
+    else if (m_asideDir.isValid())
+        (aside ? m_asideFiles : m_madeFiles).insert(link.relative);
 }
 
 Status ExtractCallback::finish(HRESULT hr)
@@ -327,12 +449,30 @@ Status ExtractCallback::finish(HRESULT hr)
         // Links only once every file is written, so no entry is written through one.
         for (const PendingLink &link : std::as_const(m_links))
             createLink(link);
-        // Deepest first, so setting a child's time does not disturb its parent.
-        std::sort(m_folders.begin(), m_folders.end(), [](const auto &a, const auto &b) {
-            return a.relative.size() > b.relative.size();
+        // Deepest first, so setting a child's time does not disturb its parent; siblings
+        // next to each other, so their parent is opened once.
+        const auto depth = [](const QString &path) { return path.count(QLatin1Char('/')); };
+        std::sort(m_folders.begin(), m_folders.end(), [&](const auto &a, const auto &b) {
+            const qsizetype da = depth(a.relative);
+            const qsizetype db = depth(b.relative);
+            if (da != db)
+                return da > db;
+            if (a.aside != b.aside)
+                return a.aside < b.aside;
+            return a.relative < b.relative;
         });
+        DirHandle parent;
+        QString parentPath;
+        bool parentAside = false;
         for (const FolderAttributes &folder : std::as_const(m_folders)) {
-            const DirHandle dir = m_rootDir.descend(folder.relative);
+            const qsizetype slash = folder.relative.lastIndexOf(QLatin1Char('/'));
+            const QString wanted = slash < 0 ? QString() : folder.relative.left(slash);
+            if (!parent.isValid() || wanted != parentPath || folder.aside != parentAside) {
+                parent = rootFor(folder.aside).descend(wanted);
+                parentPath = wanted;
+                parentAside = folder.aside;
+            }
+            const DirHandle dir = parent.child(folder.relative.mid(slash + 1));
             if (!dir.isValid())
                 continue;
             if (folder.mode)
@@ -345,35 +485,75 @@ Status ExtractCallback::finish(HRESULT hr)
     }
     m_lastFolder = DirHandle();
 
-    Status status;
-    status.warnings = m_warnings;
-    if (hr == E_ABORT) {
-        if (m_password.wasRefused())
-            status = Status::failure(Error::NeedPassword, tr("A password is needed."));
-        else
-            status = Status::failure(Error::Cancelled, tr("Cancelled."));
-    } else if (hr == E_OUTOFMEMORY) {
-        status = Status::failure(Error::Io, tr("Out of memory."));
-    } else if (hr != S_OK) {
-        status = m_counts.io
-                     ? Status::failure(Error::Io, m_firstError)
-                     : Status::failure(Error::Damaged,
-                                       tr("The archive is damaged (error %1).").arg(hex(hr)));
-    } else if (m_counts.wrongPassword ||
-               (m_counts.dataErrorEncrypted && m_password.isDefined() && !m_counts.dataError)) {
-        status = Status::failure(Error::WrongPassword, tr("Wrong password."));
-    } else if (m_counts.unsupported) {
-        status = Status::failure(
-            Error::Unsupported,
-            tr("The archive uses a method this library cannot decode. %1").arg(m_firstError));
-    } else if (m_counts.dataError || m_counts.dataErrorEncrypted) {
-        status =
-            Status::failure(Error::Damaged, tr("The archive is damaged. %1").arg(m_firstError));
-    } else if (m_counts.io) {
+    Status status = m_failures.outcome(hr, m_password);
+    // A disk error is the user's to mend, not the archive's fault.
+    const bool stopped = hr == E_ABORT || hr == E_OUTOFMEMORY;
+    if (m_ioErrors && !stopped && (hr != S_OK || status.ok()))
         status = Status::failure(Error::Io, m_firstError);
-    }
     status.warnings = m_warnings;
     return status;
+}
+
+void ExtractCallback::discardWritten()
+{
+    if (!m_asideDir.isValid())
+        return;
+    closeCurrent(false);
+    m_lastFolder = DirHandle();
+    // Each parent is opened anew without following links, so nothing outside is touched.
+    for (const QString &relative : std::as_const(m_madeFiles)) {
+        const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+        const DirHandle parent = m_rootDir.descend(slash < 0 ? QString() : relative.left(slash));
+        if (parent.isValid())
+            ::unlinkat(parent.fd(), nativeName(relative.mid(slash + 1)).constData(), 0);
+    }
+    m_madeFiles.clear();
+    for (auto it = m_replacing.cbegin(); it != m_replacing.cend(); ++it) {
+        const qsizetype slash = it.key().lastIndexOf(QLatin1Char('/'));
+        const DirHandle parent = m_rootDir.descend(slash < 0 ? QString() : it.key().left(slash));
+        if (parent.isValid())
+            ::unlinkat(parent.fd(), nativeName(it.value()).constData(), 0);
+    }
+    m_replacing.clear();
+    // Deepest first; a folder that holds anything else stays.
+    QStringList folders(m_madeFolders.cbegin(), m_madeFolders.cend());
+    std::sort(folders.begin(), folders.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &relative : std::as_const(folders)) {
+        const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+        const DirHandle parent = m_rootDir.descend(slash < 0 ? QString() : relative.left(slash));
+        if (parent.isValid())
+            ::unlinkat(parent.fd(), nativeName(relative.mid(slash + 1)).constData(), AT_REMOVEDIR);
+    }
+    m_madeFolders.clear();
+}
+
+QStringList ExtractCallback::commitReplacements()
+{
+    QStringList failures;
+    QStringList paths = m_replacing.keys();
+    std::sort(paths.begin(), paths.end()); // a folder's files together: opened once
+    DirHandle parent;
+    QString parentPath;
+    for (const QString &relative : std::as_const(paths)) {
+        const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+        const QString wanted = slash < 0 ? QString() : relative.left(slash);
+        if (!parent.isValid() || wanted != parentPath) {
+            parent = m_rootDir.descend(wanted);
+            parentPath = wanted;
+        }
+        const QByteArray temp = nativeName(m_replacing.value(relative));
+        // A rename replaces a file or a link at the name, never writes through it, and
+        // refuses a folder that appeared meanwhile.
+        if (!parent.isValid() || ::renameat(parent.fd(), temp.constData(), parent.fd(),
+                                            nativeName(relative.mid(slash + 1)).constData()) != 0) {
+            failures << tr("Cannot replace %1.").arg(relative);
+            if (parent.isValid())
+                ::unlinkat(parent.fd(), temp.constData(), 0);
+        }
+    }
+    m_replacing.clear();
+    return failures;
 }
 
 } // namespace bc::sevenzip

@@ -1,16 +1,21 @@
 #pragma once
 
 // Receives the items the library decodes and writes them below one folder,
-// every name passing the path-safety rules first.
+// every name passing the path-safety rules first. Written straight into a destination,
+// an entry that meets anything already there goes to a side folder instead, for the
+// merge to settle by its overwrite rules; what the run made can be taken back.
 
 #include "core/engine/pathsafety/dir_handle.h"
 #include "core/engine/sevenzip/callbacks.h"
 #include "core/engine/sevenzip/file_streams.h"
+#include "core/engine/sevenzip/item_failures.h"
 #include "core/engine/sevenzip/item_info.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -26,8 +31,21 @@ public:
 
     // Creates the target folder; without it no item is written.
     Status prepareFolder(const QString &folder);
+    // Writes into the existing folder `destination`, but never over or through anything
+    // that was there: such an entry (and what is below a folder it needs) is written below
+    // `conflicts` at the same path instead. `conflicts` must lie inside `destination`.
+    // With `replaceFiles`, a file meeting a file or link of the user's is written beside it
+    // under a temporary name instead, to replace it in commitReplacements().
+    Status prepareDirect(const QString &destination, const QString &conflicts, bool replaceFiles);
     // Links, folder times and the overall outcome after Extract returned hr.
     Status finish(HRESULT hr);
+    // Straight into a destination: removes the files, links and folders this run made
+    // there, so a stopped run leaves it as it was. The side folder is the caller's.
+    void discardWritten();
+    // Straight into a destination with replaceFiles, once the run's files are to stay:
+    // each file written beside one of the user's replaces it (one rename, atomic). The
+    // failures, as texts.
+    QStringList commitReplacements();
 
     HRESULT SetTotal(std::uint64_t total) override;
     HRESULT SetCompleted(const std::uint64_t *completeValue) override;
@@ -38,19 +56,12 @@ public:
     HRESULT CryptoGetTextPassword(BSTR *password) override;
 
 private:
-    struct Counts
-    {
-        int wrongPassword = 0;
-        int dataError = 0; // data, CRC, unexpected end, headers
-        int dataErrorEncrypted = 0;
-        int unsupported = 0;
-        int io = 0;
-    };
     struct PendingLink
     {
         QString relative;
         QString target;
         bool hard = false;
+        bool aside = false; // its folder is below the side folder
     };
 
     struct FolderAttributes
@@ -58,15 +69,30 @@ private:
         QString relative;
         QDateTime modified; // invalid when the archive has none
         std::optional<std::uint32_t> mode;
+        bool aside = false;
     };
 
     HRESULT openItem(std::uint32_t index, ISequentialOutStream **outStream);
     // The folder below the root, made when missing; invalid when a link or a file is in
-    // the way.
+    // the way. Straight into a destination, such a folder is made below the side folder
+    // instead and m_lastFolderAside says so.
     const pathsafety::DirHandle &folderFor(const QString &relative);
+    // Each component below the root, made when missing (and remembered); invalid with
+    // *blocked set when something that is no real folder is in the way.
+    pathsafety::DirHandle openDirect(const QString &relative, bool *blocked);
+    // Creates the new file `name` in `parent` for writing; false when it cannot be.
+    bool createFile(const pathsafety::DirHandle &parent, const QString &name,
+                    const QString &relative);
+    // The same under a temporary name beside the user's file it is to replace.
+    bool createReplacement(const pathsafety::DirHandle &parent, const QString &relative);
     void closeCurrent(bool keep);
     void createLink(const PendingLink &link);
+    const pathsafety::DirHandle &rootFor(bool aside) const
+    {
+        return aside ? m_asideDir : m_rootDir;
+    }
     void warn(const QString &text);
+    void noteIoError(const QString &text);
 
     const InArchive &m_archive;
     PasswordState &m_password;
@@ -75,20 +101,37 @@ private:
     mode_t m_umask = 022;
     pathsafety::DirHandle m_lastFolder;
     QString m_lastFolderPath;
+    bool m_lastFolderAside = false;
+    // Straight into a destination: the side folder, its name there, and what this run
+    // made in the destination (relative paths).
+    pathsafety::DirHandle m_asideDir;
+    QString m_asideName;
+    QSet<QString> m_madeFiles; // files and links
+    QSet<QString> m_madeFolders;
+    QSet<QString> m_asideFiles;
+    bool m_replaceFiles = false;
+    QHash<QString, QString> m_replacing; // relative path -> temporary name beside it
+    QString m_fileReplaces;              // the item being written replaces this path
     std::uint64_t m_total = 0;
 
     ItemInfo m_item;
     bool m_haveItem = false;
     QString m_currentRelative;
-    std::unique_ptr<QFile> m_file; // on a descriptor opened below m_fileFolder
-    pathsafety::DirHandle m_fileFolder;
+    int m_file = -1;       // the item being written
+    int m_fileFolder = -1; // the folder it is in: m_lastFolder's or m_asideFolder's
+    // The last folder below the side folder a file went to, kept open: into a folder
+    // holding every file, every file goes there.
+    pathsafety::DirHandle m_asideFolder;
+    QString m_asideFolderPath;
     QString m_fileName;
-    ComPtr<OutDeviceStream> m_fileStream;
+    bool m_fileIsAside = false;
+    ComPtr<FdOutStream> m_fileStream;
     ComPtr<MemoryOutStream> m_linkStream;
 
     QList<PendingLink> m_links;
     QList<FolderAttributes> m_folders;
-    Counts m_counts;
+    ItemFailures m_failures;
+    int m_ioErrors = 0;
     QStringList m_warnings;
     QString m_firstError;
 };

@@ -1,6 +1,8 @@
 #include "core/engine/sevenzip/file_streams.h"
 
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace bc::sevenzip {
 
@@ -100,6 +102,63 @@ HRESULT OutDeviceStream::Seek(std::int64_t offset, std::uint32_t origin, std::ui
 HRESULT OutDeviceStream::SetSize(std::uint64_t newSize)
 {
     if (newSize > std::uint64_t(INT64_MAX) || !m_device->resize(qint64(newSize))) {
+        m_failed = true;
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT FdOutStream::Write(const void *data, std::uint32_t size, std::uint32_t *processedSize)
+{
+    if (processedSize)
+        *processedSize = 0;
+    const char *bytes = static_cast<const char *>(data);
+    std::uint32_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(m_fd, bytes + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            m_failed = true;
+            return E_FAIL;
+        }
+        done += std::uint32_t(put);
+    }
+    if (processedSize)
+        *processedSize = size;
+    return S_OK;
+}
+
+HRESULT FdOutStream::Seek(std::int64_t offset, std::uint32_t origin, std::uint64_t *newPosition)
+{
+    int whence = SEEK_SET;
+    switch (origin) {
+    case kSeekSet:
+        break;
+    case kSeekCur:
+        whence = SEEK_CUR;
+        break;
+    case kSeekEnd:
+        whence = SEEK_END;
+        break;
+    default:
+        return E_INVALIDARG;
+    }
+    const off_t at = ::lseek(m_fd, off_t(offset), whence);
+    if (at < 0) {
+        if (errno == EINVAL)
+            return E_NEGATIVE_SEEK;
+        m_failed = true;
+        return E_FAIL;
+    }
+    if (newPosition)
+        *newPosition = std::uint64_t(at);
+    return S_OK;
+}
+
+HRESULT FdOutStream::SetSize(std::uint64_t newSize)
+{
+    if (newSize > std::uint64_t(INT64_MAX) || ::ftruncate(m_fd, off_t(newSize)) != 0) {
         m_failed = true;
         return E_FAIL;
     }

@@ -43,6 +43,23 @@ private:
     bool m_failed = false;
 };
 
+// Writes into a file descriptor the caller owns and closes: an extracted item, written
+// with no calls beyond the writes themselves. A failed write is remembered.
+class FdOutStream final : public ComObject<IOutStream>
+{
+public:
+    explicit FdOutStream(int fd) : m_fd(fd) {}
+    bool failed() const { return m_failed; }
+
+    HRESULT Write(const void *data, std::uint32_t size, std::uint32_t *processedSize) override;
+    HRESULT Seek(std::int64_t offset, std::uint32_t origin, std::uint64_t *newPosition) override;
+    HRESULT SetSize(std::uint64_t newSize) override;
+
+private:
+    int m_fd;
+    bool m_failed = false;
+};
+
 // Collects a small item (a link target) in memory, with a hard limit.
 class MemoryOutStream final : public ComObject<ISequentialOutStream>
 {

@@ -13,6 +13,8 @@ QString translated(const char *text)
     return QCoreApplication::translate("bc::sevenzip::ItemFailures", text);
 }
 
+constexpr int kNamedFailures = 10;
+
 } // namespace
 
 QString operationResultText(std::int32_t opRes)
@@ -65,17 +67,28 @@ void ItemFailures::note(std::int32_t opRes, const ItemInfo &item)
             ++m_dataError;
         break;
     }
-    if (m_firstResult == kOpOk) {
+    if (m_firstResult == kOpOk)
         m_firstResult = opRes;
-        m_firstPath = item.path;
+    ++m_failedCount;
+    if (m_named.size() < kNamedFailures) {
+        const QString reason = operationResultText(opRes);
+        m_named.append(item.path.isEmpty() ? reason : item.path + QStringLiteral(": ") + reason);
     }
+}
+
+QString ItemFailures::failedItemsText() const
+{
+    QString text = m_named.join(QStringLiteral("; "));
+    if (m_failedCount > m_named.size())
+        text = translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "%1; and %2 more"))
+                   .arg(text)
+                   .arg(m_failedCount - m_named.size());
+    return text;
 }
 
 Status ItemFailures::outcome(HRESULT hr, const PasswordState &password) const
 {
-    const QString reason = operationResultText(m_firstResult);
-    const QString first =
-        m_firstPath.isEmpty() ? reason : m_firstPath + QStringLiteral(": ") + reason;
+    const QString first = failedItemsText();
     if (hr == E_ABORT) {
         if (password.wasRefused())
             return Status::failure(Error::NeedPassword,

@@ -7,6 +7,7 @@
 #include "core/engine/sevenzip/result.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace bc::sevenzip {
 
@@ -22,18 +23,21 @@ public:
     void note(std::int32_t opRes, const ItemInfo &item);
 
     // The operation's outcome after IInArchive::Extract returned hr. The message of a
-    // failure names the first item that failed and why.
+    // failure names the items that failed and why (the first few, then how many more).
     Status outcome(HRESULT hr, const PasswordState &password) const;
 
     bool any() const { return m_firstResult != kOpOk; }
 
 private:
+    QString failedItemsText() const;
+
     int m_wrongPassword = 0;
     int m_dataError = 0; // data, CRC, unexpected end, headers
     int m_dataErrorEncrypted = 0;
     int m_unsupported = 0;
     std::int32_t m_firstResult = kOpOk;
-    QString m_firstPath;
+    QStringList m_named; // "path: reason", capped so a broken archive cannot flood the message
+    int m_failedCount = 0;
 };
 
 } // namespace bc::sevenzip

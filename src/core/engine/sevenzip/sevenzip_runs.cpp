@@ -154,13 +154,17 @@ void SevenZipExtractRun::doStart()
     m_thread = std::make_unique<LibraryExtractThread>(m_order.archive, given(m_order.password),
                                                       m_order.selection, m_order.folder, texts);
     LibraryExtractThread *thread = m_thread.get();
+    thread->setConflictFolder(m_order.conflictFolder, m_order.replaceFiles);
     connect(thread, &LibraryExtractThread::progressChanged, this,
             [this](quint64 done, quint64 total) { emitScaledProgress(*this, done, total); });
     connect(thread, &LibraryExtractThread::selectionSized, this, [this](const QString &text) {
         if (m_order.selectionSizeShown)
             emit sizeChanged(text);
     });
+    connect(thread, &LibraryExtractThread::fileChanged, this, &BackendRun::fileChanged);
     connect(thread, &LibraryExtractThread::passwordNeeded, this, [this] { needPassword(); });
+    // The sound items are written and the run completes; the job tells the rest.
+    connect(thread, &LibraryExtractThread::damaged, this, &BackendRun::warning);
     connect(thread, &LibraryExtractThread::failed, this,
             [this](const QString &text) { fail(text, FailureDisplay::Notice); });
     // The rest is kept, but the user learns that it is not the whole selection.

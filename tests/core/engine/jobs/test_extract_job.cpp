@@ -311,8 +311,9 @@ private slots:
                                QStringLiteral("head -c 150000000 /dev/zero > zeros.bin")));
         QVERIFY(makeArchive(archive, {}, QStringLiteral("a.txt zeros.bin")));
         QVERIFY(QFile::remove(m_dir + QStringLiteral("/src/zeros.bin")));
+        // A file of the archive's name too: it is replaced only once the run is complete.
         if (existing)
-            QVERIFY(writeTree(dest(), {{"keep.txt", "mine"}}));
+            QVERIFY(writeTree(dest(), {{"keep.txt", "mine"}, {"a.txt", "mine too"}}));
         const Tree before = readTree(m_dir);
         ScriptedQuestions questions;
         ExtractRequest r = request(archive);
@@ -426,11 +427,104 @@ private slots:
                      qPrintable(questions.errors.first()));
             QVERIFY(questions.notices.isEmpty());
         } else {
-            QCOMPARE(questions.notices.size(), 1);
-            QVERIFY2(questions.notices.first().startsWith(QLatin1String("Extraction failed: ")),
-                     qPrintable(questions.notices.first()));
-            QVERIFY(questions.errors.isEmpty());
+            // The only entry is the broken one: nothing to merge, and it is named.
+            QCOMPARE(questions.errors.size(), 1);
+            QVERIFY2(questions.errors.first().startsWith(QLatin1String("Extraction failed: ")) &&
+                         questions.errors.first().contains(QLatin1String("r.bin")),
+                     qPrintable(questions.errors.first()));
+            QVERIFY(questions.notices.isEmpty());
         }
+    }
+
+    void damagedEntryLeavesTheSoundOnes_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("switches");
+        QTest::addColumn<bool>("existing");
+        for (bool existing : {false, true}) {
+            const QByteArray where = existing ? " into a folder with files" : " into a new folder";
+            // Stored, so the entry's bytes can be found; the 7z is not solid, so the other
+            // entries stay decodable.
+            QTest::newRow(("7z" + where).constData()) << "d.7z"
+                                                      << "-mx0 -ms=off" << existing;
+            QTest::newRow(("zip" + where).constData()) << "d.zip"
+                                                       << "-mx0" << existing;
+        }
+    }
+    void damagedEntryLeavesTheSoundOnes()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QString, switches);
+        QFETCH(bool, existing);
+        Tree files;
+        for (int i = 1; i <= 12; ++i) {
+            const QString name = QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+            files.insert(name,
+                         QByteArray("body of ") + name.toLatin1() + QByteArray(200, char('a' + i)));
+        }
+        QVERIFY(writeTree(m_dir + QStringLiteral("/twelve"), files));
+        QVERIFY(test::runShell(m_dir + QStringLiteral("/twelve"),
+                               "7zz a -bd " + switches + " ../" + archive + " . >/dev/null"));
+        QFile file(path(archive));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf(files.value(QStringLiteral("f07.txt")));
+        QVERIFY(at > 0);
+        bytes[at + 100] = char(bytes.at(at + 100) ^ 0x55);
+        QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+        file.close();
+
+        Tree expected = files;
+        expected.remove(QStringLiteral("f07.txt"));
+        if (existing) {
+            // The user's own file stays; an older copy of a sound entry is overwritten.
+            QVERIFY(writeTree(dest(), {{"keep.txt", "mine"}, {"f01.txt", "old"}}));
+            expected.insert(QStringLiteral("keep.txt"), "mine");
+        }
+        ScriptedQuestions questions;
+        ExtractJob job(request(archive), questions);
+        QCOMPARE(job.exec(), JobOutcome::Failed);
+        // Eleven files as they were packed, the broken one absent, no staging folder left.
+        QCOMPARE(readTree(dest()), expected);
+        QCOMPARE(questions.errors.size(), 1);
+        const QString message = questions.errors.first();
+        QVERIFY2(message.startsWith(QLatin1String("Extraction failed: ")) &&
+                     message.contains(QLatin1String("f07.txt")),
+                 qPrintable(message));
+        for (const QString &sound : expected.keys())
+            QVERIFY2(!message.contains(sound), qPrintable(message));
+        QCOMPARE(job.errorText(), message);
+        QVERIFY(questions.notices.isEmpty() && questions.passwordAsks.isEmpty());
+    }
+
+    void libraryTellsSizeAndCurrentFile_data()
+    {
+        QTest::addColumn<QStringList>("selection");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("whole archive") << QStringList() << kSource.keys();
+        QTest::newRow("selection")
+            << QStringList{"docs/*"}
+            << QStringList{"docs/readme.md", "docs/b.txt", "docs/deep/x.bin"};
+    }
+    void libraryTellsSizeAndCurrentFile()
+    {
+        QFETCH(QStringList, selection);
+        QFETCH(QStringList, names);
+        QVERIFY(makeArchive(QStringLiteral("s.7z")));
+        ScriptedQuestions questions;
+        ExtractJob job(selection.isEmpty() ? request(QStringLiteral("s.7z"))
+                                           : selectionRequest(QStringLiteral("s.7z"), selection),
+                       questions);
+        job.setSelectionSizeShown(true);
+        QSignalSpy sizes(&job, &ArchiveJob::sizeChanged);
+        QSignalSpy files(&job, &ArchiveJob::fileChanged);
+        QCOMPARE(job.exec(), JobOutcome::Succeeded);
+        // The unpacked total, as the information window shows it afterwards.
+        QCOMPARE(sizes.size(), 1);
+        QCOMPARE(sizes.first().first().toString(), job.summary().outputSize);
+        QVERIFY(!files.isEmpty());
+        for (const QList<QVariant> &file : std::as_const(files))
+            QVERIFY2(names.contains(file.first().toString()), qPrintable(file.first().toString()));
     }
 
     void refusedEntriesAreToldButTheRestIsKept()

@@ -2,9 +2,13 @@
 
 #include "core/dialogs/library_summary.h"
 #include "core/dialogs/pack_info_fields.h"
+#include "core/engine/sevenzip/extract_callback.h"
+#include "core/engine/sevenzip/in_archive.h"
+#include "core/engine/sevenzip/prop_variant.h"
 #include "core/engine/sevenzip/worker_open.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace bc {
 
@@ -19,6 +23,76 @@ QString unpackedTotalText(const LibrarySummary &summary)
     }
     return {};
 }
+
+// What the summary and the password check need of an item, and nothing more: the rest is
+// read once, when the item is written.
+struct ItemSize
+{
+    bool isDir = false;
+    bool encrypted = false;
+    std::uint64_t size = 0;
+    std::uint64_t packedSize = 0;
+};
+
+ItemSize itemSize(const sevenzip::InArchive &archive, std::uint32_t index)
+{
+    using namespace sevenzip;
+    ItemSize result;
+    IInArchive *raw = archive.raw();
+    PropVariant v(archive.library());
+    const auto get = [&](PROPID id) {
+        v.clear();
+        return raw->GetProperty(index, id, v.get()) == S_OK && !v.isEmpty();
+    };
+    if (get(kpidIsDir))
+        result.isDir = v.toBool().value_or(false);
+    else if (get(kpidAttrib))
+        result.isDir = (v.toUInt64().value_or(0) & kAttribDirectory) != 0;
+    if (get(kpidSize))
+        result.size = v.toUInt64().value_or(0);
+    if (get(kpidPackSize))
+        result.packedSize = v.toUInt64().value_or(0);
+    if (get(kpidEncrypted))
+        result.encrypted = v.toBool().value_or(false);
+    return result;
+}
+
+// Names the item being written for the progress window. The library reports bytes only;
+// items are written in index order, so the bytes done tell which item is at work. At
+// most a few names a second leave the thread.
+class CurrentItem
+{
+public:
+    void add(std::uint32_t index, std::uint64_t size)
+    {
+        m_total += size;
+        m_ends.push_back(m_total);
+        m_indices.push_back(index);
+    }
+    // The index of the item at `done` bytes when it is another one than last time and
+    // enough time has passed; nullopt otherwise.
+    std::optional<std::uint32_t> changedAt(std::uint64_t done)
+    {
+        if (m_indices.empty() || (m_timer.isValid() && m_timer.elapsed() < kIntervalMs))
+            return std::nullopt;
+        const auto it = std::upper_bound(m_ends.begin(), m_ends.end(), done);
+        const std::size_t at =
+            std::min<std::size_t>(std::size_t(it - m_ends.begin()), m_indices.size() - 1);
+        if (at == m_shown)
+            return std::nullopt;
+        m_shown = at;
+        m_timer.start();
+        return m_indices[at];
+    }
+
+private:
+    static constexpr qint64 kIntervalMs = 100;
+    std::vector<std::uint64_t> m_ends;
+    std::vector<std::uint32_t> m_indices;
+    std::uint64_t m_total = 0;
+    std::size_t m_shown = std::size_t(-1);
+    QElapsedTimer m_timer;
+};
 
 } // namespace
 
@@ -57,10 +131,10 @@ void LibraryExtractThread::run()
     using namespace sevenzip;
     QElapsedTimer timer;
     timer.start();
-    const WorkerArchive opened = openForWorker(m_archive, m_password, &m_stop,
-                                               [this](std::uint64_t current, std::uint64_t total) {
-                                                   emit progressChanged(current, total);
-                                               });
+    WorkerArchive opened = openForWorker(m_archive, m_password, &m_stop,
+                                         [this](std::uint64_t current, std::uint64_t total) {
+                                             emit progressChanged(current, total);
+                                         });
     if (opened.status.error == Error::LibraryMissing) {
         emit failed(opened.status.message);
         return;
@@ -89,26 +163,62 @@ void LibraryExtractThread::run()
             indices.push_back(i);
     }
     LibrarySummary summary;
+    CurrentItem current;
     bool encrypted = false;
     for (const std::uint32_t index : indices) {
-        const ItemInfo item = archive->item(index);
+        const ItemSize item = itemSize(*archive, index);
         summary.addItem(item.isDir, item.size, item.packedSize);
         encrypted = encrypted || (!item.isDir && item.encrypted);
+        if (!item.isDir)
+            current.add(index, item.size);
     }
-    if (!m_selection.isEmpty())
-        emit selectionSized(unpackedTotalText(summary));
+    emit selectionSized(unpackedTotalText(summary));
     // Asked before anything is written.
     if (encrypted && !m_password) {
         emit passwordNeeded();
         return;
     }
 
-    const Status status = archive->extract(m_folder, indices, *opened.callbacks);
-    if (m_stop)
-        return;
+    opened.callbacks->progress = [this, archive, &current](std::uint64_t done,
+                                                           std::uint64_t total) {
+        emit progressChanged(done, total);
+        if (const std::optional<std::uint32_t> index = current.changedAt(done))
+            emit fileChanged(archive->item(*index).path);
+    };
+    PasswordState password(archive->password());
+    auto callback = makeCom<ExtractCallback>(*archive, password, *opened.callbacks);
+    Status status = m_conflictFolder.isEmpty()
+                        ? callback->prepareFolder(m_folder)
+                        : callback->prepareDirect(m_folder, m_conflictFolder, m_replaceFiles);
+    if (status.ok()) {
+        const HRESULT hr = archive->raw()->Extract(indices.data(), std::uint32_t(indices.size()), 0,
+                                                   callback.get());
+        status = callback->finish(hr);
+    }
     // A wrong key often shows as broken data.
-    if (isPasswordError(status.error) || (encrypted && status.error == Error::Damaged)) {
+    const bool wantsPassword =
+        isPasswordError(status.error) || (encrypted && status.error == Error::Damaged);
+    // Every item that decoded is whole and written, the broken ones are not: the sound
+    // part is the user's, as a console 7-Zip leaves it, and the failure is told.
+    const bool partial =
+        !wantsPassword && (status.error == Error::Damaged || status.error == Error::Unsupported);
+    if (m_stop || !(status.ok() || partial)) {
+        callback->discardWritten();
+        if (m_stop)
+            return;
+    } else {
+        status.warnings << callback->commitReplacements();
+    }
+    if (wantsPassword) {
         emit passwordNeeded();
+        return;
+    }
+    if (partial) {
+        if (!status.warnings.isEmpty())
+            emit skipped(m_texts.skipped + QLatin1Char(' ') +
+                         status.warnings.join(QLatin1Char(' ')));
+        emit damaged(m_texts.failed + QLatin1Char(' ') + status.message);
+        emit extracted(summaryPackInfo(summary, SummaryOperation::Extract, timer.elapsed()));
         return;
     }
     if (!status.ok()) {

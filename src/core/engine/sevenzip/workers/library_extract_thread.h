@@ -12,7 +12,8 @@ namespace bc {
 
 // Extracts an archive through the 7-Zip library on its own thread into a folder: all of
 // it, or only the selected entries. Exactly one of extracted, passwordNeeded or failed
-// comes before QThread::finished, unless stop() ended the run first (then none does).
+// comes before QThread::finished, unless stop() ended the run first (then none does);
+// damaged comes before extracted when some items could not be decoded.
 // Every signal leaves the worker thread, so an owner on another thread receives them
 // queued, in order, before finished.
 class LibraryExtractThread : public QThread
@@ -35,6 +36,16 @@ public:
 
     // Makes the extraction end at its next safe point; any thread.
     void stop() { m_stop = true; }
+    // Before start(): `folder` is an existing destination written into directly, and an
+    // entry that meets something already there goes below `conflicts` (inside it) at the
+    // same path; with `replaceFiles` a file meeting a file or link of the user's replaces
+    // it at the end instead. A run that ends without its files takes back what it made
+    // there and replaces nothing.
+    void setConflictFolder(const QString &conflicts, bool replaceFiles = false)
+    {
+        m_conflictFolder = conflicts;
+        m_replaceFiles = replaceFiles;
+    }
 
     // The archive paths the selection's entries stand for, without folder markers.
     static QStringList selectionPaths(const QStringList &selection);
@@ -42,15 +53,22 @@ public:
 signals:
     // Bytes read while opening, then bytes written, of the total the library gives.
     void progressChanged(quint64 done, quint64 total);
-    // The selection's unpacked total with its unit, once the entries are chosen.
+    // The unpacked total of the chosen entries (the whole archive or the selection) with
+    // its unit, once they are chosen.
     void selectionSized(const QString &text);
+    // The path inside the archive of the item being written, a few times a second.
+    void fileChanged(const QString &text);
     // The names or a chosen item need a password, or the one given is wrong.
     void passwordNeeded();
     // No archive, no library, nothing matched, or the library's reason; nothing is whole.
     void failed(const QString &text);
     // Some entries were refused; the rest is written and `extracted` follows.
     void skipped(const QString &text);
-    // Every chosen entry is written: the summary for the information window.
+    // Items that could not be decoded (damaged data, an unknown method) are named; they are
+    // not written, every other chosen entry is, and `extracted` follows. The extraction
+    // did not succeed although its files are sound.
+    void damaged(const QString &text);
+    // Every chosen entry that decoded is written: the summary for the information window.
     void extracted(const bc::console::OperationSummary &summary);
 
 protected:
@@ -62,6 +80,8 @@ private:
     const QStringList m_selection;
     const QString m_folder;
     const Texts m_texts;
+    QString m_conflictFolder;
+    bool m_replaceFiles = false;
     std::atomic<bool> m_stop{false};
 };
 

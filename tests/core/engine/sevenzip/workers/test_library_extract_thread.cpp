@@ -51,6 +51,7 @@ struct Report
     QStringList sizes;
     QStringList failures;
     QStringList skips;
+    QStringList damages;
     bool ended = false;
 };
 
@@ -85,6 +86,10 @@ private:
         connect(&thread, &LibraryExtractThread::skipped, this, [this](const QString &text) {
             report.events << QStringLiteral("skipped");
             report.skips << text;
+        });
+        connect(&thread, &LibraryExtractThread::damaged, this, [this](const QString &text) {
+            report.events << QStringLiteral("damaged");
+            report.damages << text;
         });
         connect(&thread, &LibraryExtractThread::extracted, this,
                 [this](const console::OperationSummary &summary) {
@@ -124,7 +129,7 @@ private slots:
         QVERIFY(make7z(dir.path(), options));
         const QString out = dir.filePath("out");
         runThread(dir.filePath("t.7z"), password, {}, out);
-        QCOMPARE(report.events, QStringList{"extracted"});
+        QCOMPARE(report.events, (QStringList{"size", "extracted"}));
         QCOMPARE(readTree(out), kSource);
         QVERIFY(report.progress > 0);
     }
@@ -248,7 +253,7 @@ private slots:
         QCOMPARE(report.failures, QStringList{"no archive"});
     }
 
-    void damagedDataIsAFailureNotAPasswordQuestion()
+    void damagedDataIsToldNotAPasswordQuestion()
     {
         QTemporaryDir dir;
         QVERIFY(make7z(dir.path(), {}));
@@ -258,10 +263,11 @@ private slots:
         QVERIFY(file.write("\xff\x00\xff\x00\xff\x00\xff\x00", 8) == 8);
         file.close();
         runThread(dir.filePath("t.7z"), std::nullopt, {}, dir.filePath("out"));
-        QCOMPARE(report.events, QStringList{"failed"});
+        // What decoded is kept (the broken items are not), and the end is told.
+        QCOMPARE(report.events, (QStringList{"size", "damaged", "extracted"}));
         // The library's reason follows the text.
-        QVERIFY2(report.failures.first().startsWith(QLatin1String("failed ")),
-                 qPrintable(report.failures.first()));
+        QVERIFY2(report.damages.first().startsWith(QLatin1String("failed ")),
+                 qPrintable(report.damages.first()));
     }
 
     void refusedEntriesAreToldButTheRestIsKept()
@@ -273,7 +279,7 @@ private slots:
         QVERIFY(writeTree(dir.path(), {{"t.tar", tar.finish()}}));
         const QString out = dir.filePath("stage/out");
         runThread(dir.filePath("t.tar"), std::nullopt, {}, out);
-        QCOMPARE(report.events, (QStringList{"skipped", "extracted"}));
+        QCOMPARE(report.events, (QStringList{"size", "skipped", "extracted"}));
         QCOMPARE(readTree(dir.filePath("stage")), (Tree{{"out/good.txt", "good"}}));
         QVERIFY2(report.skips.first().startsWith(QLatin1String("skipped ")),
                  qPrintable(report.skips.first()));
