@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace bc::sevenzip;
 using namespace bc::sevenzip::testing;
 
@@ -44,6 +46,28 @@ QByteArray noise(int size, quint32 seed)
     for (char &c : data)
         c = char(gen.bounded(256));
     return data;
+}
+
+// compareTrees, with links compared by their stored target rather than the absolute path
+// they resolve to (which differs between two roots).
+QStringList treeDifferences(const QString &expected, const QString &actual)
+{
+    QStringList diffs;
+    for (const QString &diff : compareTrees(expected, actual)) {
+        const QString prefix = QStringLiteral("link target differs: ");
+        if (!diff.startsWith(prefix)) {
+            diffs << diff;
+            continue;
+        }
+        const QString rel = diff.mid(prefix.size());
+        char a[4096] = {};
+        char b[4096] = {};
+        const ssize_t na = ::readlink(QFile::encodeName(expected + "/" + rel), a, sizeof a - 1);
+        const ssize_t nb = ::readlink(QFile::encodeName(actual + "/" + rel), b, sizeof b - 1);
+        if (na < 0 || na != nb || QByteArray(a, na) != QByteArray(b, nb))
+            diffs << diff;
+    }
+    return diffs;
 }
 
 // Everything below base that is neither base/root nor the archive itself.
@@ -143,7 +167,7 @@ private slots:
         const Status extracted = archive.extract(out, {}, *opened.callbacks);
         QVERIFY2(extracted.ok(), qPrintable(extracted.message));
         QVERIFY2(extracted.warnings.isEmpty(), qPrintable(extracted.warnings.join('\n')));
-        const QStringList diffs = compareTrees(ref, out);
+        const QStringList diffs = treeDifferences(ref, out);
         QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join('\n')));
 
         // A selection is a part of the tree, not the whole compressed file.
@@ -317,7 +341,7 @@ private slots:
         QVERIFY2(data.archive && data.archive->packedIn(), qPrintable(data.status.message));
         const QString out = base.filePath("out");
         QVERIFY(data.archive->extract(out, {}, *data.callbacks).ok());
-        const QStringList diffs = compareTrees(base.filePath("data"), out);
+        const QStringList diffs = treeDifferences(base.filePath("data"), out);
         QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join('\n')));
         const WorkerArchive control =
             openForWorker(members + "/control.tar.xz", std::nullopt, &cancel);
