@@ -37,10 +37,28 @@ bool hasAnyExtension(const QString &name, std::initializer_list<const char *> ex
     return false;
 }
 
+// A tar inside a one-stream compressor, by the names tar and the compressors give it.
+constexpr const char *kCompressedTarEndings[] = {
+    ".tar.gz", ".tgz",     ".tar.bz2", ".tbz2",  ".tbz", ".tar.xz",
+    ".txz",    ".tar.zst", ".tzst",    ".tar.z", ".taz",
+};
+
 } // namespace
+
+bool isCompressedTar(const QString &archiveName)
+{
+    for (const char *ending : kCompressedTarEndings)
+        if (archiveName.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
 
 std::optional<Backend> backendFor(ArchiveOperation operation, const QString &archiveName)
 {
+    // The library opens the tar inside and reads its tree; "arc" would only see the one
+    // compressed stream. Writing such a chain is refused by the library's writers.
+    if (operation != ArchiveOperation::Comment && isCompressedTar(archiveName))
+        return Backend::Library;
     for (const Rule &rule : kRules) {
         if (rule.operation != operation)
             continue;
@@ -53,7 +71,7 @@ std::optional<Backend> backendFor(ArchiveOperation operation, const QString &arc
 
 bool extractedWhole(const QString &archiveName)
 {
-    return hasAnyExtension(archiveName, {".bz2", ".gz"});
+    return !isCompressedTar(archiveName) && hasAnyExtension(archiveName, {".bz2", ".gz"});
 }
 
 bool hasNamelessStream(const QString &formatExtension)

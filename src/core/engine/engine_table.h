@@ -29,8 +29,14 @@ enum class Backend
 // No value: the operation does not exist for that type (comments outside ".arc").
 std::optional<Backend> backendFor(ArchiveOperation operation, const QString &archiveName);
 
-// Archives holding one nameless stream (".bz2", ".gz") are extracted whole by the
-// library, even when the window shows them with an entry selected.
+// A tar packed by a one-stream compressor (".tar.gz", ".tgz", ".tar.bz2", ".tbz2", ".tbz",
+// ".tar.xz", ".txz", ".tar.zst", ".tzst", ".tar.Z", ".taz"; any case). The library lists,
+// tests and extracts the tar's tree; such an archive is read-only (the library writes no
+// chain of formats).
+bool isCompressedTar(const QString &archiveName);
+
+// Archives holding one nameless stream (".bz2", ".gz", but not a compressed tar) are
+// extracted whole by the library, even when the window shows them with an entry selected.
 bool extractedWhole(const QString &archiveName);
 
 // Formats whose one entry has no stored name (by the signature's extension: ".xz",

@@ -113,6 +113,8 @@ public:
     // The grid.
     void sortByColumn(int column);
     void openCurrentRow();
+    // An archive inside the open archive, opened in the window.
+    void openEntryAsArchive(const ViewRow &row);
     void selectAllRows();
     void invertRowSelection();
     void clearRowSelection();

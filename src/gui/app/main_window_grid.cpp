@@ -9,16 +9,19 @@
 #include "core/engine/extract/extract_kinds.h"
 #include "core/platform/shell_launcher.h"
 #include "core/settings/strings.h"
+#include "core/settings/working_paths.h"
 #include "core/util/archive_types.h"
 #include "core/util/path_utils.h"
 #include "gui/browse/folder_tree_model.h"
 #include "gui/browse/grid_model.h"
+#include "gui/extract/extract_dialog.h"
 #include "gui/prefs/settings_dialog.h"
 #include "gui/shell/shell_start.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -366,9 +369,24 @@ void MainWindow::openCurrentRow()
         }
         if (!m_fileSystemView)
             fillView(ed->text(), false, -1, -1);
+    } else if (opensAsNestedArchive(row.name)) {
+        openEntryAsArchive(row);
     } else {
         openFocusedFile();
     }
+}
+
+void MainWindow::openEntryAsArchive(const ViewRow &row)
+{
+    // Taken out into the view folder, then opened like an archive on disk; leaving it goes
+    // back to the folder of the outer archive.
+    const QString inner = fullNameInArchive(view.rowOfName(row.name));
+    if (!m_extract->extractForViewing(singleEntrySource(m_archivePath, inner, m_archivePassword),
+                                      ExtractPurpose::OpenAsArchive))
+        return;
+    const QFileInfo file(JoinPath(viewFolder(m_context.workingFolder), inner));
+    m_archivePassword.clear();
+    openArchive(file.absolutePath(), file.fileName(), true);
 }
 
 void MainWindow::openFocusedFile()

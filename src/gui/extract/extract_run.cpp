@@ -143,6 +143,13 @@ bool ExtractDialog::runAndFinish(ExtractPurpose kind, engine::ExtractJob &job)
             shellLauncher().openWithChooser(file);
         return true;
     }
+    case ExtractPurpose::OpenAsArchive:
+        // The window opens the file itself.
+        if (!QFileInfo(extractedFilePath()).isFile()) {
+            m_context.say(tr("No files..."), 1500);
+            return false;
+        }
+        return true;
     case ExtractPurpose::DragDrop:
     case ExtractPurpose::Renaming:
     case ExtractPurpose::Paste:

@@ -22,15 +22,19 @@ struct Row
 
 // Every archive type the program lists, opens or writes, in both cases of extension.
 const Row kRows[] = {
-    {"a.arc", {C, C, C, C, C, C, C}},       {"A.ARC", {C, C, C, C, C, C, C}},
-    {"a.7z", {L, L, L, L, L, L, None}},     {"a.zip", {L, L, L, L, L, L, None}},
-    {"a.rar", {L, L, L, C, L, L, None}},    {"a.tar", {L, L, L, L, L, L, None}},
-    {"a.wim", {L, L, L, L, L, L, None}},    {"a.gz", {C, L, L, L, L, L, None}},
-    {"a.GZ", {C, L, L, L, L, L, None}},     {"a.bz2", {L, C, L, L, L, L, None}},
-    {"a.xz", {L, C, C, L, L, L, None}},     {"a.tgz", {L, L, L, L, L, L, None}},
-    {"a.tar.gz", {C, L, L, L, L, L, None}}, {"a.iso", {L, L, L, L, L, L, None}},
-    {"a.cab", {L, L, L, L, L, L, None}},    {"a.arc.zip", {L, L, L, L, L, L, None}},
-    {"arc", {L, L, L, L, L, L, None}},      {"folder.arc/a.zip", {L, L, L, L, L, L, None}},
+    {"a.arc", {C, C, C, C, C, C, C}},          {"A.ARC", {C, C, C, C, C, C, C}},
+    {"a.7z", {L, L, L, L, L, L, None}},        {"a.zip", {L, L, L, L, L, L, None}},
+    {"a.rar", {L, L, L, C, L, L, None}},       {"a.tar", {L, L, L, L, L, L, None}},
+    {"a.wim", {L, L, L, L, L, L, None}},       {"a.gz", {C, L, L, L, L, L, None}},
+    {"a.GZ", {C, L, L, L, L, L, None}},        {"a.bz2", {L, C, L, L, L, L, None}},
+    {"a.xz", {L, C, C, L, L, L, None}},        {"a.tgz", {L, L, L, L, L, L, None}},
+    {"a.tar.gz", {L, L, L, L, L, L, None}},    {"a.iso", {L, L, L, L, L, L, None}},
+    {"a.TAR.GZ", {L, L, L, L, L, L, None}},    {"a.tar.bz2", {L, L, L, L, L, L, None}},
+    {"a.tbz2", {L, L, L, L, L, L, None}},      {"a.tar.xz", {L, L, L, L, L, L, None}},
+    {"a.txz", {L, L, L, L, L, L, None}},       {"a.tar.zst", {L, L, L, L, L, L, None}},
+    {"a.tar.gz.gz", {C, L, L, L, L, L, None}}, {"tar.xz", {L, C, C, L, L, L, None}},
+    {"a.cab", {L, L, L, L, L, L, None}},       {"a.arc.zip", {L, L, L, L, L, L, None}},
+    {"arc", {L, L, L, L, L, L, None}},         {"folder.arc/a.zip", {L, L, L, L, L, L, None}},
 };
 
 const ArchiveOperation kOperations[] = {ArchiveOperation::List,    ArchiveOperation::Test,
@@ -72,7 +76,9 @@ private slots:
         QTest::newRow("gz") << "a.gz" << true << true;
         QTest::newRow("bz2 upper") << "A.BZ2" << true << true;
         QTest::newRow("xz") << "a.xz" << false << true;
-        QTest::newRow("tar.gz") << "a.tar.gz" << true << true;
+        // A compressed tar is a tree: a selection in it is extracted as selected.
+        QTest::newRow("tar.gz") << "a.tar.gz" << false << true;
+        QTest::newRow("tar.bz2") << "a.tar.bz2" << false << true;
         QTest::newRow("tgz") << "a.tgz" << false << false;
         QTest::newRow("zip") << "a.zip" << false << false;
         QTest::newRow("arc") << "a.arc" << false << false;
@@ -85,6 +91,25 @@ private slots:
         QFETCH(bool, nameless);
         QCOMPARE(extractedWhole(name), whole);
         QCOMPARE(hasNamelessStream(name), nameless);
+    }
+
+    void compressedTarNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("compressedTar");
+        for (const char *name :
+             {"a.tar.gz", "A.TGZ", "a.tar.bz2", "a.tbz2", "a.tbz", "a.tar.xz", "a.txz", "a.tar.zst",
+              "a.tzst", "a.tar.Z", "a.taz", "folder.zip/a.tar.gz"})
+            QTest::newRow(name) << QString::fromLatin1(name) << true;
+        for (const char *name : {"a.gz", "a.tar", "a.xz", "a.tar.gz.part", "a.tar.gz.gz", "tar.gz",
+                                 "a.deb", "a.tar.7z", "a.star.gzip"})
+            QTest::newRow(name) << QString::fromLatin1(name) << false;
+    }
+    void compressedTarNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, compressedTar);
+        QCOMPARE(isCompressedTar(name), compressedTar);
     }
 };
 

@@ -109,12 +109,11 @@ private slots:
             << "cd src && 7zz a -bd -tzip ../t.dat a.txt docs >/dev/null" << tree;
         QTest::newRow("tar") << "t.tar"
                              << "tar -C src -cf t.tar a.txt docs" << tree;
-        // A gzip stream made from standard input stores no name: the archive's name
-        // without its last extension stands in.
+        // A compressed tar shows the tar's tree.
         QTest::newRow("tar.gz") << "t.tgz"
-                                << "tar -C src -czf t.tgz a.txt docs" << QStringList{"t"};
+                                << "tar -C src -czf t.tgz a.txt docs" << tree;
         QTest::newRow("tar.xz") << "t.tar.xz"
-                                << "tar -C src -cJf t.tar.xz a.txt docs" << QStringList{"t.tar"};
+                                << "tar -C src -cJf t.tar.xz a.txt docs" << tree;
         QTest::newRow("wim") << "t.wim"
                              << "cd src && 7zz a -bd -twim ../t.wim a.txt docs >/dev/null" << tree;
         QTest::newRow("iso") << "t.iso"

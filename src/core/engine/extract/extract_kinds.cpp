@@ -1,6 +1,8 @@
 #include "core/engine/extract/extract_kinds.h"
 
 #include "core/dialogs/progress_cases.h"
+#include "core/engine/engine_table.h"
+#include "core/util/archive_types.h"
 
 namespace bc {
 
@@ -19,9 +21,15 @@ int libraryProgressCase(ExtractPurpose kind, bool selectedOnly)
     case ExtractPurpose::OpenWith:
     case ExtractPurpose::Renaming:
     case ExtractPurpose::Scanning:
+    case ExtractPurpose::OpenAsArchive:
         return ProgressCase::LibraryExtractOther;
     }
     return ProgressCase::ConsoleExtract;
+}
+
+bool opensAsNestedArchive(const QString &entryName)
+{
+    return isArchByExt(entryName) || engine::isCompressedTar(entryName);
 }
 
 } // namespace bc

@@ -100,6 +100,14 @@ std::unique_ptr<InArchive> InArchive::open(const Library &library, const QString
 {
     Status local;
     Status &st = status ? *status : local;
+    return openFormats(library, path, formats, callbacks, st, std::move(password), false);
+}
+
+std::unique_ptr<InArchive> InArchive::openFormats(const Library &library, const QString &path,
+                                                  const std::vector<const FormatInfo *> &formats,
+                                                  const Callbacks &callbacks, Status &st,
+                                                  std::optional<QString> password, bool keepDamaged)
+{
     st = Status::success();
     if (!library.isLoaded()) {
         st = Status::failure(Error::LibraryMissing, library.errorMessage());
@@ -149,8 +157,10 @@ std::unique_ptr<InArchive> InArchive::open(const Library &library, const QString
                 stream->GetSize(&fileSize) == S_OK && v.toUInt64().value_or(0) > fileSize)
                 flags |= kErrUnexpectedEnd;
         }
+        bool openedDamaged = false;
         if (hr == S_OK) {
-            outcome = (flags & kFatalOpenFlags) ? OpenOutcome::Damaged : OpenOutcome::Opened;
+            openedDamaged = (flags & kFatalOpenFlags) != 0;
+            outcome = openedDamaged && !keepDamaged ? OpenOutcome::Damaged : OpenOutcome::Opened;
         } else if (hr == E_ABORT) {
             outcome =
                 passwordState->wasRefused() ? OpenOutcome::NeedPassword : OpenOutcome::Cancelled;
@@ -169,6 +179,7 @@ std::unique_ptr<InArchive> InArchive::open(const Library &library, const QString
             result->m_archive = std::move(archive);
             result->m_stream = std::move(stream);
             result->m_password = std::move(passwordState);
+            result->m_damaged = openedDamaged;
             if (result->m_archive->GetNumberOfItems(&result->m_count) != S_OK)
                 result->m_count = 0;
             result->loadRawNames();
@@ -459,7 +470,19 @@ Status InArchive::afterExtract(Status result)
     // The next try asks again rather than repeating what failed.
     if (result.error == Error::WrongPassword)
         m_password->forget();
+    // Items that decode do not make a cut archive whole.
+    if (result.ok() && m_damaged) {
+        Status damaged = damagedStatus();
+        damaged.warnings = result.warnings;
+        return damaged;
+    }
     return result;
+}
+
+Status InArchive::damagedStatus() const
+{
+    return Status::failure(Error::Damaged,
+                           tr("The archive %1 is damaged or incomplete.").arg(m_path));
 }
 
 } // namespace bc::sevenzip

@@ -34,6 +34,10 @@ public:
     static std::unique_ptr<InArchive> open(const Library &library, const QString &path,
                                            const Callbacks &callbacks, Status *status,
                                            std::optional<QString> password = std::nullopt);
+    // The tar inside `outer` (a compressor's one stream) opened as its tree; `outer` itself
+    // when that stream is not a tar or cannot be unpacked. Null only when cancelled.
+    static std::unique_ptr<InArchive> openInnerTar(std::unique_ptr<InArchive> outer,
+                                                   const Callbacks &callbacks, Status *status);
     ~InArchive();
     InArchive(const InArchive &) = delete;
     InArchive &operator=(const InArchive &) = delete;
@@ -43,6 +47,12 @@ public:
     QString path() const { return m_path; }
     std::optional<QString> password() const { return m_password->password(); }
     IInArchive *raw() const { return m_archive.get(); }
+    // The compressor around a tar opened as its tree (null for every other archive). Such an
+    // archive is only read: the library cannot write the chain back.
+    const FormatInfo *packedIn() const { return m_packedIn; }
+    // Opened, but cut short or with broken data: what could be read is listed, and a test or
+    // an extraction ends as damaged even when every listed item decodes.
+    bool isDamaged() const { return m_damaged; }
 
     std::uint32_t itemCount() const { return m_count; }
     ItemInfo item(std::uint32_t index) const;
@@ -73,6 +83,14 @@ public:
 
 private:
     InArchive(const Library &library, const QString &path, const FormatInfo &format);
+    // keepDamaged: an archive the handler opened with broken or missing parts is kept,
+    // marked damaged, instead of failing.
+    static std::unique_ptr<InArchive> openFormats(const Library &library, const QString &path,
+                                                  const std::vector<const FormatInfo *> &formats,
+                                                  const Callbacks &callbacks, Status &st,
+                                                  std::optional<QString> password,
+                                                  bool keepDamaged);
+    Status damagedStatus() const;
     Status checkIndices(const std::vector<std::uint32_t> &indices,
                         std::vector<std::uint32_t> *sorted) const;
     HRESULT runExtract(const std::vector<std::uint32_t> &sorted, bool testMode,
@@ -93,6 +111,8 @@ private:
     qsizetype m_legacyCount = 0;
     int m_detectedCodePage = 0;
     std::optional<int> m_override;
+    const FormatInfo *m_packedIn = nullptr;
+    bool m_damaged = false;
 };
 
 } // namespace bc::sevenzip

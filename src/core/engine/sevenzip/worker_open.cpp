@@ -1,5 +1,6 @@
 #include "core/engine/sevenzip/worker_open.h"
 
+#include "core/engine/engine_table.h"
 #include "core/engine/sevenzip/library.h"
 #include "core/util/archive_types.h"
 
@@ -38,6 +39,9 @@ WorkerArchive openForWorker(const QString &path, const std::optional<QString> &p
     result.callbacks->progress = std::move(progress);
     result.archive =
         InArchive::open(library, path, formats, *result.callbacks, &result.status, password);
+    if (result.archive && engine::isCompressedTar(path))
+        result.archive =
+            InArchive::openInnerTar(std::move(result.archive), *result.callbacks, &result.status);
     return result;
 }
 

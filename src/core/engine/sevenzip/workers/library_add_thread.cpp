@@ -3,6 +3,7 @@
 #include "core/engine/add/add_type_options.h"
 #include "core/engine/sevenzip/archive_writer.h"
 #include "core/engine/sevenzip/library.h"
+#include "core/engine/sevenzip/nested_open.h"
 #include "core/engine/sevenzip/worker_open.h"
 #include "core/engine/sevenzip/workers/add_plan.h"
 
@@ -110,6 +111,10 @@ LibraryAddThread::Outcome LibraryAddThread::add(QString *message)
                 return Outcome::Stopped;
             *message = openError;
             return Outcome::OpenFailed;
+        }
+        if (opened.archive->packedIn()) {
+            *message = compressedTarWriteRefusal(*opened.archive);
+            return Outcome::Failed;
         }
         // The format the signature named, not the one the new type asks for; the archive's
         // own level, header and cipher settings stay.

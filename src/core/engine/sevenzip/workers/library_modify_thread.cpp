@@ -2,6 +2,7 @@
 
 #include "core/engine/sevenzip/archive_writer.h"
 #include "core/engine/sevenzip/library.h"
+#include "core/engine/sevenzip/nested_open.h"
 #include "core/engine/sevenzip/worker_open.h"
 
 #include <exception>
@@ -68,6 +69,10 @@ void LibraryModifyThread::modify()
         else
             emit failed(opened.status.error == Error::LibraryMissing ? opened.status.message
                                                                      : m_params.notArchiveText);
+        return;
+    }
+    if (opened.archive->packedIn()) {
+        emit failed(compressedTarWriteRefusal(*opened.archive));
         return;
     }
     // A wrong password would only show as a failed write of a solid block: it is checked

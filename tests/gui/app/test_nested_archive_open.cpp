@@ -1,0 +1,135 @@
+// A double-click on an archive inside the open archive opens it in the window: the members
+// of a .deb, each a compressed tar, show their trees.
+#include "common/grid_selection.h"
+#include "common/isolated_environment.h"
+#include "common/recording_prompts.h"
+#include "common/recording_shell_launcher.h"
+#include "common/shell_run.h"
+#include "gui/app/main_window.h"
+
+#include <QLineEdit>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace bc;
+
+class TestNestedArchiveOpen : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<test::IsolatedEnvironment> m_env;
+    MainWindow *w = nullptr;
+    QTreeView *grid = nullptr;
+    QString m_dir;
+    std::unique_ptr<test::RecordingPrompts> m_prompts;
+
+    QString edText() const { return w->findChild<QLineEdit *>(QStringLiteral("ed"))->text(); }
+
+    QStringList rowNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < w->folderView().rowCount(); ++i)
+            if (w->folderView().row(i)->name != QLatin1String(".."))
+                names << w->folderView().row(i)->name;
+        names.sort();
+        return names;
+    }
+
+    // A real double-click on the row's place in the grid.
+    bool doubleClick(const QString &name)
+    {
+        const int row = w->folderView().rowOfName(name);
+        if (row < 0)
+            return false;
+        QCoreApplication::processEvents(); // views lay their rows out lazily
+        const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        return true;
+    }
+
+    bool waitForListing()
+    {
+        return QTest::qWaitFor([this] { return !w->isListing(); }, 30000);
+    }
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<test::IsolatedEnvironment>();
+        QVERIFY(m_env->isValid());
+        qputenv("LC_ALL", "C");
+        m_dir = m_env->filePath(QStringLiteral("work"));
+        QVERIFY(QDir().mkpath(m_dir));
+        w = new MainWindow();
+        m_prompts = std::make_unique<test::RecordingPrompts>(*w);
+        grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+
+    void cleanup()
+    {
+        m_prompts.reset();
+        delete w;
+        w = nullptr;
+        m_env.reset();
+    }
+
+    void debMembersOpenAsTheirTrees_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QStringList>("root");
+        QTest::newRow("data.tar.zst") << "data.tar.zst" << QStringList{"usr"};
+        QTest::newRow("control.tar.xz") << "control.tar.xz" << QStringList{"control", "md5sums"};
+    }
+    void debMembersOpenAsTheirTrees()
+    {
+        QFETCH(QString, member);
+        QFETCH(QStringList, root);
+        platform::RecordingShellLauncher launcher;
+        QVERIFY(test::runShell(
+            m_dir, QStringLiteral(
+                       "mkdir -p ctl data/usr/share/doc/t && printf 'Package: t\\n' > ctl/control "
+                       "&& printf 'x\\n' > ctl/md5sums && printf 'doc' > data/usr/share/doc/t/"
+                       "readme && printf '2.0\\n' > debian-binary && "
+                       "tar -C ctl -cf - control md5sums | xz > control.tar.xz && "
+                       "tar -C data -cf - usr | zstd -q > data.tar.zst && "
+                       "ar rc t.deb debian-binary control.tar.xz data.tar.zst && "
+                       "rm -r ctl data debian-binary control.tar.xz data.tar.zst")));
+        QVERIFY(test::openArchiveByName(*w, *grid, m_dir, QStringLiteral("t.deb")));
+        QVERIFY(rowNames().contains(member));
+
+        QVERIFY(doubleClick(member));
+        QVERIFY(waitForListing());
+        QTRY_COMPARE(w->windowTitle(), QStringLiteral("Brindlecap - ") + member);
+        QVERIFY(!w->isFileSystemView());
+        QCOMPARE(rowNames(), root);
+        // Opened in the window, not handed to another program.
+        QVERIFY(launcher.calls.isEmpty());
+        QVERIFY(m_prompts->errors.isEmpty());
+
+        // Down into the tree by double-clicks too.
+        if (root.contains(QStringLiteral("usr"))) {
+            QVERIFY(doubleClick(QStringLiteral("usr")));
+            QTRY_COMPARE(rowNames(), QStringList{"share"});
+        }
+    }
+
+    void otherFilesStillOpenWithTheirProgram()
+    {
+        platform::RecordingShellLauncher launcher;
+        QVERIFY(test::runShell(m_dir, QStringLiteral("printf 'text' > notes.txt && "
+                                                     "tar -czf t.tar.gz notes.txt")));
+        QVERIFY(test::openArchiveByName(*w, *grid, m_dir, QStringLiteral("t.tar.gz")));
+        QCOMPARE(rowNames(), QStringList{"notes.txt"});
+        QVERIFY(doubleClick(QStringLiteral("notes.txt")));
+        QTRY_COMPARE(launcher.calls.size(), 1);
+        QCOMPARE(launcher.calls.first().verb, QStringLiteral("open"));
+        QVERIFY(launcher.calls.first().args.first().endsWith(QStringLiteral("/notes.txt")));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Brindlecap - t.tar.gz"));
+    }
+};
+
+QTEST_MAIN(TestNestedArchiveOpen)
+#include "test_nested_archive_open.moc"
