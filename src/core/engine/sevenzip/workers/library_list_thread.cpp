@@ -79,7 +79,10 @@ void LibraryListThread::run()
 
 bool LibraryListThread::waitForCredit()
 {
-    // kill() releases a credit, so this wakes for a cancel too.
+    // kill() sets the flag before it adds a credit, so a cancel is seen here or wakes the
+    // wait; the credit is used up once, so a second wait must not start after a cancel.
+    if (m_cancel)
+        return false;
     m_credits.acquire();
     return !m_cancel;
 }
