@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <unistd.h>
 
 namespace bench {
@@ -30,12 +31,24 @@ inline qint64 residentKiB()
     return 0;
 }
 
+// Removes a tree of a million files in a minute or two, where QDir::removeRecursively
+// takes hours: deepest entries first, links not followed.
+inline void removeTree(const QString &path)
+{
+    // What cannot be removed stays; the walk goes on with the rest.
+    const auto removeOne = [](const char *name, const struct stat *, int, FTW *) {
+        ::remove(name);
+        return 0;
+    };
+    nftw(QFile::encodeName(path).constData(), removeOne, 64, FTW_DEPTH | FTW_PHYS);
+}
+
 inline bool makeArchive(const QString &work, int entries, const QString &archive)
 {
     if (QFileInfo::exists(archive))
         return true;
     const QString tree = work + QStringLiteral("/tree%1").arg(entries);
-    QDir(tree).removeRecursively();
+    removeTree(tree);
     for (int f = 0; f < kFolders; ++f)
         QDir().mkpath(tree + QStringLiteral("/d%1/s%2").arg(f % 30).arg(f));
     for (int i = 0; i < entries; ++i) {
@@ -56,7 +69,7 @@ inline bool makeArchive(const QString &work, int entries, const QString &archive
     zip.setWorkingDirectory(tree);
     zip.start(QStringLiteral("7zz"), {"a", "-bd", "-mx1", "-mmt=on", archive, "."});
     const bool ok = zip.waitForFinished(-1) && zip.exitCode() == 0;
-    QDir(tree).removeRecursively();
+    removeTree(tree);
     return ok;
 }
 

@@ -1,9 +1,13 @@
 // Opening an archive against listing it with `7zz l`.
-//   bench_open_archive [work folder] [entry counts...]    (defaults: /tmp/bc-bench 10000 100000)
+//   bench_open_archive [work folder] [entry counts...] [--runs N]
+//       (defaults: /tmp/bc-bench 10000 100000, 5 runs)
 // Archives of N small entries in a few thousand folders are made with 7zz once and kept
-// in the work folder. Prints one row per size: seconds for `7zz l`, seconds from the
-// list job's start to the root's rows built (what the window does before it shows
-// them), their ratio, and the memory the listing keeps per entry.
+// in the work folder. Each run lists the archive in a process of its own, `7zz l` and
+// this program by turns, so neither takes the processor from the other and each peak
+// memory is its own. Prints one row per size: the median time and peak memory of both
+// over the runs with their spread, and their ratios; the last line gives the ratios at
+// the largest size. Our time runs from the list job's start to the root's rows built
+// (what the window does before it shows them).
 #include "bench_archives.h"
 #include "core/browse/archive_model.h"
 #include "core/browse/file_type_cache.h"
@@ -14,21 +18,18 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTextStream>
+#include <algorithm>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-double sevenZipListSeconds(const QString &archive)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess list;
-    list.setStandardOutputFile(QProcess::nullDevice());
-    list.start(QStringLiteral("7zz"), {"l", archive});
-    list.waitForFinished(-1);
-    return double(timer.nsecsElapsed()) / 1e9;
-}
+const char kOpenOnce[] = "--open-once";
 
 // The benchmark's archives hold no password and every one opens: nothing to answer.
 class NoQuestions : public bc::engine::Questions
@@ -44,53 +45,168 @@ public:
     void showNotice(const QString &text) override { showError(text); }
 };
 
+// One run in this process: lists the archive as the window does and writes the seconds
+// from the job's start to the root's rows built.
+int openOnce(const QString &archive)
+{
+    NoQuestions questions;
+    bc::FileTypeCache types;
+    QElapsedTimer timer;
+    timer.start();
+    bc::ArchiveModel model;
+    bc::FolderView root;
+    {
+        bc::engine::ListJob job({archive, QString()}, questions);
+        QObject::connect(&job, &bc::engine::ListJob::attemptStarted, [&] { model.startListing(); });
+        QObject::connect(&job, &bc::engine::ListJob::entriesFound,
+                         [&](const bc::ListEntryBatch &batch) {
+                             for (const bc::console::ListEntry &entry : batch)
+                                 bc::addListEntry(model, entry);
+                         });
+        if (job.exec() != bc::engine::JobOutcome::Succeeded) {
+            QTextStream(stderr) << "could not list " << archive << "\n";
+            return 1;
+        }
+    }
+    root.fillFromArchive(model, QString(), types);
+    root.sort(bc::ViewSortOrder::NameA);
+    QTextStream(stdout) << double(timer.nsecsElapsed()) / 1e9 << "\n";
+    return 0;
+}
+
+struct RunResult
+{
+    double seconds = -1; // wall time, or what the child wrote when it measures itself
+    double peakMiB = -1; // the child's peak resident memory
+};
+
+// Runs a program with its output in `outFile` and waits for it through wait4, which
+// also gives the child's peak memory.
+RunResult runChild(const QString &program, const QStringList &args, const QString &outFile)
+{
+    std::vector<QByteArray> raw{QFile::encodeName(program)};
+    for (const QString &a : args)
+        raw.push_back(QFile::encodeName(a));
+    std::vector<char *> argv;
+    for (QByteArray &a : raw)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray out = QFile::encodeName(outFile);
+
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return {};
+    if (pid == 0) {
+        const int fd = ::open(out.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, STDOUT_FILENO);
+            ::close(fd);
+        }
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    RunResult result;
+    result.seconds = double(timer.nsecsElapsed()) / 1e9;
+    result.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    return result;
+}
+
+struct Spread
+{
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back()};
+}
+
+QString text(const Spread &s, int decimals)
+{
+    return QStringLiteral("%1 (%2-%3)")
+        .arg(s.median, 0, 'f', decimals)
+        .arg(s.low, 0, 'f', decimals)
+        .arg(s.high, 0, 'f', decimals);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const bench::BenchArgs args = bench::parseBenchArgs(QCoreApplication::arguments().mid(1));
-    const QString &work = args.work;
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() == 2 && args.first() == QLatin1String(kOpenOnce))
+        return openOnce(args.at(1));
+
+    int runs = 5;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--runs"));
+        at >= 0 && at + 1 < args.size()) {
+        runs = std::max(1, args.at(at + 1).toInt());
+        args.remove(at, 2);
+    }
+    const bench::BenchArgs bargs = bench::parseBenchArgs(args);
+    const QString &work = bargs.work;
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString childOut = work + QStringLiteral("/open-once.out");
 
     QTextStream out(stdout);
-    out << "| entries | 7zz l (s) | open to root shown (s) | ratio | memory per entry (bytes) |\n"
-        << "|---|---|---|---|---|\n";
-    NoQuestions questions;
-    bc::FileTypeCache types;
-    for (int entries : args.sizes) {
+    out << "runs per size: " << runs << "; median (lowest-highest)\n"
+        << "| entries | 7zz l (s) | open to root shown (s) | time ratio | 7zz l peak (MiB) | "
+           "open peak (MiB) | memory ratio |\n"
+        << "|---|---|---|---|---|---|---|\n";
+    out.flush();
+    double timeRatio = 0;
+    double memoryRatio = 0;
+    int largest = 0;
+    for (int entries : bargs.sizes) {
         const QString archive = work + QStringLiteral("/bench%1.7z").arg(entries);
         if (!bench::makeArchive(work, entries, archive)) {
             out << "could not make " << archive << "\n";
             return 1;
         }
-        const double reference = sevenZipListSeconds(archive);
-        const qint64 before = bench::residentKiB();
-        QElapsedTimer timer;
-        timer.start();
-        bc::ArchiveModel model;
-        bc::FolderView root;
-        {
-            bc::engine::ListJob job({archive, QString()}, questions);
-            QObject::connect(&job, &bc::engine::ListJob::attemptStarted,
-                             [&] { model.startListing(); });
-            QObject::connect(&job, &bc::engine::ListJob::entriesFound,
-                             [&](const bc::ListEntryBatch &batch) {
-                                 for (const bc::console::ListEntry &entry : batch)
-                                     bc::addListEntry(model, entry);
-                             });
-            if (job.exec() != bc::engine::JobOutcome::Succeeded) {
+        std::vector<double> refTimes, refPeaks, openTimes, openPeaks;
+        for (int run = 0; run < runs; ++run) {
+            const RunResult ref =
+                runChild(QStringLiteral("7zz"), {QStringLiteral("l"), archive}, "/dev/null");
+            const RunResult open = runChild(self, {QLatin1String(kOpenOnce), archive}, childOut);
+            QFile written(childOut);
+            bool parsed = false;
+            double openSeconds = 0;
+            if (written.open(QIODevice::ReadOnly))
+                openSeconds = written.readAll().trimmed().toDouble(&parsed);
+            if (ref.seconds < 0 || open.seconds < 0 || !parsed) {
                 out << "could not list " << archive << "\n";
                 return 1;
             }
+            refTimes.push_back(ref.seconds);
+            refPeaks.push_back(ref.peakMiB);
+            openTimes.push_back(openSeconds);
+            openPeaks.push_back(open.peakMiB);
         }
-        root.fillFromArchive(model, QString(), types);
-        root.sort(bc::ViewSortOrder::NameA);
-        const double open = double(timer.nsecsElapsed()) / 1e9;
-        const qint64 grown = bench::residentKiB() - before;
-        out << "| " << entries << " | " << QString::number(reference, 'f', 2) << " | "
-            << QString::number(open, 'f', 2) << " | " << QString::number(open / reference, 'f', 2)
-            << " | " << (grown * 1024 / entries) << " |\n";
+        const Spread refTime = spreadOf(refTimes), openTime = spreadOf(openTimes);
+        const Spread refPeak = spreadOf(refPeaks), openPeak = spreadOf(openPeaks);
+        timeRatio = openTime.median / refTime.median;
+        memoryRatio = openPeak.median / refPeak.median;
+        largest = entries;
+        out << "| " << entries << " | " << text(refTime, 2) << " | " << text(openTime, 2) << " | "
+            << QString::number(timeRatio, 'f', 2) << " | " << text(refPeak, 0) << " | "
+            << text(openPeak, 0) << " | " << QString::number(memoryRatio, 'f', 2) << " |\n";
         out.flush();
     }
+    QFile::remove(childOut);
+    out << "ratio to 7zz l at " << largest << " entries: time "
+        << QString::number(timeRatio, 'f', 2) << ", peak memory "
+        << QString::number(memoryRatio, 'f', 2) << "\n";
     return 0;
 }

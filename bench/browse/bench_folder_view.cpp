@@ -1,13 +1,20 @@
 // Building and sorting the view of a large folder, and building the model of an
-// archive with a million entries.
+// archive with a million entries. The last line compares reading the large folder into
+// the view with `ls -l` of it (which reads the same facts of every file), as medians of
+// five runs.
 #include "core/browse/archive_model.h"
 #include "core/browse/file_type_cache.h"
 #include "core/browse/folder_view.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -87,6 +94,52 @@ void BM_BuildArchiveModel(benchmark::State &state)
 }
 BENCHMARK(BM_BuildArchiveModel)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Seconds for `ls -l` of the folder, the listing a person would compare with.
+double lsSeconds(const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess ls;
+    ls.setStandardOutputFile(QProcess::nullDevice());
+    ls.start(QStringLiteral("ls"), {QStringLiteral("-l"), path});
+    ls.waitForFinished(-1);
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void printRatioToLs()
+{
+    const QString path = largeFolder();
+    FileTypeCache types;
+    FolderView view;
+    std::vector<double> ours, reference;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        view.fillFromFileSystem(path, types);
+        view.sort(ViewSortOrder::NameA);
+        ours.push_back(double(timer.nsecsElapsed()) / 1e9);
+        reference.push_back(lsSeconds(path));
+    }
+    const double a = medianOf(ours), b = medianOf(reference);
+    std::printf("folder of %d files: view %.3f s, ls -l %.3f s, ratio to ls -l %.2f\n", kFiles, a,
+                b, a / b);
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printRatioToLs();
+    return 0;
+}

@@ -9,11 +9,13 @@ QString gridSizeText(const ViewRow &row)
     return row.isFolder ? QString() : QString::number(row.size);
 }
 
-QString gridDateText(const QDateTime &date)
+QString gridDateText(const QDateTime &when)
 {
     static const QDateTime floor(QDate(1900, 1, 1), QTime(0, 0));
-    if (!date.isValid() || date <= floor)
+    if (!when.isValid() || when <= floor)
         return {};
+    // Listings keep times in UTC; only the rows painted are converted.
+    const QDateTime date = when.toLocalTime();
     const QLocale locale;
     const QString day = locale.toString(date.date(), QLocale::ShortFormat);
     if (date.time() == QTime(0, 0))

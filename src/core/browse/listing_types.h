@@ -34,11 +34,9 @@ struct ArchiveFileEntry
 {
     qint32 id = 0;
     qint32 folder = 0;
-    int iconIndex = 0;
     QString name;
-    QString typeName;
     qint64 size = 0;
-    QDateTime date;
+    QDateTime date; // UTC from the library, local from the console archiver
 };
 
 // One folder of the open archive; its index in the folder list equals its id.
@@ -49,7 +47,7 @@ struct ArchiveFolder
     QString fullPath;
     qint32 pathHash = 0;
     QString name;
-    QDateTime modified; // null while only known from a path below it
+    QDateTime modified; // null while only known from a path below it; UTC or local as above
 };
 
 // One step of the back history.

@@ -87,7 +87,7 @@ void MainWindow::setUpWindow()
     ed->setText(m_currentFolder);
     btnBackStep->setEnabled(false);
     if (m_startArchive.isEmpty())
-        fillView(m_currentFolder, true, -1, -1);
+        fillStartFolderWhenShown();
     initFolderTree();
     m_restoreTopId = -1;
     m_restoreSelectId = -1;

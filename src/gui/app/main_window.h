@@ -198,6 +198,8 @@ private:
 
     // Takes over what the command line asks for (main_window_start.cpp).
     void applyStartRequest();
+    // Fills the view with the start folder once the window has first been painted.
+    void fillStartFolderWhenShown();
     // The dialog the command line asked for, on the first activation; false when the
     // user cancelled it and the window closes.
     bool runStartTask();

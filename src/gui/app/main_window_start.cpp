@@ -5,11 +5,56 @@
 #include "gui/add/add_dialog.h"
 #include "gui/extract/extract_dialog.h"
 
+#include "core/browse/folder_view.h"
+
 #include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <functional>
+#include <utility>
 
 namespace bc {
 
 using commandline::StartAction;
+
+namespace {
+
+// Runs a task once, after the watched widget has first been painted: a start folder of a
+// hundred thousand files then fills a window already on screen instead of keeping it off.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *watched, std::function<void()> task)
+        : QObject(watched), m_task(std::move(task))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_task) {
+            // Queued, so the frame being painted reaches the screen first.
+            QTimer::singleShot(0, parent(), std::exchange(m_task, {}));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_task;
+};
+
+} // namespace
+
+void MainWindow::fillStartFolderWhenShown()
+{
+    new AfterFirstPaint(grid->viewport(), [this, folder = m_currentFolder] {
+        // A folder or archive the user went to meanwhile has filled the view already.
+        if (m_fileSystemView && !isListing() && view.rowCount() == 0 && ed->text() == folder)
+            fillView(folder, true, -1, -1);
+    });
+}
 
 void MainWindow::applyStartRequest()
 {

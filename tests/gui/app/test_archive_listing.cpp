@@ -2,11 +2,13 @@
 #include "common/isolated_environment.h"
 #include "common/recording_prompts.h"
 #include "common/shell_run.h"
+#include "core/browse/grid_text.h"
 #include "core/settings/strings.h"
 #include "core/util/archive_types.h"
 #include "gui/app/main_window.h"
 
 #include <QAction>
+#include <QScopeGuard>
 
 #include <QLineEdit>
 #include <QTreeView>
@@ -153,6 +155,44 @@ private slots:
         }
         QVERIFY(m_prompts->passwordAsked.isEmpty());
         QVERIFY(m_prompts->errors.isEmpty());
+    }
+
+    // Both engines' times show in the user's zone: the library's kept in UTC and turned
+    // local only for the rows painted, the console archiver's local already.
+    void timesShowInLocalTime_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("make");
+        QTest::newRow("7z by the library") << "t.7z"
+                                           << "cd src && 7zz a -bd ../t.7z a.txt >/dev/null";
+        QTest::newRow("zip by the library") << "t.zip"
+                                            << "cd src && 7zz a -bd ../t.zip a.txt >/dev/null";
+        QTest::newRow("arc by the console archiver")
+            << "t.arc"
+            << "ARC a \"$PWD/t.arc\" a.txt \"-dp$PWD/src\" -y";
+    }
+    void timesShowInLocalTime()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QString, make);
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "UTC-3"); // three hours east
+        const auto restore = qScopeGuard([&] {
+            if (zone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+        });
+        QVERIFY(test::runShell(m_dir, "touch -d '2024-02-29 13:14:16 UTC' src/a.txt"));
+        QVERIFY(test::runShell(m_dir, make.replace(QLatin1String("ARC"), arcProgram())));
+        open(archive);
+        QVERIFY(waitForListing());
+        QVERIFY(!w->isFileSystemView());
+        const int row = w->folderView().rowOfName(QStringLiteral("a.txt"));
+        QVERIFY(row >= 0);
+        const QString shown = grid->model()->index(row, 3).data().toString();
+        QCOMPARE(shown, gridDateText(QDateTime(QDate(2024, 2, 29), QTime(16, 14, 16))));
+        QVERIFY(shown.contains(QStringLiteral("16:14:16")));
     }
 
     void realGzipGoesToTheConsoleArchiver()

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolBar>
@@ -378,6 +379,52 @@ private slots:
         QSignalSpy spy(w->action(QStringLiteral("SelectAll")), &QAction::triggered);
         w->findChild<QAction *>(QStringLiteral("pmSelectAll"))->trigger();
         QCOMPARE(spy.count(), 1);
+    }
+
+    // A start folder of many files must not keep the window off the screen: the grid
+    // fills once the window has been painted.
+    void startFolderFillsOnceTheWindowIsPainted()
+    {
+        const QString folder = m_dir->filePath(QStringLiteral("start"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+        QFile file(folder + QStringLiteral("/a.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        commandline::StartRequest start;
+        start.startFolder = folder + u'/';
+        m_window = std::make_unique<MainWindow>(start);
+        const auto *grid = m_window->findChild<QTreeView *>(QStringLiteral("grid"));
+        QVERIFY(grid);
+        QCOMPARE(grid->model()->rowCount(), 0);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_COMPARE(grid->model()->rowCount(), 3);
+        QStringList names;
+        for (int row = 0; row < 3; ++row)
+            names << grid->model()->index(row, 0).data().toString();
+        QCOMPARE(names, (QStringList{"..", "sub", "a.txt"}));
+        QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("ed"))->text(), start.startFolder);
+    }
+
+    // A folder the user went to before the first paint is not replaced by the start folder.
+    void aFolderChosenBeforeThePaintStays()
+    {
+        const QString other = m_dir->filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other + QStringLiteral("/only")));
+        commandline::StartRequest start;
+        start.startFolder = m_dir->filePath(QStringLiteral("start/"));
+        QVERIFY(QDir().mkpath(start.startFolder + QStringLiteral("a/b")));
+        m_window = std::make_unique<MainWindow>(start);
+        auto *grid = m_window->findChild<QTreeView *>(QStringLiteral("grid"));
+        m_window->navigateTo(other);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        // The paint the start fill waits for, then the fill's turn in the event loop.
+        grid->viewport()->repaint();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("only"));
     }
 
     void modifiedColumnFitsAFullDate()

@@ -26,7 +26,7 @@ QString arcProgram()
 QString describe(const console::ListEntry &entry)
 {
     const QString date =
-        entry.date.isValid() ? entry.date.toString(Qt::ISODate) : QStringLiteral("-");
+        entry.date.isValid() ? entry.date.toLocalTime().toString(Qt::ISODate) : QStringLiteral("-");
     return entry.isFolder ? QStringLiteral("D %1 %2").arg(entry.path, date)
                           : QStringLiteral("F %1 %2 %3").arg(entry.path).arg(entry.size).arg(date);
 }

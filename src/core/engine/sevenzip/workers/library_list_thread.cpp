@@ -1,6 +1,7 @@
 #include "core/engine/sevenzip/workers/library_list_thread.h"
 
 #include "core/engine/engine_table.h"
+#include "core/engine/sevenzip/prop_variant.h"
 #include "core/engine/sevenzip/worker_open.h"
 #include "core/util/path_utils.h"
 
@@ -10,7 +11,39 @@
 namespace bc {
 
 namespace {
-constexpr int kBatchesInFlight = 2;
+
+// Batches the window has not stored yet, at most: enough that reading never waits for the
+// window while it stores one, few enough that a huge archive is not held twice in memory.
+constexpr int kBatchesInFlight = 8;
+
+// Reads what the grid shows of an item: path, folder flag, size and time, four calls into
+// the library instead of the dozen item() makes. False when the item needs item()'s care:
+// a name without a stored path or a folder flag it does not report.
+bool readShownFields(const sevenzip::InArchive &archive, std::uint32_t index,
+                     sevenzip::PropVariant &value, console::ListEntry &entry)
+{
+    using namespace sevenzip;
+    IInArchive *raw = archive.raw();
+    auto get = [&](PROPID id) {
+        value.clear();
+        return raw->GetProperty(index, id, value.get()) == S_OK && !value.isEmpty();
+    };
+    if (!get(kpidIsDir))
+        return false;
+    const std::optional<bool> isFolder = value.toBool();
+    if (!isFolder || !get(kpidPath))
+        return false;
+    std::optional<QString> path = value.toString();
+    if (!path || path->isEmpty())
+        return false;
+    entry.path = std::move(*path);
+    entry.isFolder = *isFolder;
+    entry.size = !entry.isFolder && get(kpidSize) ? qint64(value.toUInt64().value_or(0)) : 0;
+    // Kept in UTC: the grid converts the rows it paints.
+    entry.date = get(kpidMTime) ? value.toDateTime().value_or(QDateTime()) : QDateTime();
+    return true;
+}
+
 } // namespace
 
 QString nameOfNamelessStream(const QString &archivePath)
@@ -46,10 +79,12 @@ void LibraryListThread::run()
 
 bool LibraryListThread::waitForCredit()
 {
-    while (!m_cancel)
-        if (m_credits.tryAcquire(1, 50))
-            return !m_cancel;
-    return false;
+    // kill() sets the flag before it adds a credit, so a cancel is seen here or wakes the
+    // wait; the credit is used up once, so a second wait must not start after a cancel.
+    if (m_cancel)
+        return false;
+    m_credits.acquire();
+    return !m_cancel;
 }
 
 LibraryListThread::Result LibraryListThread::listEntries()
@@ -85,24 +120,30 @@ LibraryListThread::Result LibraryListThread::listEntries()
         batch.reserve(kBatchSize);
         sinceSent.restart();
     };
+    // Names in a legacy code page are decoded by item() alone.
+    const bool plainNames = !archive->hasLegacyNames();
+    PropVariant value(archive->library());
     for (std::uint32_t i = 0; i < archive->itemCount() && !m_cancel; ++i) {
-        const ItemInfo item = archive->item(i);
         console::ListEntry entry;
-        if (!item.path.isEmpty() && item.has(ItemInfo::KnownPath))
-            entry.path = item.path;
-        else if (nameless)
-            entry.path = nameOfNamelessStream(m_archive);
-        else if (!item.extension().isEmpty())
-            entry.path = QStringLiteral("(Extension)") + item.extension();
-        else
-            entry.path = QStringLiteral("(Auto)");
+        if (!plainNames || !readShownFields(*archive, i, value, entry)) {
+            const ItemInfo item = archive->item(i);
+            if (!item.path.isEmpty() && item.has(ItemInfo::KnownPath))
+                entry.path = item.path;
+            else if (nameless)
+                entry.path = nameOfNamelessStream(m_archive);
+            else if (!item.extension().isEmpty())
+                entry.path = QStringLiteral("(Extension)") + item.extension();
+            else
+                entry.path = QStringLiteral("(Auto)");
+            entry.isFolder = item.isDir;
+            entry.size = item.isDir ? 0 : qint64(item.size);
+            entry.date = item.modified;
+        }
         entry.path = ExcludeOneTrailingBackslash(entry.path);
-        entry.isFolder = item.isDir;
-        entry.size = item.isDir ? 0 : qint64(item.size);
-        if (item.modified.isValid())
-            entry.date = item.modified.toLocalTime();
         batch.append(std::move(entry));
-        if (batch.size() >= kBatchSize || sinceSent.elapsed() >= kBatchMs)
+        // The clock is read every few hundred entries only.
+        if (batch.size() >= kBatchSize ||
+            (batch.size() % 256 == 0 && sinceSent.elapsed() >= kBatchMs))
             flush();
     }
     flush();

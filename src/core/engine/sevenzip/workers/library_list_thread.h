@@ -54,7 +54,7 @@ private:
     const std::optional<QString> m_password;
     std::atomic<bool> m_cancel{false};
     // Batches not yet stored are bounded, so a huge archive is not held twice in memory
-    // while the window catches up.
+    // while the window catches up; kill() adds one so a waiting thread wakes.
     QSemaphore m_credits;
     Result m_result = Result::Cancelled;
     QString m_message;
