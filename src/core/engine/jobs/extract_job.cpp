@@ -78,6 +78,7 @@ void ExtractJob::doStart()
     order.folder = engineFolder();
     order.selectionSizeShown = m_selectionSizeShown;
     order.programFolder = m_request.programFolder;
+    order.nameCodePage = m_request.nameCodePage;
     runAttempt(makeBackend(m_backend)->extract(order), m_request.archive);
 }
 

@@ -35,6 +35,8 @@ public:
 
     // Makes the extraction end at its next safe point; any thread.
     void stop() { m_stop = true; }
+    // Legacy names are decoded with this page (nullopt: the one detected); before start().
+    void setNameCodePage(std::optional<int> page) { m_nameCodePage = page; }
 
     // The archive paths the selection's entries stand for, without folder markers.
     static QStringList selectionPaths(const QStringList &selection);
@@ -63,6 +65,7 @@ private:
     const QString m_folder;
     const Texts m_texts;
     std::atomic<bool> m_stop{false};
+    std::optional<int> m_nameCodePage;
 };
 
 } // namespace bc
