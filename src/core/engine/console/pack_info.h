@@ -19,7 +19,7 @@ struct OperationSummary
     QString speed;
     // The code page names stored in one were decoded with ("CP866 (DOS Cyrillic)"); empty
     // when the archive holds none.
-    QString namesEncoding;
+    QString namesEncoding = {};
 
     bool operator==(const OperationSummary &) const = default;
 };
