@@ -2,6 +2,7 @@
 
 #include "core/engine/backend_run.h"
 #include "core/engine/engine_table.h"
+#include "core/engine/names_encoding.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,9 @@ struct TestOrder
     QString name;
     QString password;
     QString programFolder; // where the console archiver lives; empty: the program's folder
+    // Legacy names are decoded with this page (the library reads names; arc never gets
+    // such archives). The same field in every order below.
+    NameCodePage nameCodePage = {};
 };
 
 // What an extraction takes out and where the engine writes it.
@@ -38,6 +42,8 @@ struct ExtractOrder
     // The library reports the selection's unpacked size as the size line.
     bool selectionSizeShown = false;
     QString programFolder;
+    // The selection holds names as the window shows them, decoded with this page.
+    NameCodePage nameCodePage = {};
 };
 
 // Entries to delete: names relative to `folder` (the current folder inside the archive;
@@ -49,6 +55,7 @@ struct DeleteOrder
     QString folder;
     QString password;
     QString programFolder;
+    NameCodePage nameCodePage = {};
 };
 
 // One file renamed inside the folder `folder` of the archive.
@@ -61,6 +68,7 @@ struct RenameOrder
     QString password;
     QString workFolder; // private; where the console route takes the file out and back in
     QString programFolder;
+    NameCodePage nameCodePage = {};
 };
 
 // The archive's comment, through a file.
@@ -80,7 +88,8 @@ public:
     virtual ~ArchiveBackend() = default;
 
     virtual Backend kind() const = 0;
-    virtual std::unique_ptr<BackendRun> list(const QString &archive, const QString &password) = 0;
+    virtual std::unique_ptr<BackendRun> list(const QString &archive, const QString &password,
+                                             NameCodePage nameCodePage = {}) = 0;
     virtual std::unique_ptr<BackendRun> test(const TestOrder &order) = 0;
     virtual std::unique_ptr<BackendRun> extract(const ExtractOrder &order) = 0;
     virtual std::unique_ptr<BackendRun> add(const AddRequest &request, const QString &password) = 0;

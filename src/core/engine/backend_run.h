@@ -2,6 +2,7 @@
 
 #include "core/browse/list_entries.h"
 #include "core/engine/console/pack_info.h"
+#include "core/engine/names_encoding.h"
 
 #include <QObject>
 #include <QString>
@@ -58,6 +59,8 @@ signals:
     void sizeChanged(const QString &text);
     void busy();
     void entriesFound(const bc::ListEntryBatch &batch);
+    // A listing read the archive's names: how they were decoded (before it completes).
+    void namesEncodingFound(const bc::engine::NamesEncoding &names);
     void passwordNeeded();
     void failed(const QString &text, bc::engine::FailureDisplay display);
     // Something the user learns in passing (entries that were skipped).

@@ -7,6 +7,7 @@
 #include "core/browse/list_entries.h"
 #include "core/browse/listing_types.h"
 #include "core/commandline/start_request.h"
+#include "core/engine/names_encoding.h"
 #include "core/engine/unattended_questions.h"
 #include "core/favorites/favorites_list.h"
 #include "core/settings/language.h"
@@ -158,6 +159,28 @@ public:
     const ArchiveModel &archiveModel() const { return archive; }
     const FolderView &folderView() const { return view; }
 
+    // The names encoding of the open archive (main_window_encoding.cpp): how the listing
+    // decoded its legacy names, and the page the user chose for them in the grid's menu.
+    // The choice holds until another archive opens; every operation that reads the
+    // archive's names (list, extract, test, delete, rename) gets it.
+    const engine::NamesEncoding &namesEncoding() const { return m_namesEncoding; }
+    // The chosen page while `archive` is the one shown; nullopt otherwise.
+    engine::NameCodePage nameCodePageFor(const QString &archive) const;
+
+private:
+    void forgetNamesEncoding();
+    void onNamesEncodingFound(const engine::NamesEncoding &names);
+    // Fills the "Names encoding" submenu of the grid's menu, shown only for an archive
+    // with legacy names.
+    void updateNamesEncodingMenu();
+    // Lists the archive again with `codePage`, staying in the folder shown if it is there.
+    void chooseNameCodePage(int codePage);
+    engine::NamesEncoding m_namesEncoding;
+    engine::NameCodePage m_nameCodePage;
+    QMenu *m_namesEncodingMenu = nullptr;
+    QAction *m_namesEncodingSeparator = nullptr;
+
+public:
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

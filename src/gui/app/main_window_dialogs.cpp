@@ -40,6 +40,7 @@ void MainWindow::createDialogs()
     m_context.options = [this] { return options(); };
     m_context.say = [this](const QString &text, int ms) { showNotice(text, ms); };
     m_context.sayError = [this](const QString &text) { showErrorNotice(text); };
+    m_context.nameCodePage = [this](const QString &archive) { return nameCodePageFor(archive); };
 
     m_extract = new ExtractDialog(m_context, this);
     m_test = new TestDialog(m_context, this);

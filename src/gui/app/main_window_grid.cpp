@@ -444,6 +444,7 @@ void MainWindow::showGridMenu(const QPoint &pos)
         show(name, oneFile);
     for (const char *name : {"pmCopy", "pmSepCopy"})
         show(name, !m_fileSystemView && rows.size() == 1);
+    updateNamesEncodingMenu();
     pmGrid->popup(grid->viewport()->mapToGlobal(pos));
 }
 

@@ -53,6 +53,7 @@ void MainWindow::openRowAsArchive(const ViewRow &row)
 void MainWindow::openArchive(QString dir, QString archName, bool showComment)
 {
     const QString path = JoinPath(folderPathText(dir), archName);
+    forgetNamesEncoding();
     m_consoleArchive =
         engine::backendFor(engine::ArchiveOperation::List, archName) == engine::Backend::Console;
     m_showCommentAfterListing = showComment;
@@ -85,8 +86,10 @@ void MainWindow::startListJob(const QString &archive)
         ed->clear();
     else
         sBarText->setText(archive);
-    m_listJob = std::make_unique<engine::ListJob>(engine::ListRequest{archive, QString()},
-                                                  *m_context.questions);
+    m_listJob = std::make_unique<engine::ListJob>(
+        engine::ListRequest{archive, QString(), m_nameCodePage}, *m_context.questions);
+    connect(m_listJob.get(), &engine::ListJob::namesEncodingFound, this,
+            &MainWindow::onNamesEncodingFound);
     connect(m_listJob.get(), &engine::ListJob::attemptStarted, this,
             &MainWindow::onListAttemptStarted);
     connect(m_listJob.get(), &engine::ListJob::entriesFound, this, &MainWindow::onListEntries);

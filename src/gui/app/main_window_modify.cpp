@@ -53,6 +53,7 @@ void MainWindow::deleteFromArchive(const QList<ViewRow *> &rows)
     request.archive = m_archivePath;
     request.folder = folder;
     request.password = m_archivePassword;
+    request.nameCodePage = m_nameCodePage;
     QStringList files;
     QStringList folders;
     for (ViewRow *row : rows) {
@@ -172,6 +173,7 @@ void MainWindow::renameInArchive(const QString &oldName, const QString &newName)
     request.newName = newName;
     request.password = m_archivePassword;
     request.workFolder = m_context.workingFolder;
+    request.nameCodePage = m_nameCodePage;
     engine::RenameJob job(std::move(request), *m_context.questions);
     if (!job.changesName())
         return;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace bc {
 
@@ -39,6 +40,11 @@ struct OperationContext
     QString workingFolder;
     // The favorites file, which also holds the add profile.
     QString favoritesFile;
+    // The code page the user chose for the legacy names of `archive` while the window
+    // shows it; nullopt for any other archive and without a choice (the page found).
+    std::function<std::optional<int>(const QString &archive)> nameCodePage = [](const QString &) {
+        return std::optional<int>();
+    };
 };
 
 } // namespace bc

@@ -22,8 +22,7 @@ constexpr int kCaptionLeft = 8;
 constexpr int kCaptionWidth = 210;
 constexpr int kValueLeft = 222;
 constexpr int kValueWidth = kWidth - kValueLeft - 8;
-constexpr int kRowCount = 9;
-constexpr int kButtonsTop = kRowsTop + kRowCount * kRowStep + 8;
+constexpr int kRowCount = 10;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kOkLeftWithBox = 344;
@@ -41,7 +40,6 @@ PackInfoDialog::PackInfoDialog(QWidget *parent) : QDialog(parent)
 
 void PackInfoDialog::buildLayout()
 {
-    setFixedSize(kWidth, kButtonsTop + kButtonHeight + 10);
     // The archive's path can be longer than the row: it is shortened in the middle.
     lblArchName = new ElidedLabel(this);
     QLabel *archValue = lblArchName;
@@ -61,6 +59,7 @@ void PackInfoDialog::buildLayout()
         {&lblSpeedCaption, &lblSpeed, "lblSpeed"},
         {&lblTimeRealCaption, &lblTimeReal, "lblTimeReal"},
         {&lblTimeCPUCaption, &lblTimeCPU, "lblTimeCPU"},
+        {&lblNamesEncodingCaption, &lblNamesEncoding, "lblNamesEncoding"},
     };
     for (int i = 0; i < kRowCount; ++i) {
         const int top = kRowsTop + i * kRowStep;
@@ -81,8 +80,6 @@ void PackInfoDialog::buildLayout()
 
     chkShowFolder = new QCheckBox(this);
     chkShowFolder->setObjectName(QStringLiteral("chkShowFolder"));
-    chkShowFolder->setGeometry(kCaptionLeft, kButtonsTop, kOkLeftWithBox - kCaptionLeft - 8,
-                               kButtonHeight);
     btnOK = new QPushButton(this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
@@ -96,6 +93,7 @@ void PackInfoDialog::retranslateUi()
     lblInpFilesQuantityCaption->setText(tr("Source files count:"));
     lblRatioCaption->setText(tr("Compression ratio:"));
     lblTimeCPUCaption->setText(tr("Processor time:"));
+    lblNamesEncodingCaption->setText(tr("Names encoding:"));
     const PackInfoCaptions &captions = packInfoCaptions(displayCase);
     lblInpSizeCaption->setText(tr(captions.source));
     lblOutFilesQuantityCaption->setText(tr(captions.count));
@@ -111,7 +109,7 @@ void PackInfoDialog::retranslateUi()
         {lblInpSizeCaption, lblInpSize},   {lblOutFilesQuantityCaption, lblOutFilesQuantity},
         {lblOutSizeCaption, lblOutSize},   {lblRatioCaption, lblRatio},
         {lblSpeedCaption, lblSpeed},       {lblTimeRealCaption, lblTimeReal},
-        {lblTimeCPUCaption, lblTimeCPU},
+        {lblTimeCPUCaption, lblTimeCPU},   {lblNamesEncodingCaption, lblNamesEncoding},
     };
     for (const auto &[caption, value] : rows) {
         QString name = caption->text();
@@ -128,9 +126,20 @@ void PackInfoDialog::applyCase()
 {
     const bool extraction = displayCase == PackInfoCase::Extract;
     chkShowFolder->setVisible(extraction);
-    btnOK->setGeometry(extraction ? kOkLeftWithBox : kOkLeftAlone, kButtonsTop, kButtonWidth,
-                       kButtonHeight);
+    placeButtons();
     retranslateUi();
+}
+
+void PackInfoDialog::placeButtons()
+{
+    const bool namesRow = !PackInfo.namesEncoding.isEmpty();
+    const int buttonsTop = kRowsTop + (namesRow ? kRowCount : kRowCount - 1) * kRowStep + 8;
+    chkShowFolder->setGeometry(kCaptionLeft, buttonsTop, kOkLeftWithBox - kCaptionLeft - 8,
+                               kButtonHeight);
+    const bool extraction = displayCase == PackInfoCase::Extract;
+    btnOK->setGeometry(extraction ? kOkLeftWithBox : kOkLeftAlone, buttonsTop, kButtonWidth,
+                       kButtonHeight);
+    setFixedSize(kWidth, buttonsTop + kButtonHeight + 10);
 }
 
 void PackInfoDialog::accept()
@@ -162,6 +171,9 @@ void PackInfoDialog::showEvent(QShowEvent *event)
     const bool cpuRow = processorTimeShown(PackInfo.cpuTime);
     lblTimeCPUCaption->setVisible(cpuRow);
     lblTimeCPU->setVisible(cpuRow);
+    lblNamesEncoding->setText(PackInfo.namesEncoding);
+    lblNamesEncodingCaption->setVisible(!PackInfo.namesEncoding.isEmpty());
+    lblNamesEncoding->setVisible(!PackInfo.namesEncoding.isEmpty());
     chkShowFolder->setChecked(false);
     applyCase();
     QDialog::showEvent(event);

@@ -35,6 +35,8 @@ public:
     QLabel *lblSpeed = nullptr;
     QLabel *lblTimeReal = nullptr;
     QLabel *lblTimeCPU = nullptr;
+    // Shown only when the archive held names in a legacy code page.
+    QLabel *lblNamesEncoding = nullptr;
     QLabel *lblArchNameCaption = nullptr;
     QLabel *lblInpFilesQuantityCaption = nullptr;
     QLabel *lblInpSizeCaption = nullptr;
@@ -44,6 +46,7 @@ public:
     QLabel *lblSpeedCaption = nullptr;
     QLabel *lblTimeRealCaption = nullptr;
     QLabel *lblTimeCPUCaption = nullptr;
+    QLabel *lblNamesEncodingCaption = nullptr;
     QPushButton *btnOK = nullptr;
     QCheckBox *chkShowFolder = nullptr;
 
@@ -58,6 +61,8 @@ private:
     void buildLayout();
     void retranslateUi();
     void applyCase();
+    // The buttons go under the last row shown; the window's height follows.
+    void placeButtons();
 };
 
 } // namespace bc

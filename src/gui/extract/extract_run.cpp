@@ -93,6 +93,7 @@ engine::ExtractRequest ExtractDialog::requestFor(ExtractPurpose kind,
     if (m_source.fromOpenArchive)
         request.selection = selectionNames(m_source.selection);
     request.consoleNames = m_source.namesArgument;
+    request.nameCodePage = m_context.nameCodePage(m_source.archive);
     request.destination = destination;
     request.merge = kind == ExtractPurpose::General;
     if (request.merge) {

@@ -2,6 +2,7 @@
 
 #include "core/dialogs/progress_cases.h"
 #include "core/engine/jobs/test_job.h"
+#include "core/util/path_utils.h"
 #include "gui/app/operation_context.h"
 #include "gui/dialogs/pack_info_dialog.h"
 #include "gui/dialogs/progress_dialog.h"
@@ -21,7 +22,9 @@ void TestDialog::testArchive(const QString &folder, const QString &name, const Q
     if (m_testing)
         return;
     const QScopedValueRollback testing(m_testing, true);
-    engine::TestJob job({folder, name, password, {}}, *m_context.questions);
+    const QString archive = JoinPath(folderPathText(folder), name);
+    engine::TestJob job({folder, name, password, {}, m_context.nameCodePage(archive)},
+                        *m_context.questions);
     ProgressDialog *progress = m_context.progress;
     const bool console = job.backend() == engine::Backend::Console;
     // The console test has always left the main window usable while it runs.

@@ -7,7 +7,9 @@
 
 namespace bc::engine {
 
-std::unique_ptr<BackendRun> ConsoleBackend::list(const QString &archive, const QString &password)
+// arc reads no archive whose names have a code page (docs/name-encodings.md).
+std::unique_ptr<BackendRun> ConsoleBackend::list(const QString &archive, const QString &password,
+                                                 NameCodePage)
 {
     return std::make_unique<ConsoleListRun>(archive, password);
 }

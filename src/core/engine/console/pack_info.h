@@ -17,6 +17,9 @@ struct OperationSummary
     QString realTime;
     QString cpuTime;
     QString speed;
+    // The code page names stored in one were decoded with ("CP866 (DOS Cyrillic)"); empty
+    // when the archive holds none.
+    QString namesEncoding = {};
 
     bool operator==(const OperationSummary &) const = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/engine/console/pack_info.h"
+#include "core/engine/names_encoding.h"
 
 #include <QObject>
 #include <QString>

@@ -43,8 +43,13 @@ void DeleteJob::doStart()
         finish(JobOutcome::Cancelled);
         return;
     }
-    const DeleteOrder order{m_request.archive, m_names, m_request.folder, password(),
-                            m_request.programFolder};
+    DeleteOrder order;
+    order.archive = m_request.archive;
+    order.names = m_names;
+    order.folder = m_request.folder;
+    order.password = password();
+    order.programFolder = m_request.programFolder;
+    order.nameCodePage = m_request.nameCodePage;
     runAttempt(makeBackend(m_backend)->remove(order), m_request.archive);
 }
 

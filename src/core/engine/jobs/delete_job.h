@@ -19,6 +19,7 @@ struct DeleteRequest
     QString password; // empty: none known yet
     // Where the console archiver lives; empty: the program's own folder.
     QString programFolder;
+    NameCodePage nameCodePage = {}; // the names are decoded with it, as the window shows them
 };
 
 // Deletes entries of an archive with the engine the table gives (the console archiver's

@@ -90,6 +90,7 @@ void ExtractJob::doStart()
     order.selectionSizeShown = m_selectionSizeShown;
     order.programFolder = m_request.programFolder;
     m_incompleteText.clear();
+    order.nameCodePage = m_request.nameCodePage;
     runAttempt(makeBackend(m_backend)->extract(order), m_request.archive);
     // The warning of an extraction: some items are missing from what it completes (it has
     // been shown already).

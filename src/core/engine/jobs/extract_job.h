@@ -35,6 +35,8 @@ struct ExtractRequest
     bool scratchDestination = false;
     // Where the console archiver lives; empty: the program's own folder.
     QString programFolder;
+    // The selection's names are decoded with it, as the window shows them.
+    NameCodePage nameCodePage = {};
 };
 
 // Extracts with the engine the table gives: the console archiver (always with paths and

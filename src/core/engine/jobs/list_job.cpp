@@ -5,7 +5,8 @@
 namespace bc::engine {
 
 ListJob::ListJob(const ListRequest &request, Questions &questions, QObject *parent)
-    : ArchiveJob(questions, parent), m_archive(request.archive)
+    : ArchiveJob(questions, parent), m_archive(request.archive),
+      m_nameCodePage(request.nameCodePage)
 {
     setPassword(request.password);
 }
@@ -20,7 +21,9 @@ void ListJob::doStart()
     emit attemptStarted();
     const Backend backend =
         backendFor(ArchiveOperation::List, m_archive).value_or(Backend::Library);
-    std::unique_ptr<BackendRun> run = makeBackend(backend)->list(m_archive, password());
+    std::unique_ptr<BackendRun> run =
+        makeBackend(backend)->list(m_archive, password(), m_nameCodePage);
+    connect(run.get(), &BackendRun::namesEncodingFound, this, &ListJob::namesEncodingFound);
     connect(run.get(), &BackendRun::entriesFound, this, [this](const ListEntryBatch &batch) {
         // Entries read after a kill belong to no listing.
         if (!wasKilled())

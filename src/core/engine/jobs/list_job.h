@@ -10,6 +10,8 @@ struct ListRequest
 {
     QString archive;  // the archive's full path
     QString password; // known before the first attempt; empty: none
+    // Legacy names are decoded with it; nullopt: the page they show.
+    NameCodePage nameCodePage = {};
 };
 
 // Reads an archive's entries with the engine the table gives for listing. Entries arrive
@@ -32,12 +34,15 @@ signals:
     // void. Emitted at start() and at every password retry.
     void attemptStarted();
     void entriesFound(const bc::ListEntryBatch &batch);
+    // How the names were decoded (the library's listings; before finished).
+    void namesEncodingFound(const bc::engine::NamesEncoding &names);
 
 protected:
     void doStart() override;
 
 private:
     const QString m_archive;
+    const NameCodePage m_nameCodePage;
 };
 
 } // namespace bc::engine

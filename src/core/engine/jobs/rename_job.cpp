@@ -37,6 +37,7 @@ void RenameJob::doStart()
     order.password = password();
     order.workFolder = m_request.workFolder;
     order.programFolder = m_request.programFolder;
+    order.nameCodePage = m_request.nameCodePage;
     runAttempt(makeBackend(m_backend)->rename(order), m_request.archive);
 }
 

@@ -18,6 +18,7 @@ struct RenameRequest
     QString workFolder; // the private working folder; empty: privateUserTmpDir()
     // Where the console archiver lives; empty: the program's own folder.
     QString programFolder;
+    NameCodePage nameCodePage = {}; // the names are decoded with it, as the window shows them
 };
 
 // Renames one file inside an archive with the engine the table gives. The library

@@ -24,7 +24,8 @@ QString TestJob::archivePath() const
 
 void TestJob::doStart()
 {
-    const TestOrder order{m_request.folder, m_request.name, password(), m_request.programFolder};
+    const TestOrder order{m_request.folder, m_request.name, password(), m_request.programFolder,
+                          m_request.nameCodePage};
     runAttempt(makeBackend(m_backend)->test(order), archivePath());
 }
 

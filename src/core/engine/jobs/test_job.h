@@ -15,6 +15,7 @@ struct TestRequest
     QString password; // empty: none known yet
     // Where the console archiver lives; empty: the program's own folder.
     QString programFolder;
+    NameCodePage nameCodePage = {}; // the one the window reads the archive's names with
 };
 
 // Tests one archive with the engine the table gives (the console archiver's "t", or the

@@ -131,6 +131,7 @@ Status writeArchive(const Library &library, const QString &archivePath, const Fo
                                  openPassword ? openPassword : options.password);
         if (!source)
             return openStatus;
+        source->setNameCodePage(options.nameCodePage);
         existing = source->items();
     }
 

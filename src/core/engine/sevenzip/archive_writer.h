@@ -25,6 +25,9 @@ struct WriteOptions
     EncryptionMethod method = EncryptionMethod::None;
     // Encrypts new data when set and not empty.
     std::optional<QString> password;
+    // An update finds its items by names decoded with this page (nullopt: the one
+    // detected), as the user saw them.
+    std::optional<int> nameCodePage = {};
 };
 
 // Writes archivePath in format: updates it when the file exists (its

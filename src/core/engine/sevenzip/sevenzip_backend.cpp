@@ -5,9 +5,10 @@
 
 namespace bc::engine {
 
-std::unique_ptr<BackendRun> SevenZipBackend::list(const QString &archive, const QString &password)
+std::unique_ptr<BackendRun> SevenZipBackend::list(const QString &archive, const QString &password,
+                                                  NameCodePage nameCodePage)
 {
-    return std::make_unique<SevenZipListRun>(archive, password);
+    return std::make_unique<SevenZipListRun>(archive, password, nameCodePage);
 }
 
 std::unique_ptr<BackendRun> SevenZipBackend::test(const TestOrder &order)

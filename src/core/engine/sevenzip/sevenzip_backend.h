@@ -10,7 +10,8 @@ class SevenZipBackend final : public ArchiveBackend
 {
 public:
     Backend kind() const override { return Backend::Library; }
-    std::unique_ptr<BackendRun> list(const QString &archive, const QString &password) override;
+    std::unique_ptr<BackendRun> list(const QString &archive, const QString &password,
+                                     NameCodePage nameCodePage) override;
     std::unique_ptr<BackendRun> test(const TestOrder &order) override;
     std::unique_ptr<BackendRun> extract(const ExtractOrder &order) override;
     std::unique_ptr<BackendRun> add(const AddRequest &request, const QString &password) override;

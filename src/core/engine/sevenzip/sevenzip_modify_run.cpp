@@ -8,12 +8,12 @@ namespace bc::engine {
 
 SevenZipModifyRun::SevenZipModifyRun(const DeleteOrder &order)
     : m_archive(order.archive), m_password(order.password), m_folder(order.folder),
-      m_remove(order.names)
+      m_remove(order.names), m_nameCodePage(order.nameCodePage)
 {}
 
 SevenZipModifyRun::SevenZipModifyRun(const RenameOrder &order)
     : m_archive(order.archive), m_password(order.password), m_folder(order.folder),
-      m_oldName(order.oldName), m_newName(order.newName)
+      m_oldName(order.oldName), m_newName(order.newName), m_nameCodePage(order.nameCodePage)
 {}
 
 SevenZipModifyRun::~SevenZipModifyRun()
@@ -30,6 +30,7 @@ void SevenZipModifyRun::doStart()
     params.remove = m_remove;
     params.oldName = m_oldName;
     params.newName = m_newName;
+    params.nameCodePage = m_nameCodePage;
     params.notArchiveText = strings().strlFileNoArchive;
     m_thread = std::make_unique<LibraryModifyThread>(std::move(params));
     LibraryModifyThread *thread = m_thread.get();

@@ -32,6 +32,7 @@ private:
     QStringList m_remove;
     QString m_oldName;
     QString m_newName;
+    NameCodePage m_nameCodePage;
     std::unique_ptr<LibraryModifyThread> m_thread;
 };
 

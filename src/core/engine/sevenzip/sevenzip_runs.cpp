@@ -30,8 +30,8 @@ void emitScaledProgress(BackendRun &run, quint64 done, quint64 total)
 
 // ---- List
 
-SevenZipListRun::SevenZipListRun(QString archive, QString password)
-    : m_archive(std::move(archive)), m_password(std::move(password))
+SevenZipListRun::SevenZipListRun(QString archive, QString password, NameCodePage nameCodePage)
+    : m_archive(std::move(archive)), m_password(std::move(password)), m_nameCodePage(nameCodePage)
 {}
 
 SevenZipListRun::~SevenZipListRun()
@@ -42,6 +42,7 @@ SevenZipListRun::~SevenZipListRun()
 void SevenZipListRun::doStart()
 {
     m_thread = std::make_unique<LibraryListThread>(m_archive, given(m_password));
+    m_thread->setNameCodePage(m_nameCodePage);
     connect(m_thread.get(), &LibraryListThread::entriesFound, this, &SevenZipListRun::onBatch);
     connect(m_thread.get(), &QThread::finished, this, &SevenZipListRun::onFinished);
     emit busy();
@@ -69,6 +70,7 @@ void SevenZipListRun::onFinished()
     m_thread->wait();
     switch (m_thread->result()) {
     case LibraryListThread::Result::Listed:
+        emit namesEncodingFound(m_thread->namesEncoding());
         complete();
         break;
     case LibraryListThread::Result::Cancelled:
@@ -106,6 +108,7 @@ void SevenZipTestRun::doStart()
     m_thread =
         std::make_unique<LibraryTestThread>(JoinPath(folderPathText(m_order.folder), m_order.name),
                                             given(m_order.password), strings().strlFileNoArchive);
+    m_thread->setNameCodePage(m_order.nameCodePage);
     LibraryTestThread *thread = m_thread.get();
     connect(thread, &LibraryTestThread::progressChanged, this,
             [this](quint64 done, quint64 total) { emitScaledProgress(*this, done, total); });
@@ -153,6 +156,7 @@ void SevenZipExtractRun::doStart()
         QCoreApplication::translate("bc::engine::ExtractJob", "Some entries were not extracted:")};
     m_thread = std::make_unique<LibraryExtractThread>(m_order.archive, given(m_order.password),
                                                       m_order.selection, m_order.folder, texts);
+    m_thread->setNameCodePage(m_order.nameCodePage);
     LibraryExtractThread *thread = m_thread.get();
     thread->setConflictFolder(m_order.conflictFolder, m_order.replaceFiles);
     connect(thread, &LibraryExtractThread::progressChanged, this,

@@ -23,7 +23,7 @@ class SevenZipListRun final : public BackendRun
 {
     Q_OBJECT
 public:
-    SevenZipListRun(QString archive, QString password);
+    SevenZipListRun(QString archive, QString password, NameCodePage nameCodePage = {});
     ~SevenZipListRun() override;
 
 protected:
@@ -36,6 +36,7 @@ private:
 
     const QString m_archive;
     const QString m_password;
+    const NameCodePage m_nameCodePage;
     std::unique_ptr<LibraryListThread> m_thread;
 };
 

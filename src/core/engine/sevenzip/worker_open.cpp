@@ -1,6 +1,7 @@
 #include "core/engine/sevenzip/worker_open.h"
 
 #include "core/engine/engine_table.h"
+#include "core/charset/code_pages.h"
 #include "core/engine/sevenzip/library.h"
 #include "core/util/archive_types.h"
 
@@ -57,6 +58,14 @@ bool passwordFitsEncryptedItems(InArchive &archive, const Callbacks &callbacks)
     if (!smallest)
         return true;
     return archive.test({smallest->index}, callbacks).ok();
+}
+
+console::OperationSummary withNamesEncoding(console::OperationSummary summary,
+                                            const InArchive &archive)
+{
+    if (archive.hasLegacyNames())
+        summary.namesEncoding = charset::codePageLabel(archive.nameCodePage());
+    return summary;
 }
 
 } // namespace bc::sevenzip

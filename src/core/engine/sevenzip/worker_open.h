@@ -4,6 +4,7 @@
 // signature, not its name, and no password is asked for inside the library (the window
 // asks and starts the operation again).
 
+#include "core/engine/console/pack_info.h"
 #include "core/engine/sevenzip/callbacks.h"
 #include "core/engine/sevenzip/in_archive.h"
 
@@ -34,6 +35,10 @@ WorkerArchive openForWorker(const QString &path, const std::optional<QString> &p
                             std::function<void(std::uint64_t, std::uint64_t)> progress = {});
 
 bool isPasswordError(Error error);
+
+// The summary naming the code page the archive's legacy names were decoded with.
+console::OperationSummary withNamesEncoding(console::OperationSummary summary,
+                                            const InArchive &archive);
 
 // Whether `callbacks`' password decodes the archive's encrypted items (true when there are
 // none): the smallest encrypted file is decoded to find out.

@@ -150,6 +150,7 @@ void LibraryExtractThread::run()
         return;
     }
 
+    archive->setNameCodePage(m_nameCodePage);
     std::vector<std::uint32_t> indices;
     if (!m_selection.isEmpty()) {
         indices = archive->indicesOf(selectionPaths(m_selection));
@@ -228,7 +229,8 @@ void LibraryExtractThread::run()
     // The rest is kept, but the user learns that it is not the whole selection.
     if (!status.warnings.isEmpty())
         emit skipped(m_texts.skipped + QLatin1Char(' ') + status.warnings.join(QLatin1Char(' ')));
-    emit extracted(summaryPackInfo(summary, SummaryOperation::Extract, timer.elapsed()));
+    emit extracted(withNamesEncoding(
+        summaryPackInfo(summary, SummaryOperation::Extract, timer.elapsed()), *archive));
 }
 
 } // namespace bc

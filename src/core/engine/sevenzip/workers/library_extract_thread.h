@@ -46,6 +46,8 @@ public:
         m_conflictFolder = conflicts;
         m_replaceFiles = replaceFiles;
     }
+    // Legacy names are decoded with this page (nullopt: the one detected); before start().
+    void setNameCodePage(std::optional<int> page) { m_nameCodePage = page; }
 
     // The archive paths the selection's entries stand for, without folder markers.
     static QStringList selectionPaths(const QStringList &selection);
@@ -83,6 +85,7 @@ private:
     QString m_conflictFolder;
     bool m_replaceFiles = false;
     std::atomic<bool> m_stop{false};
+    std::optional<int> m_nameCodePage;
 };
 
 } // namespace bc

@@ -103,6 +103,9 @@ LibraryListThread::Result LibraryListThread::listEntries()
             m_message = opened.status.message;
         return Result::NotArchive;
     }
+    opened.archive->setNameCodePage(m_nameCodePage);
+    m_namesEncoding = {archive->hasLegacyNames(), archive->detectedNameCodePage(),
+                       archive->nameCodePage()};
     const bool nameless = engine::hasNamelessStream(opened.signatureExt);
     // Entries go over in batches, and at least every few tenths of a second so a large
     // archive fills the window as it is read.

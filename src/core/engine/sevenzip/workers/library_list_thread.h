@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/browse/list_entries.h"
+#include "core/engine/names_encoding.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -34,10 +35,13 @@ public:
     void kill();
     // The owner has stored a batch: the thread may hand over another one.
     void batchTaken() { m_credits.release(); }
+    // Legacy names are decoded with this page (nullopt: the one detected); before start().
+    void setNameCodePage(std::optional<int> page) { m_nameCodePage = page; }
 
     // Valid once the thread has finished.
     Result result() const { return m_result; }
     const QString &message() const { return m_message; }
+    const engine::NamesEncoding &namesEncoding() const { return m_namesEncoding; }
 
 signals:
     void entriesFound(const bc::ListEntryBatch &batch);
@@ -58,6 +62,8 @@ private:
     QSemaphore m_credits;
     Result m_result = Result::Cancelled;
     QString m_message;
+    std::optional<int> m_nameCodePage;
+    engine::NamesEncoding m_namesEncoding;
 };
 
 // The name of the entry of a nameless single stream: the archive's file name without

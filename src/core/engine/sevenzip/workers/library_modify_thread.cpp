@@ -115,6 +115,7 @@ void LibraryModifyThread::modify()
     callbacks.progress = progress;
     WriteOptions options;
     options.password = m_params.password;
+    options.nameCodePage = m_params.nameCodePage;
     // Names that were hidden stay hidden.
     options.encryptHeaders =
         hiddenNames && m_params.password && writeCapabilities(format).headerEncryption;

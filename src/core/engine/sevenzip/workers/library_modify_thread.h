@@ -21,6 +21,8 @@ struct LibraryModifyParams
     // Rename: one file of `folder` gets a new name there. Empty for a delete.
     QString oldName;
     QString newName;
+    // The names above are decoded with this page, as the window shows them.
+    std::optional<int> nameCodePage = {};
     QString notArchiveText; // what a file the library cannot open is reported as
 };
 

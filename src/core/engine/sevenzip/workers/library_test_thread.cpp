@@ -39,6 +39,7 @@ void LibraryTestThread::run()
                                                                      : m_notArchiveText);
         return;
     }
+    opened.archive->setNameCodePage(m_nameCodePage);
     LibrarySummary summary;
     for (std::uint32_t i = 0; i < archive->itemCount(); ++i) {
         if (m_stop)
@@ -58,7 +59,8 @@ void LibraryTestThread::run()
         emit failed(tr("The archive %1 failed the test: %2").arg(m_archive, tested.message));
         return;
     }
-    emit passed(summaryPackInfo(summary, SummaryOperation::Test, timer.elapsed()));
+    emit passed(withNamesEncoding(summaryPackInfo(summary, SummaryOperation::Test, timer.elapsed()),
+                                  *archive));
 }
 
 } // namespace bc

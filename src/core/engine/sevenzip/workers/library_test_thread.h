@@ -25,6 +25,8 @@ public:
 
     // Makes the test end at its next step; any thread.
     void stop() { m_stop = true; }
+    // Legacy names are decoded with this page (nullopt: the one detected); before start().
+    void setNameCodePage(std::optional<int> page) { m_nameCodePage = page; }
 
 signals:
     // Bytes read while opening, then bytes decoded, of the total the library gives.
@@ -44,6 +46,7 @@ private:
     const std::optional<QString> m_password;
     const QString m_notArchiveText;
     std::atomic<bool> m_stop{false};
+    std::optional<int> m_nameCodePage;
 };
 
 } // namespace bc
