@@ -718,6 +718,14 @@ New:
     </message>
 </context>
 <context>
+    <name>bc::LibrarySummary</name>
+    <message>
+        <source>s</source>
+        <comment>seconds</comment>
+        <translation>с</translation>
+    </message>
+</context>
+<context>
     <name>bc::LibraryTestThread</name>
     <message>
         <source>The archive %1 failed the test: %2</source>
@@ -1030,6 +1038,14 @@ New:
         <source>Cannot create a folder in %1.</source>
         <translation>Не удалось создать папку в %1.</translation>
     </message>
+    <message>
+        <source>Names encoding</source>
+        <translation>Кодировка имён</translation>
+    </message>
+    <message>
+        <source>%1 (detected)</source>
+        <translation>%1 (определена)</translation>
+    </message>
 </context>
 <context>
     <name>bc::PackInfoDialog</name>
@@ -1116,6 +1132,10 @@ New:
     <message>
         <source>Packed size:</source>
         <translation>Размер упакованных данных:</translation>
+    </message>
+    <message>
+        <source>Names encoding:</source>
+        <translation>Кодировка имён:</translation>
     </message>
 </context>
 <context>
@@ -1581,6 +1601,10 @@ New:
         <source>The archive already holds an entry named %1.</source>
         <translation>В архиве уже есть элемент с именем %1.</translation>
     </message>
+    <message>
+        <source>The archive was not written: %1 is a tar compressed with %2 and can only be read.</source>
+        <translation>Архив не записан: %1 — это tar, сжатый форматом %2, его можно только читать.</translation>
+    </message>
 </context>
 <context>
     <name>bc::sevenzip::ExtractCallback</name>
@@ -1617,10 +1641,6 @@ New:
         <translation>Не удается записать %1.</translation>
     </message>
     <message>
-        <source>Error in %1 (code %2).</source>
-        <translation>Ошибка в %1 (код %2).</translation>
-    </message>
-    <message>
         <source>Skipped the link %1: its target %2 is not inside the extracted files.</source>
         <translation>Пропущена ссылка %1: её цель %2 не входит в извлечённые файлы.</translation>
     </message>
@@ -1641,32 +1661,8 @@ New:
         <translation>Не удается создать ссылку %1.</translation>
     </message>
     <message>
-        <source>A password is needed.</source>
-        <translation>Нужен пароль.</translation>
-    </message>
-    <message>
-        <source>Cancelled.</source>
-        <translation>Отменено.</translation>
-    </message>
-    <message>
-        <source>Out of memory.</source>
-        <translation>Недостаточно памяти.</translation>
-    </message>
-    <message>
-        <source>The archive is damaged (error %1).</source>
-        <translation>Архив поврежден (ошибка %1).</translation>
-    </message>
-    <message>
-        <source>Wrong password.</source>
-        <translation>Неверный пароль.</translation>
-    </message>
-    <message>
-        <source>The archive uses a method this library cannot decode. %1</source>
-        <translation>Архив использует метод, который эта библиотека не может распаковать. %1</translation>
-    </message>
-    <message>
-        <source>The archive is damaged. %1</source>
-        <translation>Архив поврежден. %1</translation>
+        <source>Cannot replace %1.</source>
+        <translation>Не удалось заменить %1.</translation>
     </message>
 </context>
 <context>
@@ -1773,6 +1769,10 @@ New:
     <message>
         <source>data after the end of the payload</source>
         <translation>данные после конца полезных данных</translation>
+    </message>
+    <message>
+        <source>%1; and %2 more</source>
+        <translation>%1; и ещё %2</translation>
     </message>
 </context>
 <context>

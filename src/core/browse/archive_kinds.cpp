@@ -15,7 +15,7 @@ const QStringList &archiveTypeList()
 
 bool isArcExt(const QString &fileName)
 {
-    return HasExtension(fileName, QStringLiteral(".arc"));
+    return hasExtension(fileName, QStringLiteral(".arc"));
 }
 
 bool isUpdatableArchiveExt(const QString &fileName, bool withSingleStream)

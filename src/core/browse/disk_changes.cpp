@@ -149,8 +149,8 @@ bool isInTrash(const QString &where)
     return isSameFolder(trash,
                         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                             QStringLiteral("/Trash")) ||
-           isSameFolder(trash, JoinPath(top, QStringLiteral(".Trash-") + uid)) ||
-           isSameFolder(trash, JoinPath(top, QStringLiteral(".Trash/") + uid));
+           isSameFolder(trash, joinPath(top, QStringLiteral(".Trash-") + uid)) ||
+           isSameFolder(trash, joinPath(top, QStringLiteral(".Trash/") + uid));
 }
 
 // An entry that went somewhere else goes back, with the record written beside it.
@@ -174,7 +174,7 @@ QStringList moveEntriesToTrash(const QString &folder, const QStringList &names)
     for (const QString &name : names) {
         struct stat st
         {};
-        const QString path = JoinPath(folder, name);
+        const QString path = joinPath(folder, name);
         QString where;
         if (!isSingleEntryName(name) || ::lstat(QFile::encodeName(path).constData(), &st) != 0 ||
             !QFile::moveToTrash(path, &where)) {
@@ -195,7 +195,7 @@ DiskRenameResult renameEntryOnDisk(const QString &folder, const QString &oldName
         return DiskRenameResult::InvalidName;
     if (newName == oldName)
         return DiskRenameResult::Unchanged;
-    const QString oldPath = JoinPath(folder, oldName);
+    const QString oldPath = joinPath(folder, oldName);
     FolderHandle dir(folder);
     if (dir.fd() < 0)
         return failed(error, oldPath);
@@ -221,7 +221,7 @@ DiskRenameResult renameEntryOnDisk(const QString &folder, const QString &oldName
                                                   : failed(error, oldPath);
     if (S_ISDIR(source.st_mode) || S_ISDIR(target.st_mode) || !askReplace)
         return DiskRenameResult::TargetExists;
-    if (!askReplace(JoinPath(folder, newName)))
+    if (!askReplace(joinPath(folder, newName)))
         return DiskRenameResult::Declined;
     // Two links of one file: renaming would leave both, so the old name just goes.
     if (sameFile)

@@ -55,7 +55,7 @@ QStringList subfolderNames(const QString &path)
 
 QString childFolderPath(const QString &parentPath, const QString &name)
 {
-    return JoinPath(parentPath, name);
+    return joinPath(parentPath, name);
 }
 
 FolderNodeData folderNodeData(const QString &path, const QString &name, const QString &windowsDir)

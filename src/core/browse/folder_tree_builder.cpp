@@ -162,7 +162,7 @@ QStringList chainBelow(const QString &mount, const QString &path)
     return chain;
 }
 
-QString FillChainStep(FolderNode &node, const QString &running, const FolderFillOptions &options)
+QString fillChainStep(FolderNode &node, const QString &running, const FolderFillOptions &options)
 {
     const FolderNode *found = fillFolderChildren(node, running, options);
     // A sibling whose path merely starts the same (Users2 beside Users) must not take the
@@ -184,7 +184,7 @@ FolderNode *fillDropDownTree(FolderNode &root, const QString &path, const Folder
         return nullptr;
     FolderNode *node = computer.children[size_t(driveRow)].get();
     for (const QString &running : chainBelow(node->data.Path, path)) {
-        const QString next = FillChainStep(*node, running, options);
+        const QString next = fillChainStep(*node, running, options);
         FolderNode *child = nullptr;
         for (const auto &c : node->children)
             if (c->data.Path == next)

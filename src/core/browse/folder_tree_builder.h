@@ -46,7 +46,7 @@ int driveRowHolding(const FolderNode &computer, const QString &path);
 QStringList chainBelow(const QString &mount, const QString &path);
 // Fills node with the subfolders on the way to `running` and returns the path of the child
 // the way goes on with; empty when it ends.
-QString FillChainStep(FolderNode &node, const QString &running, const FolderFillOptions &options);
+QString fillChainStep(FolderNode &node, const QString &running, const FolderFillOptions &options);
 
 // The drop-down tree: Computer with its drives and the chain of folders down to path,
 // then Desktop. Returns the last node of the chain (null when the path is on no drive).

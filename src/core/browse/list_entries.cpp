@@ -8,7 +8,7 @@ namespace bc {
 void addListEntry(ArchiveModel &model, const console::ListEntry &entry)
 {
     if (entry.isFolder) {
-        model.addFolderEntry(ExcludeTrailingBackslashes(entry.path.trimmed()), entry.date);
+        model.addFolderEntry(excludeTrailingBackslashes(entry.path.trimmed()), entry.date);
         return;
     }
     const qint32 folder =

@@ -42,7 +42,7 @@ OwningList<ViewRow> selectedEntries(const QList<ViewRow *> &selectedRows, Select
             continue;
         auto copy = copyOf(*row);
         if (addPathToSelection && !folder.isEmpty())
-            copy->name = ExcludeTrailingBackslashes(folder) + u'/' + copy->name;
+            copy->name = excludeTrailingBackslashes(folder) + u'/' + copy->name;
         if (!fsMode && copy->isFolder)
             copy->name += QStringLiteral("/*");
         out.push_back(std::move(copy));
@@ -66,7 +66,7 @@ QString makeListFile(const OwningList<ViewRow> &selectedList, const QString &cur
     if (selectedList.empty())
         return argument;
     const bool fullPaths = platform::isBareDriveRoot(currentDir);
-    const QString dir = ExcludeTrailingBackslashes(currentDir);
+    const QString dir = excludeTrailingBackslashes(currentDir);
 
     QString text;
     for (const auto &row : selectedList) {

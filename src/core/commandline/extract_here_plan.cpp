@@ -58,7 +58,7 @@ QString makeNewFolder(const QString &parent, const QString &name, QString *error
 {
     for (int n = 0; n <= kMaxNumberedNames; ++n) {
         const QString candidate =
-            JoinPath(parent, n == 0 ? name : QStringLiteral("%1 (%2)").arg(name).arg(n));
+            joinPath(parent, n == 0 ? name : QStringLiteral("%1 (%2)").arg(name).arg(n));
         // mkdir fails on any name that exists, a dangling link included.
         if (::mkdir(QFile::encodeName(candidate).constData(), 0777) == 0)
             return candidate;

@@ -56,7 +56,7 @@ QString listFilePath(const QString &folder, const QString &name, QString *error)
     if (::lstat(QFile::encodeName(cleanFolder).constData(), &st) != 0) {
         if (error)
             *error = CommandLine::tr("The list file %1 does not exist.")
-                         .arg(QDir::toNativeSeparators(JoinPath(cleanFolder, name)));
+                         .arg(QDir::toNativeSeparators(joinPath(cleanFolder, name)));
         return {};
     }
     if (!folderBelongsToUser(cleanFolder)) {
@@ -66,7 +66,7 @@ QString listFilePath(const QString &folder, const QString &name, QString *error)
                          .arg(QDir::toNativeSeparators(cleanFolder));
         return {};
     }
-    return JoinPath(cleanFolder, name);
+    return joinPath(cleanFolder, name);
 }
 
 } // namespace bc::commandline

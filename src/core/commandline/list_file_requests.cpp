@@ -98,11 +98,11 @@ StartRequest addFromListFile(const QString &listName, const CommandLineEnvironme
                 CommandLine::tr("The list file %1 names %2, which is not inside the folder %3.")
                     .arg(QDir::toNativeSeparators(file.path), name,
                          QDir::toNativeSeparators(add.baseFolder)));
-        add.items << ListedItem{name, !QFileInfo(JoinPath(add.baseFolder, name)).isFile()};
+        add.items << ListedItem{name, !QFileInfo(joinPath(add.baseFolder, name)).isFile()};
     }
     if (listNamesNeedFullPaths(add.baseFolder))
         for (QString &name : names)
-            name = JoinPath(add.baseFolder, name);
+            name = joinPath(add.baseFolder, name);
     if (!rewriteListFile(file, names, &error))
         return endWithError(error);
     return request;

@@ -47,7 +47,7 @@ int LibrarySummary::unitLevel() const
     return level;
 }
 
-QList<PackInfoField> SummaryFields(const LibrarySummary &summary, SummaryOperation operation,
+QList<PackInfoField> summaryFields(const LibrarySummary &summary, SummaryOperation operation,
                                    qint64 elapsedMs, const QLocale &locale)
 {
     QLocale numbers = locale;
@@ -86,7 +86,7 @@ console::OperationSummary summaryPackInfo(const LibrarySummary &summary, Summary
                                           qint64 elapsedMs, const QLocale &locale)
 {
     console::OperationSummary info;
-    for (const PackInfoField &field : SummaryFields(summary, operation, elapsedMs, locale)) {
+    for (const PackInfoField &field : summaryFields(summary, operation, elapsedMs, locale)) {
         QString value = field.text;
         if (!packInfoFieldIsText(field.selector))
             value = QString::number(field.number);

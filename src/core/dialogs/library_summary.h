@@ -47,7 +47,7 @@ private:
 
 // The summary's fields in the information window's order. `elapsedMs` runs from the
 // thread's start to the end of its work.
-QList<PackInfoField> SummaryFields(const LibrarySummary &summary, SummaryOperation operation,
+QList<PackInfoField> summaryFields(const LibrarySummary &summary, SummaryOperation operation,
                                    qint64 elapsedMs, const QLocale &locale = QLocale());
 
 // The summary as the information window shows it: the fields above, applied in order.

@@ -6,7 +6,7 @@
 
 namespace bc {
 
-QString WorkFileFolder(const QString &archiveLabel)
+QString workFileFolder(const QString &archiveLabel)
 {
     if (!archiveLabel.contains(QDir::separator()))
         return QDir::currentPath();

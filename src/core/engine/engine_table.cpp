@@ -32,7 +32,7 @@ constexpr Rule kRules[] = {
 bool hasAnyExtension(const QString &name, std::initializer_list<const char *> extensions)
 {
     for (const char *ext : extensions)
-        if (HasExtension(name, QLatin1String(ext)))
+        if (hasExtension(name, QLatin1String(ext)))
             return true;
     return false;
 }

@@ -18,7 +18,7 @@ namespace {
 
 QString workingFolderBelow(const QString &localAppData)
 {
-    return ExcludeTrailingBackslashes(localAppData) + QStringLiteral("/Temp");
+    return excludeTrailingBackslashes(localAppData) + QStringLiteral("/Temp");
 }
 
 // mkdir -p with 0700 for every folder it makes; folders that exist keep their mode.
@@ -53,7 +53,7 @@ QString userTmpDir()
 
 QString viewFolder(const QString &userTmpDir)
 {
-    return ExcludeTrailingBackslashes(userTmpDir) + QStringLiteral("/Tmp_view");
+    return excludeTrailingBackslashes(userTmpDir) + QStringLiteral("/Tmp_view");
 }
 
 bool ensureViewFolder(const QString &userTmpDir)

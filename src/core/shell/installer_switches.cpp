@@ -17,7 +17,7 @@ namespace {
 
 int handOverElevated(const ShellProgram &program, const QString &switchText)
 {
-    return RunElevated(program.executable, switchText) ? kExitSuccess : kExitFailure;
+    return runElevated(program.executable, switchText) ? kExitSuccess : kExitFailure;
 }
 
 int registerEverything(const ShellExtensionInstaller &installer, const ShellProgram &program,

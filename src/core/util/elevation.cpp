@@ -6,7 +6,7 @@
 
 namespace bc {
 
-bool RunElevated(const QString &program, const QString &parameters)
+bool runElevated(const QString &program, const QString &parameters)
 {
     if (program.isEmpty())
         return false;

@@ -34,7 +34,7 @@ QDateTime fileTimeToDateTimeEx(FileTime fileTime, int mode)
     return utc;
 }
 
-FileTime DateTimeToFileTime(const QDateTime &dateTime)
+FileTime dateTimeToFileTime(const QDateTime &dateTime)
 {
     if (!dateTime.isValid())
         return 0;

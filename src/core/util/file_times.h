@@ -15,7 +15,7 @@ using FileTime = quint64;
 QDateTime fileTimeToDateTimeEx(FileTime fileTime, int mode);
 
 // The moment of `dateTime` as a file time (0 for an invalid or pre-1601 date-time).
-FileTime DateTimeToFileTime(const QDateTime &dateTime);
+FileTime dateTimeToFileTime(const QDateTime &dateTime);
 
 // Local time in the user's short date and long time formats; the time is left out at exact
 // midnight. Empty when the file time cannot be converted.

@@ -52,7 +52,7 @@ QString siblingTempName(const QString &target)
     QString candidate;
     do {
         candidate =
-            JoinPath(folder, QStringLiteral(".bc-") + randomNameChars(8) + QStringLiteral(".part"));
+            joinPath(folder, QStringLiteral(".bc-") + randomNameChars(8) + QStringLiteral(".part"));
     } while (entryExists(candidate));
     return candidate;
 }
@@ -177,7 +177,7 @@ bool copyTree(const QString &source, const QString &target, QString *error)
     const QFileInfoList entries = QDir(source).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries) {
-        const QString to = JoinPath(target, entry.fileName());
+        const QString to = joinPath(target, entry.fileName());
         const bool ok = isPlainDir(entry.filePath())
                             ? copyTree(entry.filePath(), to, error)
                             : (entry.isSymLink() ? copyLink(entry.filePath(), to)
@@ -231,7 +231,7 @@ bool isSameOrInside(const QString &inner, const QString &outer)
     const QString b = QFileInfo(outer).canonicalFilePath();
     if (a.isEmpty() || b.isEmpty())
         return false;
-    return a == b || a.startsWith(JoinPath(b, QString()));
+    return a == b || a.startsWith(joinPath(b, QString()));
 }
 
 } // namespace bc::transfer

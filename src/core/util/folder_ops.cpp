@@ -27,7 +27,7 @@ bool isFolderWritable(const QString &folder)
 {
     // A fresh name each try: an existing file of that name is never opened or deleted.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const QString path = JoinPath(
+        const QString path = joinPath(
             folder, QStringLiteral("tmp%1.$t$").arg(QRandomGenerator::global()->bounded(1000000)));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -43,7 +43,7 @@ bool isFolderWritable(const QString &folder)
 QString createHiddenTempFolder(const QString &baseFolder)
 {
     QTemporaryDir dir(
-        JoinPath(ExcludeTrailingBackslashes(baseFolder), QStringLiteral(".TmpDirXXXXXX")));
+        joinPath(excludeTrailingBackslashes(baseFolder), QStringLiteral(".TmpDirXXXXXX")));
     if (!dir.isValid())
         return {};
     dir.setAutoRemove(false);
@@ -65,9 +65,9 @@ bool createEmptyTextFile(const QString &filePath, QString *error)
     return true;
 }
 
-bool DeleteFolderTree(const QString &folder)
+bool deleteFolderTree(const QString &folder)
 {
-    const QString path = ExcludeTrailingBackslashes(folder);
+    const QString path = excludeTrailingBackslashes(folder);
     if (path.isEmpty() || !transfer::isPlainDir(path))
         return false;
     return transfer::removeTree(path);

@@ -19,7 +19,7 @@ bool createEmptyTextFile(const QString &filePath, QString *error = nullptr);
 
 // Deletes the folder with everything in it (links are removed, never followed). True when
 // the folder itself is gone at the end; false at once when it does not exist.
-bool DeleteFolderTree(const QString &folder);
+bool deleteFolderTree(const QString &folder);
 
 // Moves the contents of `source` into `destination` (created when missing):
 //   mode 0: `owner` (or the default resolver) is asked per conflict; a rename gives

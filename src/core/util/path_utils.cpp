@@ -8,12 +8,12 @@ namespace {
 constexpr QChar kSeparator = u'/';
 }
 
-QString SystemTempPath()
+QString systemTempPath()
 {
     return platform::systemTempPath();
 }
 
-QString ExcludeTrailingBackslashes(const QString &path)
+QString excludeTrailingBackslashes(const QString &path)
 {
     qsizetype end = path.size();
     while (end > 0 && path.at(end - 1) == kSeparator)
@@ -23,24 +23,24 @@ QString ExcludeTrailingBackslashes(const QString &path)
 
 QString folderPathText(const QString &path)
 {
-    const QString trimmed = ExcludeTrailingBackslashes(path);
+    const QString trimmed = excludeTrailingBackslashes(path);
     return trimmed.isEmpty() && path.startsWith(kSeparator) ? QString(kSeparator) : trimmed;
 }
 
-QString ExcludeOneTrailingBackslash(const QString &text)
+QString excludeOneTrailingBackslash(const QString &text)
 {
     if (text.endsWith(kSeparator))
         return text.chopped(1);
     return text;
 }
 
-void StripTrailingChar(QString &text, QChar ch)
+void stripTrailingChar(QString &text, QChar ch)
 {
     while (!text.isEmpty() && text.back() == ch)
         text.chop(1);
 }
 
-QString FirstPathComponent(const QString &path)
+QString firstPathComponent(const QString &path)
 {
     const qsizetype pos = path.indexOf(kSeparator);
     return pos < 0 ? path : path.left(pos);
@@ -55,12 +55,12 @@ QString fileExtension(const QString &fileName)
     return fileName.mid(dot);
 }
 
-bool HasExtension(const QString &fileName, const QString &dotExtLower)
+bool hasExtension(const QString &fileName, const QString &dotExtLower)
 {
     return fileExtension(fileName).toLower() == dotExtLower;
 }
 
-QString JoinPath(const QString &folder, const QString &name)
+QString joinPath(const QString &folder, const QString &name)
 {
     if (folder.endsWith(kSeparator))
         return folder + name;

@@ -27,7 +27,7 @@ std::optional<QString> freeNumberedName(const QString &target)
     const QString base = name.left(name.size() - ext.size());
     for (int n = 2; n < 10000; ++n) {
         const QString candidate =
-            JoinPath(info.path(), QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
+            joinPath(info.path(), QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
         if (!transfer::entryExists(candidate))
             return candidate;
     }
@@ -104,7 +104,7 @@ void MoveCopyRun::merge(const QString &sourceDir, const QString &targetDir)
     for (const QFileInfo &entry : entries) {
         if (m_cancelled)
             return;
-        moveOrCopyItem(entry.filePath(), JoinPath(targetDir, entry.fileName()));
+        moveOrCopyItem(entry.filePath(), joinPath(targetDir, entry.fileName()));
     }
     if (m_move && !m_cancelled)
         QDir().rmdir(sourceDir); // stays when a skipped or failed item is still inside
@@ -203,14 +203,14 @@ int shellMoveOrCopy(ConflictResolver *owner, const QStringList &paths, const QSt
     for (const QString &path : paths) {
         if (run.cancelled())
             break;
-        const QString source = ExcludeTrailingBackslashes(path);
+        const QString source = excludeTrailingBackslashes(path);
         if (transfer::isPlainDir(source) && transfer::isSameOrInside(destination, source)) {
             // A folder cannot go into itself or into one of its own subfolders.
             qCWarning(lcBrindlecap).noquote() << "Cannot put" << source << "into" << destination;
             refused = true;
             continue;
         }
-        run.moveOrCopyItem(source, JoinPath(destination, QFileInfo(source).fileName()));
+        run.moveOrCopyItem(source, joinPath(destination, QFileInfo(source).fileName()));
     }
     const int result = run.result();
     if (result == kShellOpOk && refused)
@@ -227,7 +227,7 @@ bool shellDeleteToRecycleBin(const QString &folder, const QStringList &names)
             allDone = false;
             continue;
         }
-        const QString path = JoinPath(folder, name);
+        const QString path = joinPath(folder, name);
         if (!transfer::entryExists(path) || !QFile::moveToTrash(path))
             allDone = false;
     }

@@ -6,7 +6,7 @@
 
 namespace bc {
 
-QStringList RunningProcessNames()
+QStringList runningProcessNames()
 {
     return platform::runningProcessNames();
 }
@@ -30,7 +30,7 @@ QString versionTextOf(const QString &version)
     return parts.join(u'.');
 }
 
-bool IsDriveReady(const QString &path)
+bool isDriveReady(const QString &path)
 {
     return platform::isDriveReady(path);
 }

@@ -7,10 +7,10 @@ namespace bc {
 
 // The executable file names (without folder) of the running processes the user may see;
 // empty when the list cannot be read.
-QStringList RunningProcessNames();
+QStringList runningProcessNames();
 
 // True when the file system that holds `path` can be read.
-bool IsDriveReady(const QString &path);
+bool isDriveReady(const QString &path);
 
 // The program's version as four numbers "major.minor.release.build"; "0.0.0.0" when none
 // was compiled in.

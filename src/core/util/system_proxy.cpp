@@ -140,7 +140,7 @@ void proxyFromEnvironment(const QString &url, QString &host, QString &port)
     port = QString::number(proxy.port(defaultPort));
 }
 
-void SystemProxyFor(const QString &url, QString &host, QString &port)
+void systemProxyFor(const QString &url, QString &host, QString &port)
 {
     host.clear();
     port.clear();

@@ -8,7 +8,7 @@ namespace bc {
 // enables one for the URL's scheme, else from the http_proxy / https_proxy / ftp_proxy /
 // all_proxy environment variables (upper-case names too, no_proxy honoured). Both empty
 // when there is none.
-void SystemProxyFor(const QString &url, QString &host, QString &port);
+void systemProxyFor(const QString &url, QString &host, QString &port);
 
 // The proxy for `url` from a "ProxyServer" text: "host:port" for every scheme, or
 // "http=host:port;https=host:port;..." per scheme in any order.

@@ -29,7 +29,7 @@ QString makeUniqueTempName(const QString &templateName, const QString &folder)
     // Collisions are rare (62^8 names), but a taken name would let the caller overwrite
     // somebody else's file, so draw again.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        candidate = JoinPath(folder, randomNameChars(8) + ext);
+        candidate = joinPath(folder, randomNameChars(8) + ext);
         if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
             break;
     }

@@ -111,7 +111,7 @@ QString proxyFor(const HttpRequest &request)
     if (!request.useSystemProxy)
         return {};
     QString host, port;
-    SystemProxyFor(request.url, host, port);
+    systemProxyFor(request.url, host, port);
     if (host.isEmpty())
         return {};
     bool ok = false;

@@ -23,7 +23,7 @@ void MainWindow::commentCommand()
             return;
         }
         if (!rows.first()->isFolder && isArchByExt(rows.first()->name))
-            target = JoinPath(folderPathText(ed->text()), rows.first()->name);
+            target = joinPath(folderPathText(ed->text()), rows.first()->name);
     } else {
         target = m_archivePath;
     }

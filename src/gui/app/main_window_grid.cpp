@@ -384,7 +384,7 @@ void MainWindow::openEntryAsArchive(const ViewRow &row)
     if (!m_extract->extractForViewing(singleEntrySource(m_archivePath, inner, m_archivePassword),
                                       ExtractPurpose::OpenAsArchive))
         return;
-    const QFileInfo file(JoinPath(viewFolder(m_context.workingFolder), inner));
+    const QFileInfo file(joinPath(viewFolder(m_context.workingFolder), inner));
     m_archivePassword.clear();
     openArchive(file.absolutePath(), file.fileName(), true);
 }

@@ -52,7 +52,7 @@ void MainWindow::openRowAsArchive(const ViewRow &row)
 // By value: the names often belong to a grid row, and starting a listing clears the rows.
 void MainWindow::openArchive(QString dir, QString archName, bool showComment)
 {
-    const QString path = JoinPath(folderPathText(dir), archName);
+    const QString path = joinPath(folderPathText(dir), archName);
     forgetNamesEncoding();
     m_consoleArchive =
         engine::backendFor(engine::ArchiveOperation::List, archName) == engine::Backend::Console;

@@ -40,7 +40,7 @@ void MainWindow::deleteFromDisk(const QList<ViewRow *> &rows)
         names << row->name;
     // The trash keeps them: the user can take them back.
     const QStringList stayed =
-        moveEntriesToTrash(ExcludeTrailingBackslashes(m_currentFolder), names);
+        moveEntriesToTrash(excludeTrailingBackslashes(m_currentFolder), names);
     if (!stayed.isEmpty())
         showErrorNotice(tr("Not moved to the trash: %1").arg(stayed.join(QLatin1String(", "))));
     refreshFileSystemView();
@@ -138,7 +138,7 @@ void MainWindow::renameOnDisk(const QString &oldName, const QString &newName)
         return m_context.questions->askYesNo(strings().strLAccept,
                                              tr("%1 already exists. Replace it?").arg(existing));
     };
-    const DiskRenameResult result = renameEntryOnDisk(ExcludeTrailingBackslashes(m_currentFolder),
+    const DiskRenameResult result = renameEntryOnDisk(excludeTrailingBackslashes(m_currentFolder),
                                                       oldName, newName, askReplace, &error);
     switch (result) {
     case DiskRenameResult::Renamed:

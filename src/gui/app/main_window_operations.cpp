@@ -109,7 +109,7 @@ void MainWindow::addCommand()
         showNotice(strings().strlNoSelArchive, 1000);
         return;
     }
-    if (m_add->askForNewArchive(ExcludeTrailingBackslashes(m_currentFolder),
+    if (m_add->askForNewArchive(excludeTrailingBackslashes(m_currentFolder),
                                 std::move(selection)) == QDialog::Accepted)
         refreshFileSystemView();
 }

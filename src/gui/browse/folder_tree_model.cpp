@@ -86,7 +86,7 @@ QString FolderTreeModel::fillChainStep(const QModelIndex &index, const QString &
                                        const FolderFillOptions &options)
 {
     QString next;
-    refillChildren(index, [&](FolderNode &node) { next = FillChainStep(node, running, options); });
+    refillChildren(index, [&](FolderNode &node) { next = bc::fillChainStep(node, running, options); });
     return next;
 }
 

@@ -24,7 +24,7 @@ public:
     void refillChildren(const QModelIndex &index, const std::function<void(FolderNode &)> &fill);
 
     // Refills the node's children with the subfolders on the way to `running` (see
-    // FillChainStep) and returns the path the way goes on with.
+    // fillChainStep) and returns the path the way goes on with.
     QString fillChainStep(const QModelIndex &index, const QString &running,
                           const FolderFillOptions &options);
     // The child of parent that stands for path; invalid when none does.

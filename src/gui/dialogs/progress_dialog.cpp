@@ -221,7 +221,7 @@ bool ProgressDialog::cancelOperation()
     }
     QThread::msleep(kSettleMs);
     if (progressCaseInfo(displayCase).leavesWorkFiles)
-        removeArchiverWorkFiles(WorkFileFolder(lblArchName->text()));
+        removeArchiverWorkFiles(workFileFolder(lblArchName->text()));
     finish(kAborted);
     return true;
 }

@@ -148,7 +148,7 @@ void DragDropHandler::startDragOut()
     const QList<ViewRow *> rows = w.selectedRows();
     QString archive;
     if (fsMode && rows.size() == 1 && !rows.first()->isFolder) {
-        const QString path = JoinPath(folderPathText(w.ed->text()), rows.first()->name);
+        const QString path = joinPath(folderPathText(w.ed->text()), rows.first()->name);
         if (isArchByExt(path) && QFileInfo(path).isFile())
             archive = path;
     }
@@ -176,7 +176,7 @@ void DragDropHandler::startDragOut()
             entryPlaceholders(session->root, w.currentFolderText(), copied, &session->placeholders);
     }
     if (!ready) {
-        DeleteFolderTree(session->root);
+        deleteFolderTree(session->root);
         return;
     }
 
@@ -194,7 +194,7 @@ void DragDropHandler::startDragOut()
     }
     // Qt keeps the drag until the target is done with it; then the folder goes with
     // whatever the target did not take.
-    connect(drag, &QObject::destroyed, [root = session->root] { DeleteFolderTree(root); });
+    connect(drag, &QObject::destroyed, [root = session->root] { deleteFolderTree(root); });
 
     m_drag = session;
     // Installed once the drag's own loop runs, so it sees Escape and the right button
@@ -258,7 +258,7 @@ bool DragDropHandler::extractForDrag(DragSession &s)
         // The real files take the placeholders' places.
         for (const QString &path : s.placeholders.paths) {
             if (QFileInfo(path).isDir())
-                DeleteFolderTree(path);
+                deleteFolderTree(path);
             else
                 QFile::remove(path);
         }
@@ -296,7 +296,7 @@ void DragDropHandler::copySelection()
             name.chop(2);
         for (const QString &segment : name.split(u'/'))
             if (!isPlainName(segment)) {
-                DeleteFolderTree(folder);
+                deleteFolderTree(folder);
                 return;
             }
         paths << folder + u'/' + name;
@@ -310,7 +310,7 @@ void DragDropHandler::copySelection()
     if (source.namesArgument.isEmpty() ||
         !w.m_extract->extractInto(std::move(source), folder, ExtractPurpose::Paste) ||
         !allExist(paths)) {
-        DeleteFolderTree(folder);
+        deleteFolderTree(folder);
         return;
     }
     copyFilesToClipboard(paths);
@@ -368,13 +368,13 @@ void DragDropHandler::dropOnWindow(const QStringList &paths, QPoint pos)
         add.sourceFolder = dropped.baseFolder;
         add.listFileArgument.clear();
         add.presetAddIntoArchive(w.m_archivePath,
-                                 ExcludeTrailingBackslashes(w.currentFolderText().trimmed()),
+                                 excludeTrailingBackslashes(w.currentFolderText().trimmed()),
                                  w.m_archivePassword);
         if (add.exec() == QDialog::Accepted)
             w.openArchive(archive.absolutePath(), archive.fileName(), false);
         return;
     }
-    const QString prefix = w.m_fileSystemView ? ExcludeTrailingBackslashes(w.m_currentFolder)
+    const QString prefix = w.m_fileSystemView ? excludeTrailingBackslashes(w.m_currentFolder)
                                               : QFileInfo(w.m_archivePath).absolutePath();
     add.archiveNamePrefix = prefix + u'/';
     if (add.askForNewArchive(dropped.baseFolder, std::move(dropped.rows)) == QDialog::Accepted &&
@@ -455,7 +455,7 @@ void DragDropHandler::dropOnTree(QDropEvent *event, FolderNode *node)
     QTimer::singleShot(0, this,
                        [this, folder, base = dropped.baseFolder,
                         rows = std::make_shared<OwningList<ViewRow>>(std::move(dropped.rows))] {
-                           w.m_add->archiveNamePrefix = ExcludeTrailingBackslashes(folder) + u'/';
+                           w.m_add->archiveNamePrefix = excludeTrailingBackslashes(folder) + u'/';
                            w.m_add->askForNewArchive(base, std::move(*rows));
                            w.navigateTo(folder);
                        });

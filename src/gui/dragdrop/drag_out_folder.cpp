@@ -57,7 +57,7 @@ bool entryPlaceholders(const QString &dragFolder, const QString &innerFolder,
 {
     *out = {};
     QString folder = dragFolder;
-    const QString inner = ExcludeTrailingBackslashes(innerFolder.trimmed());
+    const QString inner = excludeTrailingBackslashes(innerFolder.trimmed());
     if (!inner.isEmpty()) {
         for (const QString &segment : inner.split(u'/', Qt::SkipEmptyParts))
             if (!isPlainName(segment))

@@ -78,9 +78,9 @@ void ExtractDialog::buildLayout()
     grid->addLayout(buttons, 3, 0, 1, 2);
 
     // Enter in the destination acts as OK (the default button), Escape as Cancel.
-    connect(btnOK, &QPushButton::clicked, this, &ExtractDialog::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &ExtractDialog::confirmExtract);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnBrowse, &QToolButton::clicked, this, &ExtractDialog::btnBrowseClick);
+    connect(btnBrowse, &QToolButton::clicked, this, &ExtractDialog::browseForFolder);
 }
 
 void ExtractDialog::retranslateUi()
@@ -122,7 +122,7 @@ void ExtractDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void ExtractDialog::btnBrowseClick()
+void ExtractDialog::browseForFolder()
 {
     const QString chosen = chooseFolder(
         this, QStringLiteral("\n") + tr("Select destination folder"), edArchName->text().trimmed());
@@ -130,7 +130,7 @@ void ExtractDialog::btnBrowseClick()
         edArchName->setText(destinationAfterBrowse(chosen, edArchName->text()));
 }
 
-void ExtractDialog::btnOKClick()
+void ExtractDialog::confirmExtract()
 {
     const QString destination = cleanExtractDestination(edArchName->text());
     if (!isExtractDestinationOnKnownDrive(destination)) {

@@ -75,14 +75,14 @@ public:
     std::function<QString(QWidget *parent, const QString &caption, const QString &start)>
         chooseFolder;
 
-    void btnOKClick();
-    void btnBrowseClick();
-
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The OK and browse buttons.
+    void confirmExtract();
+    void browseForFolder();
     void buildLayout();
     void retranslateUi();
     void updateCaption();

@@ -166,7 +166,7 @@ QString ExtractDialog::extractedFilePath() const
     QString name = m_source.namesArgument;
     if (name.size() > 1 && name.startsWith(u'"') && name.endsWith(u'"'))
         name = name.mid(1, name.size() - 2);
-    return JoinPath(m_folder, name);
+    return joinPath(m_folder, name);
 }
 
 void ExtractDialog::showSummary(const console::OperationSummary &summary,

@@ -39,7 +39,7 @@ FavoritesAddDialog::FavoritesAddDialog(QWidget *parent) : QDialog(parent)
     btnCancelAdd->setObjectName(QStringLiteral("btnCancelAdd"));
     btnCancelAdd->setGeometry(214, 113, 75, 25);
     btnCancelAdd->setAutoDefault(false);
-    connect(btnOKAdd, &QPushButton::clicked, this, &FavoritesAddDialog::btnOKAddClick);
+    connect(btnOKAdd, &QPushButton::clicked, this, &FavoritesAddDialog::addFavorite);
     connect(btnCancelAdd, &QPushButton::clicked, this, &QDialog::reject);
     updateStrings();
 }
@@ -97,7 +97,7 @@ bool FavoritesAddDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == edName && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            btnOKAddClick();
+            addFavorite();
             return true;
         }
         if (key == Qt::Key_Escape) {
@@ -108,7 +108,7 @@ bool FavoritesAddDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void FavoritesAddDialog::btnOKAddClick()
+void FavoritesAddDialog::addFavorite()
 {
     MyResult = true;
     accept();

@@ -37,7 +37,7 @@ protected:
 
 private:
     void updateStrings();
-    void btnOKAddClick();
+    void addFavorite();
 
     bool m_rename = false;
 };

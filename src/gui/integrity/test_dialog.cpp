@@ -22,7 +22,7 @@ void TestDialog::testArchive(const QString &folder, const QString &name, const Q
     if (m_testing)
         return;
     const QScopedValueRollback testing(m_testing, true);
-    const QString archive = JoinPath(folderPathText(folder), name);
+    const QString archive = joinPath(folderPathText(folder), name);
     engine::TestJob job({folder, name, password, {}, m_context.nameCodePage(archive)},
                         *m_context.questions);
     ProgressDialog *progress = m_context.progress;

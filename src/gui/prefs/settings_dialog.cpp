@@ -78,7 +78,7 @@ SettingsDialog::SettingsDialog(QAction *extensionManager, QWidget *parent)
     // after the translator has been switched.
     connect(&LanguageDispatcher::instance(), &LanguageDispatcher::languageChanged, this,
             &SettingsDialog::updatePlainStyleEntry);
-    LoadSettingsState();
+    loadSettingsState();
 }
 
 void SettingsDialog::buildLayout()
@@ -222,7 +222,7 @@ void SettingsDialog::updatePlainStyleEntry()
         cbStyles->setItemText(0, strings().strDoNotUseStylesString);
 }
 
-void SettingsDialog::LoadSettingsState()
+void SettingsDialog::loadSettingsState()
 {
     const QStringList skins = builtInSkinNames();
     cbStyles->clear();
@@ -272,7 +272,7 @@ void SettingsDialog::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
     else if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        LoadSettingsState();
+        loadSettingsState();
     QDialog::changeEvent(event);
 }
 

@@ -29,7 +29,7 @@ public:
 
     // Refills the style list and reads every option from the program key; runs on
     // creation and on every activation.
-    void LoadSettingsState();
+    void loadSettingsState();
 
     // The state of chkShowExplorer when the dialog was last shown.
     bool InputShowExplorerState = false;

@@ -147,7 +147,7 @@ void AssociationDialog::save()
     const shell::AssociationSave result = shell::saveAssociations(m_associations, chosen);
     if (result.needsElevation) {
         const QStringList args = shell::elevatedSaveArguments(chosen);
-        m_saveFailed = !RunElevated(m_associations.program().executable, args.join(u' '));
+        m_saveFailed = !runElevated(m_associations.program().executable, args.join(u' '));
     }
     if (!result.desktopSaved) {
         m_saveFailed = true;

@@ -156,7 +156,7 @@ void TestDialogLogic::summaryFields()
     for (const Item &item : items)
         for (int i = 0; i < item.repeat; ++i)
             summary.addItem(item.folder, item.unpacked, item.packed);
-    const Fields fields = SummaryFields(summary, operation, elapsedMs, locale);
+    const Fields fields = bc::summaryFields(summary, operation, elapsedMs, locale);
     for (qsizetype i = 0; i < std::min(fields.size(), expected.size()); ++i) {
         QCOMPARE(fields[i].selector, expected[i].selector);
         QCOMPARE(fields[i].number, expected[i].number);
@@ -298,9 +298,9 @@ void TestDialogLogic::workFileCleanupRemovesOnlyItsPattern()
 
 void TestDialogLogic::workFileFolder()
 {
-    QCOMPARE(WorkFileFolder("/data/backups/x.arc"), QString("/data/backups"));
-    QCOMPARE(WorkFileFolder("/x.arc"), QString("/"));
-    QCOMPARE(WorkFileFolder("x.arc"), QDir::currentPath());
+    QCOMPARE(bc::workFileFolder("/data/backups/x.arc"), QString("/data/backups"));
+    QCOMPARE(bc::workFileFolder("/x.arc"), QString("/"));
+    QCOMPARE(bc::workFileFolder("x.arc"), QDir::currentPath());
 }
 
 QTEST_GUILESS_MAIN(TestDialogLogic)

@@ -79,8 +79,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_src = m_dir.filePath(QStringLiteral("src"));
         m_dst = m_dir.filePath(QStringLiteral("dst"));
-        DeleteFolderTree(m_src);
-        DeleteFolderTree(m_dst);
+        bc::deleteFolderTree(m_src);
+        bc::deleteFolderTree(m_dst);
         QFile::remove(m_dst); // a link left by a test
         setDefaultConflictResolver(nullptr);
     }
@@ -189,7 +189,7 @@ private slots:
     {
         // The folder the caller names may be a link; only what lies below it is guarded.
         const QString real = m_dir.filePath(QStringLiteral("real"));
-        DeleteFolderTree(real);
+        bc::deleteFolderTree(real);
         QVERIFY(QDir().mkpath(real));
         QVERIFY(QFile::link(real, m_dst));
         writeText(m_src + QStringLiteral("/sub/a.txt"), "a");
@@ -208,11 +208,11 @@ private slots:
         QVERIFY(QFile::link(m_dst, m_src + QStringLiteral("/link-to-dst")));
         QVERIFY(QFile::link(m_dst + QStringLiteral("/precious.txt"),
                             m_src + QStringLiteral("/link-to-file")));
-        QVERIFY(DeleteFolderTree(m_src + u'/'));
+        QVERIFY(bc::deleteFolderTree(m_src + u'/'));
         QVERIFY(!QFileInfo::exists(m_src));
         QCOMPARE(tree(m_dst), QStringList{"precious.txt=keep"});
-        QVERIFY(!DeleteFolderTree(m_src));                                   // gone: false at once
-        QVERIFY(!DeleteFolderTree(m_dst + QStringLiteral("/precious.txt"))); // not a folder
+        QVERIFY(!bc::deleteFolderTree(m_src));                                   // gone: false at once
+        QVERIFY(!bc::deleteFolderTree(m_dst + QStringLiteral("/precious.txt"))); // not a folder
         QCOMPARE(readText(m_dst + QStringLiteral("/precious.txt")), QByteArray("keep"));
     }
 

@@ -51,7 +51,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(ExcludeTrailingBackslashes(path), expected);
+        QCOMPARE(bc::excludeTrailingBackslashes(path), expected);
     }
 
     void excludeOneTrailingBackslash_data()
@@ -74,7 +74,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(ExcludeOneTrailingBackslash(text), expected);
+        QCOMPARE(bc::excludeOneTrailingBackslash(text), expected);
     }
 
     void stripTrailingChar_data()
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QChar, ch);
         QFETCH(QString, expected);
-        StripTrailingChar(text, ch);
+        bc::stripTrailingChar(text, ch);
         QCOMPARE(text, expected);
     }
 
@@ -118,7 +118,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(FirstPathComponent(path), expected);
+        QCOMPARE(bc::firstPathComponent(path), expected);
     }
 
     void extensions_data()
@@ -150,14 +150,14 @@ private slots:
         QFETCH(QString, extension);
         QFETCH(bool, isGz);
         QCOMPARE(fileExtension(name), extension);
-        QCOMPARE(HasExtension(name, QStringLiteral(".gz")), isGz);
+        QCOMPARE(hasExtension(name, QStringLiteral(".gz")), isGz);
     }
 
     void joinPath()
     {
-        QCOMPARE(JoinPath(QStringLiteral("/tmp"), QStringLiteral("a")), QStringLiteral("/tmp/a"));
-        QCOMPARE(JoinPath(QStringLiteral("/tmp/"), QStringLiteral("a")), QStringLiteral("/tmp/a"));
-        QCOMPARE(JoinPath(QStringLiteral("/"), QStringLiteral("a")), QStringLiteral("/a"));
+        QCOMPARE(bc::joinPath(QStringLiteral("/tmp"), QStringLiteral("a")), QStringLiteral("/tmp/a"));
+        QCOMPARE(bc::joinPath(QStringLiteral("/tmp/"), QStringLiteral("a")), QStringLiteral("/tmp/a"));
+        QCOMPARE(bc::joinPath(QStringLiteral("/"), QStringLiteral("a")), QStringLiteral("/a"));
     }
 
     void systemTempPathEndsWithSeparator()
@@ -165,7 +165,7 @@ private slots:
         QTemporaryDir dir;
         const QByteArray old = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(dir.path()));
-        const QString temp = SystemTempPath();
+        const QString temp = systemTempPath();
         if (old.isNull())
             qunsetenv("TMPDIR");
         else
@@ -236,7 +236,7 @@ private slots:
         // Local to universal: the wall clock of the count is read as local time.
         const QDateTime fromLocal = fileTimeToDateTimeEx(fileTime, -1);
         QCOMPARE(fromLocal, QDateTime(utc.date(), utc.time(), Qt::LocalTime).toUTC());
-        QCOMPARE(DateTimeToFileTime(utc), fileTime - fileTime % 10000);
+        QCOMPARE(dateTimeToFileTime(utc), fileTime - fileTime % 10000);
     }
 
     void localOffsetsApply()
@@ -253,8 +253,8 @@ private slots:
     {
         QVERIFY(!fileTimeToDateTimeEx(0xFFFFFFFFFFFFFFFFULL, 0).isValid());
         QCOMPARE(fileTimeToLocalText(0xFFFFFFFFFFFFFFFFULL), QString());
-        QCOMPARE(DateTimeToFileTime(QDateTime()), quint64(0));
-        QCOMPARE(DateTimeToFileTime(QDateTime(QDate(1500, 1, 1), QTime(0, 0), Qt::UTC)),
+        QCOMPARE(dateTimeToFileTime(QDateTime()), quint64(0));
+        QCOMPARE(dateTimeToFileTime(QDateTime(QDate(1500, 1, 1), QTime(0, 0), Qt::UTC)),
                  quint64(0));
     }
 

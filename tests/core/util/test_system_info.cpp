@@ -31,7 +31,7 @@ private slots:
         QFETCH(QString, parameters);
         QFETCH(QStringList, args);
         RecordingShellLauncher launcher;
-        QVERIFY(RunElevated(QStringLiteral("/opt/bc/brindlecap"), parameters));
+        QVERIFY(runElevated(QStringLiteral("/opt/bc/brindlecap"), parameters));
         QCOMPARE(launcher.calls.size(), 1);
         QCOMPARE(launcher.calls.first().verb, QStringLiteral("runElevated"));
         QCOMPARE(launcher.calls.first().args, QStringList{"/opt/bc/brindlecap"} + args);
@@ -40,14 +40,14 @@ private slots:
     void runElevatedWithoutProgram()
     {
         RecordingShellLauncher launcher;
-        QVERIFY(!RunElevated(QString(), QStringLiteral("-install")));
+        QVERIFY(!runElevated(QString(), QStringLiteral("-install")));
         QVERIFY(launcher.calls.isEmpty());
     }
 
     void ownProcessIsListed()
     {
         const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        const QStringList names = RunningProcessNames();
+        const QStringList names = runningProcessNames();
         QVERIFY2(names.contains(own), qPrintable(names.join(u' ')));
         for (const QString &name : names)
             QVERIFY2(!name.contains(u'/'), qPrintable(name));
@@ -55,9 +55,9 @@ private slots:
 
     void drives()
     {
-        QVERIFY(IsDriveReady(QStringLiteral("/")));
+        QVERIFY(isDriveReady(QStringLiteral("/")));
         QTemporaryDir dir;
-        QVERIFY(IsDriveReady(dir.path()));
+        QVERIFY(isDriveReady(dir.path()));
     }
 };
 

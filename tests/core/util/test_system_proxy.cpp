@@ -198,7 +198,7 @@ private slots:
                     assignment.section(u'=', 1).toUtf8());
         QString gotHost = QStringLiteral("stale");
         QString gotPort = QStringLiteral("stale");
-        SystemProxyFor(url, gotHost, gotPort);
+        systemProxyFor(url, gotHost, gotPort);
         QCOMPARE(gotHost, host);
         QCOMPARE(gotPort, port);
     }

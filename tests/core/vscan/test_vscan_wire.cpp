@@ -669,7 +669,7 @@ void TestVScanWire::systemProxyCarriesTheRequest()
                      QStringLiteral("127.0.0.1:") + QString::number(proxy.port()));
     // Never asked without the proxy in place: this test reaches nothing but loopback.
     QString host, port;
-    bc::SystemProxyFor(QStringLiteral("http://127.0.0.2:9/report"), host, port);
+    bc::systemProxyFor(QStringLiteral("http://127.0.0.2:9/report"), host, port);
     QCOMPARE(host, QStringLiteral("127.0.0.1"));
     QCOMPARE(port, QString::number(proxy.port()));
     HttpRequest request;

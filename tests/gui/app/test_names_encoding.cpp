@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -171,7 +172,7 @@ private:
             if (dialog->isVisible() && !driven) {
                 driven = true;
                 dialog->edArchName->setText(destination);
-                dialog->btnOKClick();
+                QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
                 if (dialog->isVisible())
                     dialog->reject();
             }

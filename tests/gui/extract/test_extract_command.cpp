@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -102,7 +103,7 @@ private:
                 dialog->edArchName->setText(destination);
                 dialog->cbPathType->setCurrentIndex(pathType);
                 dialog->cbOverwrite->setCurrentIndex(overwrite);
-                dialog->btnOKClick();
+                QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
                 // A refused destination leaves the dialog open.
                 if (dialog->isVisible())
                     dialog->reject();

@@ -228,7 +228,7 @@ private slots:
                  stored);
         QCOMPARE(vscan::ServiceConfig::load().protocol == vscan::ServiceProtocol::ApiV3, v3);
         // Shown again, the dialog shows what is in force.
-        dlg->LoadSettingsState();
+        dlg->loadSettingsState();
         QCOMPARE(protocol->currentIndex(), v3 ? 0 : 1);
     }
 
@@ -358,7 +358,7 @@ private slots:
         // Leave the key holding no values at all.
         for (const QString &name : createdProgramKey().valueNames())
             createdProgramKey().deleteValue(name);
-        dlg->LoadSettingsState();
+        dlg->loadSettingsState();
 
         for (const QString &name : kVisibleBoxes)
             QVERIFY2(box(dlg, name)->isChecked(), qPrintable(name));
@@ -416,7 +416,7 @@ private slots:
         hideInform->click();
         QVERIFY(!programKey());
 
-        dlg->LoadSettingsState();
+        dlg->loadSettingsState();
         QVERIFY(!programKey());
         QVERIFY(!comment->isChecked()); // left as it was
         QVERIFY(hideInform->isChecked());
@@ -480,7 +480,7 @@ private slots:
         SettingsDialog *dlg = start();
         QVERIFY(!m_main->folderTreeVisible());
         createdProgramKey().writeString(settings::DoNotShowExplorer, QString());
-        dlg->LoadSettingsState();
+        dlg->loadSettingsState();
         QCheckBox *explorer = box(dlg, QStringLiteral("chkShowExplorer"));
         QVERIFY(!explorer->isChecked());
         dlg->show();
@@ -551,7 +551,7 @@ private slots:
         const QStringList skins = builtInSkinNames();
         QVERIFY(skins.size() >= 2);
         QVERIFY(applySkin(skins.at(1)));
-        dlg->LoadSettingsState();
+        dlg->loadSettingsState();
         QCOMPARE(styles->currentIndex(), 2);
         QCOMPARE(styles->currentText(), skins.at(1));
     }
@@ -584,7 +584,7 @@ private slots:
         LanguageDispatcher::instance().setActiveLanguage(Language(language));
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
-        dlg->LoadSettingsState();
+        dlg->loadSettingsState();
 
         auto *styles = dlg->findChild<QComboBox *>(QStringLiteral("cbStyles"));
         styles->setCurrentIndex(entry);
@@ -632,7 +632,7 @@ private slots:
         QMap<QString, RegValue> expected = programValues();
         expected.remove(settings::ShowInfo);
 
-        dlg->LoadSettingsState();
+        dlg->loadSettingsState();
         QVERIFY(hideInform->isChecked());
         QVERIFY(!box(dlg, QStringLiteral("chkShowComment"))->isChecked());
         QVERIFY(!box(dlg, QStringLiteral("chkShowExplorer"))->isChecked());

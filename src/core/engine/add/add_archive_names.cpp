@@ -23,7 +23,7 @@ qsizetype extensionDot(const QString &name)
 
 QString lastComponent(const QString &path)
 {
-    const QString trimmed = ExcludeTrailingBackslashes(path);
+    const QString trimmed = excludeTrailingBackslashes(path);
     return trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
 }
 
@@ -58,7 +58,7 @@ QString proposedArchiveName(const OwningList<ViewRow> &selection, const QString 
         name = lastComponent(folder) + dotType;
     else
         name = changeFileExt(first.name, QStringLiteral(".arc"));
-    return prefix.isEmpty() ? name : JoinPath(prefix, name);
+    return prefix.isEmpty() ? name : joinPath(prefix, name);
 }
 
 QString archiveNameForTypeChange(const QString &archiveEdit, const QString &firstEntry,
@@ -94,7 +94,7 @@ QString archivePathFromEdit(const QString &editText, const QString &folder)
     const QString text = editText.trimmed();
     if (QDir::isAbsolutePath(text))
         return text;
-    return JoinPath(folder, text);
+    return joinPath(folder, text);
 }
 
 RarDetour planRarDetour(const QString &userName)

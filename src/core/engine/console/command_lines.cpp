@@ -113,7 +113,7 @@ QString wrappedListFileArgument(const QString &argument)
 
 QString programFolder()
 {
-    return ExcludeTrailingBackslashes(QCoreApplication::applicationDirPath()) + QLatin1Char('/');
+    return excludeTrailingBackslashes(QCoreApplication::applicationDirPath()) + QLatin1Char('/');
 }
 
 QString listFileArgument(const QString &listFilePath)
@@ -132,7 +132,7 @@ ConsoleCommand listCommandLine(const QString &programDir, const QString &archive
 ConsoleCommand testCommandLine(const QString &programDir, const QString &folder,
                                const QStringList &names, const QString &password)
 {
-    const QString base = ExcludeTrailingBackslashes(folder) + QLatin1Char('/');
+    const QString base = excludeTrailingBackslashes(folder) + QLatin1Char('/');
     QString line = program(programDir) + QStringLiteral(" t ");
     for (const QString &name : names)
         line += QLatin1Char(' ') + quoteArgument(base + name);
@@ -161,7 +161,7 @@ ConsoleCommand addCommandLine(const QString &programDir, const AddCommand &comma
     // At the root the list file holds full paths instead.
     if (!platform::isBareDriveRoot(command.baseFolder))
         line +=
-            QStringLiteral(" -dp") + quoteArgument(ExcludeTrailingBackslashes(command.baseFolder));
+            QStringLiteral(" -dp") + quoteArgument(excludeTrailingBackslashes(command.baseFolder));
     line += innerFolderSwitch(command.innerFolder);
     line += levelText(command.level) + QStringLiteral(" -y -i2 -sclUTF-16");
     const QString password = command.password.trimmed();
@@ -172,7 +172,7 @@ ConsoleCommand addCommandLine(const QString &programDir, const AddCommand &comma
 ConsoleCommand addOneFileCommandLine(const QString &programDir, const AddOneFileCommand &command)
 {
     const bool atRoot = platform::isBareDriveRoot(command.baseFolder);
-    const QString base = ExcludeTrailingBackslashes(command.baseFolder);
+    const QString base = excludeTrailingBackslashes(command.baseFolder);
     QString line = program(programDir) + QStringLiteral(" a ") + quoteArgument(command.archive) +
                    QStringLiteral("  ");
     if (atRoot) {
@@ -193,7 +193,7 @@ ConsoleCommand deleteCommandLine(const QString &programDir, const QString &archi
     QString line = program(programDir) + QStringLiteral(" d ") + quoteArgument(archive);
     for (const QString &name : names)
         line += QLatin1Char(' ') + quoteArgument(name);
-    line += innerFolderSwitch(ExcludeTrailingBackslashes(folder));
+    line += innerFolderSwitch(excludeTrailingBackslashes(folder));
     return {line + QStringLiteral(" -y -i2") + passwordSwitch(password), password};
 }
 

@@ -91,7 +91,7 @@ std::optional<console::ConsoleCommand> ConsoleAddRun::command()
         return std::nullopt;
 
     m_workName = m_request.archive;
-    if (HasExtension(QLatin1Char('.') + m_request.type.trimmed(), QStringLiteral(".rar"))) {
+    if (hasExtension(QLatin1Char('.') + m_request.type.trimmed(), QStringLiteral(".rar"))) {
         const RarDetour detour = planRarDetour(m_request.archive);
         if (detour.moveUserFileFirst && !QFile::rename(m_request.archive, detour.workName)) {
             removeOwnListFile();
@@ -149,7 +149,7 @@ bool ConsoleAddRun::tidy(bool succeeded)
     // The archiver replaces the archive only at its end: what a stopped or failed run
     // leaves is its work file.
     if (!succeeded)
-        removeArchiverWorkFiles(WorkFileFolder(m_workName));
+        removeArchiverWorkFiles(workFileFolder(m_workName));
     removeOwnListFile();
     return moveBack();
 }

@@ -13,7 +13,7 @@ QString consoleProgramFolder(const QString &folder)
 {
     if (folder.isEmpty())
         return console::programFolder();
-    return ExcludeTrailingBackslashes(folder) + QLatin1Char('/');
+    return excludeTrailingBackslashes(folder) + QLatin1Char('/');
 }
 
 ConsoleBackendRun::ConsoleBackendRun(QString programFolder)

@@ -40,7 +40,7 @@ void ConsoleRun::start(const console::ConsoleCommand &command, OutputParser pars
 void ConsoleRun::kill()
 {
     if (m_runner)
-        m_runner->Kill();
+        m_runner->kill();
 }
 
 void ConsoleRun::onRunnerEnded()

@@ -24,7 +24,7 @@ QString consoleNamesArgument(const QString &names)
 
 QString testedArchivePath(const TestOrder &order)
 {
-    return JoinPath(folderPathText(order.folder), order.name);
+    return joinPath(folderPathText(order.folder), order.name);
 }
 
 } // namespace
@@ -235,7 +235,7 @@ void ConsoleCountingRun::afterEnd()
     // The archiver replaces the archive only at its end: what a stopped or failed write
     // leaves is its work file.
     if (result() != Result::Completed && m_operation != console::ConsoleOperation::ReadComment)
-        removeArchiverWorkFiles(WorkFileFolder(m_archive));
+        removeArchiverWorkFiles(workFileFolder(m_archive));
 }
 
 void ConsoleCountingRun::archiverEnded()

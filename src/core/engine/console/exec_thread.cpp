@@ -44,7 +44,7 @@ bool prepareAttributes(posix_spawnattr_t &attributes)
     sigemptyset(&defaults);
     for (const int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD})
         sigaddset(&defaults, signal);
-    // Its own process group, so that Kill reaches everything the child starts.
+    // Its own process group, so that kill() reaches everything the child starts.
     const short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     return posix_spawnattr_setflags(&attributes, flags) == 0 &&
            posix_spawnattr_setpgroup(&attributes, 0) == 0 &&
@@ -137,7 +137,7 @@ ConsoleProcess::~ConsoleProcess()
         closing = true;
     }
     deliveryChanged.notify_all();
-    Kill();
+    kill();
     wait();
 }
 
@@ -305,7 +305,7 @@ void ConsoleProcess::servePending()
     }
     deliveryChanged.notify_all();
     if (!ok)
-        Kill();
+        kill();
 }
 
 void ConsoleProcess::waitForChildOrTimeout()
@@ -353,7 +353,7 @@ void ConsoleProcess::endChild()
     closeFd(wakeWrite);
 }
 
-void ConsoleProcess::Kill()
+void ConsoleProcess::kill()
 {
     killed.store(true);
     std::lock_guard lock(processMutex);

@@ -22,7 +22,7 @@ namespace bc::console {
 // - chunks of at most 1024 bytes, decoded as UTF-8, go to the output callback on the
 //   thread that created the runner, one at a time and in order; the reading thread waits
 //   until the callback returns;
-// - when the output ends (end of file, or Kill) the end callback runs once on the reading
+// - when the output ends (end of file, or kill()) the end callback runs once on the reading
 //   thread, after the last output callback has returned;
 // - the child then has `childWaitMs` to end before its whole group is killed;
 // - a command's secret (its password) reaches the child only through a pipe inherited as
@@ -55,7 +55,7 @@ public:
 
     // Ends the child and its group; the output ends and the end callback still runs.
     // Any thread, any time, also after the child has ended.
-    void Kill();
+    void kill();
 
     // Waits until the runner has ended, up to timeoutMs (-1: no limit). On the owner's
     // thread it keeps delivering the runner's output and other pending events meanwhile,
@@ -89,7 +89,7 @@ private:
     int wakeWrite = -1;
     pid_t childPid = -1;
 
-    std::mutex processMutex; // guards childReaped against Kill from other threads
+    std::mutex processMutex; // guards childReaped against kill() from other threads
     bool childReaped = false;
     std::atomic<bool> killed{false};
     std::atomic<int> exitStatus{-1};

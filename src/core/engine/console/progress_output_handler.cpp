@@ -22,7 +22,7 @@ void ProgressOutputHandler::handleChunk(const QString &chunk)
 
     lines.append(chunk);
     if (lines.pending().startsWith(QLatin1Char(' ')))
-        sink.setFileLabel(TokenAfter(labelKeyword(), lines.pending()));
+        sink.setFileLabel(tokenAfter(labelKeyword(), lines.pending()));
 
     for (const QString &line : lines.takeLines()) {
         const bool counted = !line.isEmpty() && !line.startsWith(QLatin1Char(' '));

@@ -21,10 +21,10 @@ bool trimmedStartsWith(const QString &line, const QString &word)
 // "<done> 3 files, 1,234 => 567 bytes, ratio 45%"
 void takeResultLine(const QString &doneKeyword, const QString &line, OperationSummary &info)
 {
-    info.outputFiles = TokenAfter(doneKeyword, line);
+    info.outputFiles = tokenAfter(doneKeyword, line);
     info.inputSize = sizeAfterCount(info.outputFiles, line);
-    info.outputSize = withUnit(TokenAfter(QStringLiteral("=>"), line), kBytes);
-    info.ratio = TokenAfter(QStringLiteral("ratio"), line);
+    info.outputSize = withUnit(tokenAfter(QStringLiteral("=>"), line), kBytes);
+    info.ratio = tokenAfter(QStringLiteral("ratio"), line);
 }
 
 // "Tested 3 files, 42 => 6,000 bytes" gives packed => original; the information dialog
@@ -40,7 +40,7 @@ void takeSourceLine(const QString &stepKeyword, const QString &line, SummaryStat
                     ConsoleRunSink &sink)
 {
     OperationSummary &info = state.operationSummary;
-    info.inputFiles = TokenAfter(stepKeyword, line);
+    info.inputFiles = tokenAfter(stepKeyword, line);
     info.inputSize = sizeAfterCount(info.inputFiles, line);
     sink.setSizeLabel(info.inputSize);
     state.bMakeStep = true;
@@ -49,9 +49,9 @@ void takeSourceLine(const QString &stepKeyword, const QString &line, SummaryStat
 // "... time: cpu 0.01 sec, real 0.02 sec, speed 1234 kb/s"
 void takeTimeLine(const QString &line, const QString &timeUnit, OperationSummary &info)
 {
-    info.cpuTime = withUnit(TokenAfter(QStringLiteral("cpu"), line), timeUnit);
-    info.realTime = withUnit(TokenAfter(QStringLiteral("real"), line), timeUnit);
-    info.speed = withUnit(TokenAfter(QStringLiteral("speed"), line), kKbPerSecond);
+    info.cpuTime = withUnit(tokenAfter(QStringLiteral("cpu"), line), timeUnit);
+    info.realTime = withUnit(tokenAfter(QStringLiteral("real"), line), timeUnit);
+    info.speed = withUnit(tokenAfter(QStringLiteral("speed"), line), kKbPerSecond);
 }
 
 QString fileNamePart(const QString &path)
@@ -73,7 +73,7 @@ void applyTestLine(const QString &line, bool counted, SummaryState &state, Conso
         takeTestResultLine(line, info);
     const bool archiveLine = line.contains(archiveKeyword);
     if (archiveLine)
-        info.archiveName = TokenAfter(archiveKeyword, line);
+        info.archiveName = tokenAfter(archiveKeyword, line);
     if (!archiveLine && !line.contains(timeKeyword) &&
         trimmedStartsWith(line, QStringLiteral("testing")) && !state.bMakeStep)
         takeSourceLine(QStringLiteral("testing"), line, state, sink);
@@ -84,7 +84,7 @@ void applyTestLine(const QString &line, bool counted, SummaryState &state, Conso
         return;
     switch (state.nLineCount) {
     case 1:
-        info.archiveName = TokenAfter(archiveKeyword, line);
+        info.archiveName = tokenAfter(archiveKeyword, line);
         break;
     case 2:
         if (!state.bMakeStep)
@@ -116,7 +116,7 @@ void applyExtractLine(const QString &line, SummaryState &state, ConsoleRunSink &
         takeResultLine(QStringLiteral("extracted"), line, info);
     const bool archiveLine = line.contains(archiveKeyword);
     if (archiveLine)
-        info.archiveName = TokenAfter(archiveKeyword, line);
+        info.archiveName = tokenAfter(archiveKeyword, line);
     if (!archiveLine && !line.contains(timeKeyword) &&
         trimmedStartsWith(line, QStringLiteral("extracting")) && !state.bMakeStep)
         takeSourceLine(QStringLiteral("extracting"), line, state, sink);
@@ -134,7 +134,7 @@ void applyAddLine(const QString &line, bool counted, SummaryState &state, Consol
         const QString creating = QStringLiteral("creating archive:");
         const QString keyword =
             line.contains(creating) ? creating : QStringLiteral("updating archive:");
-        info.archiveName = fileNamePart(TokenAfter(keyword, line));
+        info.archiveName = fileNamePart(tokenAfter(keyword, line));
         break;
     }
     case 2:

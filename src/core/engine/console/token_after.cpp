@@ -13,7 +13,7 @@ QString trimControl(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-QString TokenAfter(const QString &keyword, const QString &line)
+QString tokenAfter(const QString &keyword, const QString &line)
 {
     const qsizetype found = line.indexOf(keyword);
     if (found < 0)
@@ -36,7 +36,7 @@ QString sizeAfterCount(const QString &count, const QString &line)
 {
     const QString keyword =
         count == QLatin1String("1") ? QStringLiteral("file,") : QStringLiteral("files,");
-    return withUnit(TokenAfter(keyword, line), QStringLiteral(" bytes"));
+    return withUnit(tokenAfter(keyword, line), QStringLiteral(" bytes"));
 }
 
 } // namespace bc::console

@@ -10,7 +10,7 @@ QString trimControl(const QString &text);
 // The word that follows `keyword` in `line`: the first occurrence of the keyword
 // (case-sensitive) plus exactly one more character is skipped, and the text up to the next
 // blank is taken and trimmed. Empty when the keyword is missing.
-QString TokenAfter(const QString &keyword, const QString &line);
+QString tokenAfter(const QString &keyword, const QString &line);
 
 // `word` followed by `unit` (" bytes", " s", ...); empty when the word is empty, so a value
 // whose keyword never came stays empty.

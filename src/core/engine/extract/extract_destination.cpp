@@ -11,13 +11,13 @@ QString defaultExtractDestination(const QString &folder, const QString &archiveN
 {
     const QString name = QFileInfo(archiveName).fileName();
     const QString base = name.left(name.size() - fileExtension(name).size());
-    return JoinPath(cleanExtractDestination(folder), base.isEmpty() ? name : base);
+    return joinPath(cleanExtractDestination(folder), base.isEmpty() ? name : base);
 }
 
 QString destinationAfterBrowse(const QString &chosenFolder, const QString &previous)
 {
     const QString last = QFileInfo(cleanExtractDestination(previous)).fileName();
-    return JoinPath(cleanExtractDestination(chosenFolder), last);
+    return joinPath(cleanExtractDestination(chosenFolder), last);
 }
 
 QString cleanExtractDestination(const QString &typed)

@@ -57,7 +57,7 @@ bool isEmptyFolder(const QString &folder)
 
 bool prepareStagingFolder(const QString &destination, StagingFolder *staging)
 {
-    const QString dest = ExcludeTrailingBackslashes(QDir::cleanPath(destination));
+    const QString dest = excludeTrailingBackslashes(QDir::cleanPath(destination));
     if (dest.isEmpty())
         return false;
     const bool existed = transfer::entryExists(dest);
@@ -90,7 +90,7 @@ bool prepareStagingFolder(const QString &destination, StagingFolder *staging)
 void discardStagingFolder(const StagingFolder &staging)
 {
     if (!staging.path.isEmpty())
-        DeleteFolderTree(staging.path);
+        deleteFolderTree(staging.path);
     if (!staging.createdDestination || staging.createdTop.isEmpty())
         return;
     // Only folders this extraction made, and only while nothing else is in them.
@@ -117,14 +117,14 @@ bool flattenFolder(const QString &folder, QString *error)
     bool ok = true;
     for (const QString &file : std::as_const(files)) {
         const QString name = QFileInfo(file).fileName();
-        QString target = JoinPath(folder, name);
+        QString target = joinPath(folder, name);
         if (transfer::entryExists(target)) {
             const QString ext = fileExtension(name);
             const QString base = name.left(name.size() - ext.size());
             target.clear();
             for (int n = 1; n <= 10000 && target.isEmpty(); ++n) {
                 const QString candidate =
-                    JoinPath(folder, QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
+                    joinPath(folder, QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
                 if (!transfer::entryExists(candidate))
                     target = candidate;
             }
@@ -151,7 +151,7 @@ bool liftInnerFolder(const QString &folder, const QString &innerPath, QString *e
     }
     if (parts.isEmpty())
         return true;
-    const QString inner = JoinPath(folder, parts.join(QLatin1Char('/')));
+    const QString inner = joinPath(folder, parts.join(QLatin1Char('/')));
     if (!transfer::isPlainDir(inner))
         return true; // nothing was extracted below it
     // Park the inner folder under a fresh name first: one of its entries may carry the
@@ -161,18 +161,18 @@ bool liftInnerFolder(const QString &folder, const QString &innerPath, QString *e
         setError(error, QStringLiteral("Cannot create a folder in %1").arg(folder));
         return false;
     }
-    const QString parked = JoinPath(parking, QStringLiteral("inner"));
+    const QString parked = joinPath(parking, QStringLiteral("inner"));
     if (!QDir().rename(inner, parked)) {
-        DeleteFolderTree(parking);
+        deleteFolderTree(parking);
         setError(error, QStringLiteral("Cannot move %1").arg(inner));
         return false;
     }
-    const QString first = JoinPath(folder, parts.first());
+    const QString first = joinPath(folder, parts.first());
     if (transfer::isPlainDir(first))
-        DeleteFolderTree(first);
+        deleteFolderTree(first);
     const bool moved =
         moveFolderTree(nullptr, parked, folder, int(OverwriteMode::Overwrite), error);
-    DeleteFolderTree(parking);
+    deleteFolderTree(parking);
     return moved;
 }
 

@@ -104,7 +104,7 @@ void ExtractJob::discardAttempt()
     // folder is made rather than the old name used again.
     if (!m_request.merge || m_staging.path.isEmpty())
         return;
-    DeleteFolderTree(m_staging.path);
+    deleteFolderTree(m_staging.path);
     m_staging.path = createHiddenTempFolder(m_staging.destination);
 }
 
@@ -146,7 +146,7 @@ void ExtractJob::discardFiles()
     if (m_request.merge)
         discardStagingFolder(m_staging);
     else if (m_request.scratchDestination)
-        DeleteFolderTree(m_request.destination);
+        deleteFolderTree(m_request.destination);
 }
 
 void ExtractJob::onFinished(JobOutcome outcome)

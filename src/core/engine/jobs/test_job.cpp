@@ -19,7 +19,7 @@ TestJob::~TestJob()
 
 QString TestJob::archivePath() const
 {
-    return JoinPath(folderPathText(m_request.folder), m_request.name);
+    return joinPath(folderPathText(m_request.folder), m_request.name);
 }
 
 void TestJob::doStart()

@@ -94,10 +94,10 @@ private:
 
     Action decide(const QString &srcRel, const QString &dstRel);
     void fail(const QString &text);
-    QString sourcePath(const QString &relative) const { return JoinPath(m_source, relative); }
+    QString sourcePath(const QString &relative) const { return joinPath(m_source, relative); }
     QString destinationPath(const QString &relative) const
     {
-        return JoinPath(m_destination, relative);
+        return joinPath(m_destination, relative);
     }
 
     const MergeMode m_mode;

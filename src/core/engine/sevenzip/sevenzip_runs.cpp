@@ -106,7 +106,7 @@ SevenZipTestRun::~SevenZipTestRun()
 void SevenZipTestRun::doStart()
 {
     m_thread =
-        std::make_unique<LibraryTestThread>(JoinPath(folderPathText(m_order.folder), m_order.name),
+        std::make_unique<LibraryTestThread>(joinPath(folderPathText(m_order.folder), m_order.name),
                                             given(m_order.password), strings().strlFileNoArchive);
     m_thread->setNameCodePage(m_order.nameCodePage);
     LibraryTestThread *thread = m_thread.get();
@@ -210,7 +210,7 @@ LibraryAddParams addParams(const AddRequest &request, const QString &password)
     params.encryptFileNames = request.encryptFileNames;
     // "tar" gets files only; the comparison is exact, as the list shows it.
     params.selection = request.type == QLatin1String("tar")
-                           ? ExpandFoldersToFiles(request.selection, request.folder)
+                           ? expandFoldersToFiles(request.selection, request.folder)
                            : copyOwningList(request.selection);
     return params;
 }

@@ -32,7 +32,7 @@ struct PromptKillingSink : RecordingSink
     {
         RecordingSink::promptDetected();
         if (runner)
-            runner->Kill();
+            runner->kill();
     }
 };
 

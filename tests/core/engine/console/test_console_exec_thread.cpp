@@ -221,12 +221,12 @@ void TestConsoleExecThread::killBeforeAnyOutput()
     QElapsedTimer timer;
     timer.start();
     ConsoleProcess runner(command(late), log.output(), log.end(), false);
-    runner.Kill();
+    runner.kill();
     QVERIFY(runner.waitForEnd(10000));
     QVERIFY(timer.elapsed() < 10000);
     QVERIFY(log.chunks.isEmpty());
     QCOMPARE(log.ends, 1);
-    runner.Kill(); // after the end: nothing happens
+    runner.kill(); // after the end: nothing happens
 }
 
 void TestConsoleExecThread::killFromOutputEndsWholeGroup()
@@ -241,7 +241,7 @@ void TestConsoleExecThread::killFromOutputEndsWholeGroup()
         command(parent, {pidFile}),
         [&](const QString &text) {
             log.output()(text);
-            self->Kill();
+            self->kill();
         },
         log.end(), false);
     self = &runner;

@@ -78,7 +78,7 @@ void TestConsoleOutputRules::tokenAfter()
     QFETCH(QString, keyword);
     QFETCH(QString, line);
     QFETCH(QString, word);
-    QCOMPARE(TokenAfter(keyword, line), word);
+    QCOMPARE(bc::console::tokenAfter(keyword, line), word);
 }
 
 void TestConsoleOutputRules::sizeAfterCount_data()

@@ -8,7 +8,7 @@
 
 namespace bc {
 
-OwningList<ViewRow> ExpandFoldersToFiles(const OwningList<ViewRow> &selection,
+OwningList<ViewRow> expandFoldersToFiles(const OwningList<ViewRow> &selection,
                                          const QString &folder)
 {
     OwningList<ViewRow> files;

@@ -93,7 +93,7 @@ private:
 // For "tar": the selection as files only. Each folder entry is replaced by every file below
 // it, at any depth, named by its path relative to `folder` ("docs/a/b.txt"); file entries
 // stay. New entries carry only a name.
-OwningList<ViewRow> ExpandFoldersToFiles(const OwningList<ViewRow> &selection,
+OwningList<ViewRow> expandFoldersToFiles(const OwningList<ViewRow> &selection,
                                          const QString &folder);
 
 } // namespace bc

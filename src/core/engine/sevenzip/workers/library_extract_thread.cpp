@@ -16,7 +16,7 @@ namespace {
 
 QString unpackedTotalText(const LibrarySummary &summary)
 {
-    const QList<PackInfoField> fields = SummaryFields(summary, SummaryOperation::Extract, 0);
+    const QList<PackInfoField> fields = summaryFields(summary, SummaryOperation::Extract, 0);
     for (const PackInfoField &field : fields) {
         if (field.selector == PackInfoSelector::OutSize)
             return field.text;

@@ -142,7 +142,7 @@ LibraryListThread::Result LibraryListThread::listEntries()
             entry.size = item.isDir ? 0 : qint64(item.size);
             entry.date = item.modified;
         }
-        entry.path = ExcludeOneTrailingBackslash(entry.path);
+        entry.path = excludeOneTrailingBackslash(entry.path);
         batch.append(std::move(entry));
         // The clock is read every few hundred entries only.
         if (batch.size() >= kBatchSize ||

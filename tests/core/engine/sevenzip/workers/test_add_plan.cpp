@@ -181,7 +181,7 @@ private slots:
         QVERIFY(QDir().mkpath(root + "/empty"));
         const OwningList<ViewRow> input = listOf(selection);
         for (const QString &folder : {root, root + "/"}) {
-            const OwningList<ViewRow> files = ExpandFoldersToFiles(input, folder);
+            const OwningList<ViewRow> files = bc::expandFoldersToFiles(input, folder);
             QCOMPARE(describe(files), expected);
             for (const auto &file : files) {
                 // Entries that came from the selection keep what the window knew; the
