@@ -7,8 +7,9 @@
 # front), and how fast the LZMA levels unpack against `xz -T0 -d` of the tar.
 # Not run by the tests.
 # Usage: bench/arc/compare.sh [path-to-arc] [corpus-folder]
-#   RUNS=<n> (default 3) runs per tool and level; OTHERS="..." replaces the
-#   list of other tools and levels ("zstd -1", "xz -6", "7zz -mx5", ...).
+#   RUNS=<n> (default 3) runs per tool and level; LEVELS="-m1 -m4" replaces
+#   the arc levels; OTHERS="..." replaces the list of other tools and levels
+#   ("zstd -1|xz -6|7zz -mx5", ...).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 arc="$(realpath "${1:-$root/build/bin/arc}")"
@@ -63,7 +64,7 @@ measure() {
     echo "$name|$(stat -c %s "$packed")|$(printf %s "$packTimes" | median)|$(printf %s "$unpackTimes" | median)" >>"$results"
 }
 
-for level in -m1 -m2 -m3 -m4 -m5 -mx; do
+for level in ${LEVELS:--m1 -m2 -m3 -m4 -m5 -mx}; do
     measure "arc $level" \
         "\"$arc\" a \"$work/p/t.arc\" -dp\"$corpus\" . $level -i0" \
         "\"$arc\" x \"$work/p/t.arc\" -dp\"$work/out\" -i0 -y" "$work/p/t.arc"
