@@ -86,7 +86,7 @@ void ArchiveReader::loadDirectory(const Keys *keys)
     if (header_.dirEncrypted && !keys)
         throw PasswordError("password required");
     const Bytes raw = openBlock(block, kMaxDirRaw, header_.dirEncrypted ? keys : nullptr);
-    dir_ = decodeDirectory(raw, header_.dirOffset);
+    dir_ = decodeDirectory(raw, header_.dirOffset, header_.version);
     for (const Entry &e : dir_.entries)
         if (e.encrypted && !header_.hasCrypto)
             throw CorruptArchive("encrypted entry without encryption settings");
@@ -103,73 +103,8 @@ bool ArchiveReader::anyEncryptedData() const
 void ArchiveReader::readEntry(const Entry &e, const Keys *keys, ThreadPool &pool,
                               const Sink &sink) const
 {
-    if (e.encrypted && !keys)
-        throw PasswordError("password required");
-    struct Pending
-    {
-        std::future<Bytes> data;
-        std::uint32_t zeros = 0; // a run of zeros, delivered without memory
-    };
-    std::deque<Pending> pending;
-    const std::size_t window = 2 * pool.size() + 1;
-    std::uint64_t produced = 0;
-    std::uint32_t crc = 0;
-    auto deliverOldest = [&] {
-        Pending p = std::move(pending.front());
-        pending.pop_front();
-        const std::uint64_t n = p.zeros ? p.zeros : 0;
-        Bytes raw;
-        if (!p.zeros)
-            raw = p.data.get();
-        produced += p.zeros ? n : raw.size();
-        if (produced > e.size)
-            throw CorruptArchive("data longer than recorded in " + e.name);
-        if (p.zeros) {
-            crc = crc32OfZeros(n, crc);
-            sink(nullptr, static_cast<std::size_t>(n));
-        } else {
-            crc = crc32Of(raw.data(), raw.size(), crc);
-            sink(raw.data(), raw.size());
-        }
-    };
-    std::uint64_t at = e.offset;
-    const std::uint64_t end = e.offset + e.packed;
-    try {
-        while (at < end) {
-            if (end - at < kBlockHeadSize)
-                throw CorruptArchive("block overruns entry data");
-            std::uint8_t head[kBlockHeadSize];
-            readAt(fd_.get(), at, head, sizeof head);
-            const BlockHead h = parseBlockHead(head, kMaxBlockRaw);
-            if (h.totalSize() > end - at ||
-                (h.encrypted != e.encrypted && h.method != Method::Zeros))
-                throw CorruptArchive("block overruns entry data");
-            if (h.method == Method::Zeros) {
-                at += h.totalSize();
-                pending.push_back({std::future<Bytes>(), h.rawSize});
-            } else {
-                auto block = std::make_shared<Bytes>(static_cast<std::size_t>(h.totalSize()));
-                readAt(fd_.get(), at, block->data(), block->size());
-                at += h.totalSize();
-                pending.push_back(
-                    {pool.submit([block, keys] { return openBlock(*block, kMaxBlockRaw, keys); }),
-                     0});
-            }
-            if (pending.size() >= window)
-                deliverOldest();
-        }
-        while (!pending.empty())
-            deliverOldest();
-    } catch (...) {
-        for (auto &f : pending)
-            if (f.data.valid())
-                f.data.wait();
-        throw;
-    }
-    if (produced != e.size)
-        throw CorruptArchive("data shorter than recorded in " + e.name);
-    if (crc != e.crc)
-        throw CorruptArchive("CRC error in " + e.name);
+    EntryFeed feed(fd_.get(), {&e}, keys, pool);
+    feed.read(0, sink);
 }
 
 ArchiveWriter::ArchiveWriter(const std::string &archivePath) : target_(archivePath)
@@ -219,48 +154,90 @@ void ArchiveWriter::commit(Header h, const Directory &d, const Keys *dirKeys, un
 }
 
 BlockEncoder::BlockEncoder(ArchiveWriter &w, ThreadPool &pool, const Level &level, const Keys *keys,
-                           std::vector<Entry> &entries, Progress written)
-    : writer_(w), pool_(pool), level_(level), keys_(keys), entries_(entries),
-      window_(2 * pool.size() + 1), written_(std::move(written))
+                           Progress written)
+    : writer_(w), pool_(pool), level_(level), keys_(keys), window_(2 * pool.size() + 1),
+      written_(std::move(written))
 {}
 
 BlockEncoder::~BlockEncoder()
 {
     for (auto &p : pending_)
-        p.block.wait();
+        if (p.done.valid())
+            p.done.wait();
 }
 
-void BlockEncoder::push(std::size_t entry, Bytes raw)
+std::size_t BlockEncoder::startRun()
 {
-    auto data = std::make_shared<Bytes>(std::move(raw));
+    runs_.emplace_back();
+    return runs_.size() - 1;
+}
+
+Bytes BlockEncoder::takeBuffer()
+{
+    if (freeIn_.empty())
+        return Bytes();
+    Bytes b = std::move(freeIn_.back());
+    freeIn_.pop_back();
+    b.clear();
+    return b;
+}
+
+void BlockEncoder::submit(std::size_t run, std::uint64_t raw, std::function<void(Bytes &)> make,
+                          std::unique_ptr<Bytes> in)
+{
+    auto out = std::make_unique<Bytes>();
+    if (!freeOut_.empty()) {
+        *out = std::move(freeOut_.back());
+        freeOut_.pop_back();
+    }
+    // The job writes only into `out`, which stays put (and alive) until
+    // writeOldest() or the destructor has waited for it.
+    Bytes *target = out.get();
+    auto done = pool_.submit([make = std::move(make), target] { make(*target); });
+    pending_.push_back({run, raw, std::move(in), std::move(out), std::move(done)});
+    if (pending_.size() >= window_)
+        writeOldest();
+}
+
+void BlockEncoder::push(std::size_t run, Bytes raw)
+{
+    auto in = std::make_unique<Bytes>(std::move(raw));
+    const Bytes *data = in.get();
     const Level level = level_;
     const Keys *keys = keys_;
-    pending_.push_back({entry, data->size(), pool_.submit([data, level, keys] {
-                            return makeBlock(level, data->data(), data->size(), keys);
-                        })});
-    if (pending_.size() >= window_)
-        writeOldest();
+    const std::uint64_t n = data->size();
+    submit(
+        run, n,
+        [data, level, keys](Bytes &out) {
+            makeBlock(level, data->data(), data->size(), keys, out);
+        },
+        std::move(in));
 }
 
-void BlockEncoder::pushZeros(std::size_t entry, std::uint32_t n)
+void BlockEncoder::pushZeros(std::size_t run, std::uint32_t n)
 {
-    std::promise<Bytes> ready;
-    ready.set_value(makeZeroBlock(n));
-    pending_.push_back({entry, n, ready.get_future()});
-    if (pending_.size() >= window_)
-        writeOldest();
+    submit(
+        run, n,
+        [n](Bytes &out) {
+            const Bytes zeros = makeZeroBlock(n);
+            out.assign(zeros.begin(), zeros.end());
+        },
+        nullptr);
 }
 
 void BlockEncoder::writeOldest()
 {
     Pending p = std::move(pending_.front());
     pending_.pop_front();
-    const Bytes block = p.block.get();
-    Entry &e = entries_[p.entry];
-    if (e.packed == 0)
-        e.offset = writer_.position();
-    e.packed += block.size();
-    writer_.write(block);
+    p.done.get();
+    Span &r = runs_.at(p.run);
+    if (r.packed == 0)
+        r.offset = writer_.position();
+    r.packed += p.out->size();
+    writer_.write(*p.out);
+    freeOut_.push_back(std::move(*p.out));
+    if (p.in)
+        freeIn_.push_back(std::move(*p.in));
     if (written_)
         written_(p.raw);
 }

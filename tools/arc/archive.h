@@ -8,14 +8,12 @@
 #include <string>
 
 #include "block.h"
+#include "entry_feed.h"
 #include "fileio.h"
 #include "format.h"
 #include "threadpool.h"
 
 namespace arc {
-
-// Receives decoded data in order; a null pointer stands for `n` zero bytes.
-using Sink = std::function<void(const std::uint8_t *, std::size_t)>;
 
 class ArchiveReader
 {
@@ -30,10 +28,11 @@ public:
 
     void loadDirectory(const Keys *keys);
     Directory &directory() { return dir_; }
+    const Directory &directory() const { return dir_; }
     bool anyEncryptedData() const;
 
     // Decodes the entry's blocks (in parallel) and hands the data to `sink`
-    // in order; checks the size and CRC at the end.
+    // in order; checks the size and CRC at the end. EntryFeed reads many.
     void readEntry(const Entry &e, const Keys *keys, ThreadPool &pool, const Sink &sink) const;
 
 private:
@@ -70,37 +69,60 @@ private:
     bool committed_ = false;
 };
 
-// Compresses blocks on the pool and writes them in order; entry offsets and
-// packed sizes are filled in as their blocks land, and `written` hears the raw
-// size of each block once it is in the archive (reading runs ahead of that).
+// Compresses blocks on the pool and writes them in order. Blocks are pushed
+// into runs (startRun()); once drained, run() tells where each run landed.
+// `written` hears the raw size of each block once it is in the archive
+// (reading runs ahead of that). Raw buffers come back for reuse.
 class BlockEncoder
 {
 public:
     using Progress = std::function<void(std::uint64_t rawBytes)>;
+    struct Span
+    {
+        std::uint64_t offset = 0;
+        std::uint64_t packed = 0;
+    };
+
     BlockEncoder(ArchiveWriter &w, ThreadPool &pool, const Level &level, const Keys *keys,
-                 std::vector<Entry> &entries, Progress written = {});
+                 Progress written = {});
     ~BlockEncoder();
-    void push(std::size_t entry, Bytes raw);
-    void pushZeros(std::size_t entry, std::uint32_t n);
+    BlockEncoder(const BlockEncoder &) = delete;
+    BlockEncoder &operator=(const BlockEncoder &) = delete;
+
+    std::size_t startRun();
+    // Keys for the blocks pushed from now on (null: plain).
+    void setKeys(const Keys *keys) { keys_ = keys; }
+    // An empty buffer whose memory a written block left behind, if any.
+    Bytes takeBuffer();
+    void giveBack(Bytes b) { freeIn_.push_back(std::move(b)); }
+    void push(std::size_t run, Bytes raw);
+    void pushZeros(std::size_t run, std::uint32_t n);
     void drain();
+    const Span &run(std::size_t id) const { return runs_.at(id); }
 
 private:
     void writeOldest();
+    void submit(std::size_t run, std::uint64_t raw, std::function<void(Bytes &)> make,
+                std::unique_ptr<Bytes> in);
 
     struct Pending
     {
-        std::size_t entry;
+        std::size_t run;
         std::uint64_t raw;
-        std::future<Bytes> block;
+        std::unique_ptr<Bytes> in;  // the raw data, kept until the block is made
+        std::unique_ptr<Bytes> out; // the block
+        std::future<void> done;
     };
     ArchiveWriter &writer_;
     ThreadPool &pool_;
     Level level_;
     const Keys *keys_;
-    std::vector<Entry> &entries_;
     std::deque<Pending> pending_;
     std::size_t window_;
     Progress written_;
+    std::vector<Span> runs_;
+    std::vector<Bytes> freeIn_;
+    std::vector<Bytes> freeOut_;
 };
 
 // Removes the registered work file when the process is interrupted.

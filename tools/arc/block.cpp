@@ -32,34 +32,44 @@ BlockHead parseBlockHead(const std::uint8_t *p, std::uint32_t maxRaw)
     return h;
 }
 
+void makeBlock(const Level &level, const std::uint8_t *raw, std::size_t n, const Keys *keys,
+               Bytes &out)
+{
+    // The payload is compressed straight behind the room for the head.
+    const std::size_t extra = keys ? kBlockCryptoSize : 0;
+    out.resize(kBlockHeadSize + extra + n);
+    std::uint8_t *payload = out.data() + kBlockHeadSize + extra;
+    std::size_t stored = 0;
+    const Method method = compressBlock(level, raw, n, payload, stored);
+    if (method == Method::Zeros) {
+        // A run of zeros carries no data, so there is nothing to encrypt.
+        const Bytes zeros = makeZeroBlock(static_cast<std::uint32_t>(n));
+        out.assign(zeros.begin(), zeros.end()); // keeps the buffer's memory
+        return;
+    }
+    out.resize(kBlockHeadSize + extra + stored);
+    payload = out.data() + kBlockHeadSize + extra;
+    std::uint8_t *head = out.data();
+    head[0] =
+        static_cast<std::uint8_t>(static_cast<std::uint8_t>(method) | (keys ? kEncryptedFlag : 0));
+    head[1] = head[2] = head[3] = 0;
+    setLE(head + 4, n, 4);
+    setLE(head + 8, stored, 4);
+    if (keys) {
+        std::uint8_t *nonce = head + kBlockHeadSize;
+        randomBytes(nonce, kNonceSize);
+        keys->encrypt(nonce, payload, stored);
+        Bytes macHead(head, head + 12);
+        putBytes(macHead, nonce, kNonceSize);
+        keys->mac(macHead.data(), macHead.size(), payload, stored, nonce + kNonceSize);
+    }
+    setLE(head + 12, crc32Of(payload, stored), 4);
+}
+
 Bytes makeBlock(const Level &level, const std::uint8_t *raw, std::size_t n, const Keys *keys)
 {
-    Bytes payload;
-    const Method method = compressBlock(level, raw, n, payload);
     Bytes out;
-    out.reserve(kBlockHeadSize + kBlockCryptoSize + payload.size());
-    // A run of zeros carries no data, so there is nothing to encrypt.
-    if (method == Method::Zeros)
-        keys = nullptr;
-    putU8(out, static_cast<std::uint8_t>(method) | (keys ? kEncryptedFlag : 0));
-    putU8(out, 0);
-    putU16(out, 0);
-    putU32(out, static_cast<std::uint32_t>(n));
-    putU32(out, static_cast<std::uint32_t>(payload.size()));
-    putU32(out, 0); // crc, filled below
-    if (keys) {
-        std::uint8_t nonce[kNonceSize];
-        randomBytes(nonce, sizeof nonce);
-        keys->encrypt(nonce, payload.data(), payload.size());
-        std::uint8_t mac[kMacSize];
-        Bytes macHead(out.begin(), out.begin() + 12);
-        putBytes(macHead, nonce, sizeof nonce);
-        keys->mac(macHead.data(), macHead.size(), payload.data(), payload.size(), mac);
-        putBytes(out, nonce, sizeof nonce);
-        putBytes(out, mac, sizeof mac);
-    }
-    setLE(out.data() + 12, crc32Of(payload.data(), payload.size()), 4);
-    putBytes(out, payload.data(), payload.size());
+    makeBlock(level, raw, n, keys, out);
     return out;
 }
 
@@ -95,7 +105,7 @@ Bytes makeZeroBlock(std::uint32_t n)
     return out;
 }
 
-Bytes openBlock(Bytes &block, std::uint32_t maxRaw, const Keys *keys)
+void openBlock(Bytes &block, std::uint32_t maxRaw, const Keys *keys, Bytes &raw)
 {
     if (block.size() < kBlockHeadSize)
         throw CorruptArchive("block is truncated");
@@ -117,8 +127,14 @@ Bytes openBlock(Bytes &block, std::uint32_t maxRaw, const Keys *keys)
             throw CorruptArchive("authentication failed (damaged data)");
         keys->decrypt(nonce, payload, h.storedSize);
     }
-    Bytes raw(h.rawSize);
+    raw.resize(h.rawSize);
     decompressBlock(h.method, payload, h.storedSize, raw.data(), raw.size());
+}
+
+Bytes openBlock(Bytes &block, std::uint32_t maxRaw, const Keys *keys)
+{
+    Bytes raw;
+    openBlock(block, maxRaw, keys, raw);
     return raw;
 }
 

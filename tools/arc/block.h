@@ -29,11 +29,16 @@ struct BlockHead
 // Validates the fixed part; `maxRaw` bounds what a reader will allocate.
 BlockHead parseBlockHead(const std::uint8_t *p, std::uint32_t maxRaw);
 
-// Compresses and, with keys, encrypts one block of raw data.
+// Compresses and, with keys, encrypts one block of raw data into `out`
+// (whose memory is reused).
+void makeBlock(const Level &level, const std::uint8_t *raw, std::size_t n, const Keys *keys,
+               Bytes &out);
 Bytes makeBlock(const Level &level, const std::uint8_t *raw, std::size_t n, const Keys *keys);
 
 // `block` holds a whole stored block (head, crypto part, payload); the payload
-// is decrypted in place. Returns the raw data. Wrong keys or damage throw.
+// is decrypted in place. The raw data goes to `raw` (whose memory is reused).
+// Wrong keys or damage throw.
+void openBlock(Bytes &block, std::uint32_t maxRaw, const Keys *keys, Bytes &raw);
 Bytes openBlock(Bytes &block, std::uint32_t maxRaw, const Keys *keys);
 
 std::uint32_t crc32Of(const std::uint8_t *p, std::size_t n, std::uint32_t start = 0);

@@ -3,15 +3,35 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "errors.h"
 
 namespace arc {
 
-using Bytes = std::vector<std::uint8_t>;
+// Growing a buffer leaves the new bytes unset: every block buffer is filled by a
+// read or a codec right away, and zero-filling megabytes per block cost more
+// than compressing them at the fast levels. Bytes(n, 0) still zeroes.
+template <class T> struct UninitAllocator : std::allocator<T>
+{
+    template <class U> struct rebind
+    {
+        using other = UninitAllocator<U>;
+    };
+    UninitAllocator() = default;
+    template <class U> UninitAllocator(const UninitAllocator<U> &) noexcept {}
+    template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+    template <class U, class... A> void construct(U *p, A &&...a)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<A>(a)...);
+    }
+};
+
+using Bytes = std::vector<std::uint8_t, UninitAllocator<std::uint8_t>>;
 
 inline void putU8(Bytes &b, std::uint8_t v)
 {

@@ -7,6 +7,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "carry_over.h"
 #include "commands.h"
 #include "console.h"
 #include "errors.h"
@@ -102,23 +103,40 @@ int addArc(Options &o)
 
     if (!exists || !chosen.empty()) {
         ArchiveWriter writer(o.archive);
-        if (exists)
-            for (Entry e : old.reader->directory().entries)
-                if (!chosen.count(e.name)) {
-                    writer.copyEntry(*old.reader, e);
-                    entries.push_back(std::move(e));
-                }
+        ThreadPool pool(ThreadPool::defaultThreads());
+        const Level level = levelFor(o.level);
+        if (exists) {
+            for (const Entry &e : old.reader->directory().entries)
+                if (!chosen.count(e.name))
+                    entries.push_back(e);
+            carryOver(*old.reader, entries, writer, pool, level, [&]() -> const Keys * {
+                if (!keys)
+                    keys = obtainKeys(header, o, true);
+                return keys.get();
+            });
+        }
         std::set<std::string> names;
         for (const Entry &e : entries)
             names.insert(e.name);
-        ThreadPool pool(ThreadPool::defaultThreads());
-        const Level level = levelFor(o.level);
         std::uint64_t packedNew = 0;
         {
             // The percentage follows the blocks written, not the bytes read ahead of them.
-            BlockEncoder encoder(writer, pool, level, dataKeys, entries,
+            BlockEncoder encoder(writer, pool, level, dataKeys,
                                  [&out](std::uint64_t n) { out.advance(n); });
-            Bytes buf;
+            const std::uint32_t blockSize = level.blockSize;
+            std::vector<std::pair<std::size_t, std::size_t>> placed; // entry -> run
+            // Files smaller than a block are packed together into one block
+            // (a run shared by its entries); larger ones get runs of their own.
+            Bytes solid;
+            std::size_t solidRun = 0;
+            std::uint64_t solidRaw = 0; // bytes of the shared run so far
+            bool solidOpen = false;
+            auto closeSolid = [&] {
+                if (!solid.empty())
+                    encoder.push(solidRun, std::move(solid));
+                solid = Bytes();
+                solidOpen = false;
+            };
             for (const Source &s : sources) {
                 auto it = chosen.find(s.stored);
                 if (it == chosen.end() || it->second != &s || names.count(s.stored))
@@ -133,47 +151,100 @@ int addArc(Options &o)
                 out.beginItem("Compressing", s.stored);
                 std::uint32_t crc = 0;
                 std::uint64_t size = 0;
-                std::uint64_t at = 0;
-                for (;;) {
-                    // Holes of sparse files become zero blocks without reading.
-                    off_t data = ::lseek(in.get(), static_cast<off_t>(at), SEEK_DATA);
-                    if (data < 0 && errno == ENXIO) {
-                        struct stat now;
-                        data = ::fstat(in.get(), &now) == 0 ? now.st_size : static_cast<off_t>(at);
+                const auto expected = static_cast<std::uint64_t>(s.st.st_size);
+                if (expected < blockSize) {
+                    if (!solidOpen || solid.size() + expected > blockSize) {
+                        closeSolid();
+                        solidRun = encoder.startRun();
+                        solidRaw = 0;
+                        solidOpen = true;
+                        solid = encoder.takeBuffer();
                     }
-                    if (data > static_cast<off_t>(at)) {
-                        std::uint64_t hole = static_cast<std::uint64_t>(data) - at;
-                        while (hole > 0) {
-                            const auto n = static_cast<std::uint32_t>(
-                                std::min<std::uint64_t>(hole, level.blockSize));
-                            encoder.pushZeros(index, n);
-                            crc = crc32OfZeros(n, crc);
-                            size += n, at += n, hole -= n;
+                    entries[index].start = solidRaw;
+                    placed.emplace_back(index, solidRun);
+                    for (;;) {
+                        // A file that grew since it was listed goes on into
+                        // further blocks of the same run.
+                        if (solid.size() == blockSize) {
+                            encoder.push(solidRun, std::move(solid));
+                            solid = encoder.takeBuffer();
                         }
-                        if (::lseek(in.get(), data, SEEK_SET) < 0)
-                            throw Error(systemError("cannot seek in", s.path));
+                        const std::size_t filled = solid.size();
+                        solid.resize(blockSize);
+                        const std::size_t n =
+                            readSome(in.get(), solid.data() + filled, blockSize - filled, s.path);
+                        solid.resize(filled + n);
+                        if (n == 0)
+                            break;
+                        crc = crc32Of(solid.data() + filled, n, crc);
+                        size += n;
+                        solidRaw += n;
                     }
-                    buf.resize(level.blockSize);
-                    const std::size_t n = readSome(in.get(), buf.data(), buf.size(), s.path);
-                    if (n == 0)
-                        break;
-                    buf.resize(n);
-                    crc = crc32Of(buf.data(), n, crc);
-                    size += n;
-                    at += n;
-                    encoder.push(index, std::move(buf));
-                    buf = Bytes();
+                } else {
+                    closeSolid();
+                    const std::size_t run = encoder.startRun();
+                    placed.emplace_back(index, run);
+                    std::uint64_t at = 0;
+                    for (;;) {
+                        // Holes of sparse files become zero blocks without reading.
+                        off_t data = ::lseek(in.get(), static_cast<off_t>(at), SEEK_DATA);
+                        if (data < 0 && errno == ENXIO) {
+                            struct stat now;
+                            data =
+                                ::fstat(in.get(), &now) == 0 ? now.st_size : static_cast<off_t>(at);
+                        }
+                        if (data > static_cast<off_t>(at)) {
+                            std::uint64_t hole = static_cast<std::uint64_t>(data) - at;
+                            while (hole > 0) {
+                                const auto n = static_cast<std::uint32_t>(
+                                    std::min<std::uint64_t>(hole, blockSize));
+                                encoder.pushZeros(run, n);
+                                crc = crc32OfZeros(n, crc);
+                                size += n, at += n, hole -= n;
+                            }
+                            if (::lseek(in.get(), data, SEEK_SET) < 0)
+                                throw Error(systemError("cannot seek in", s.path));
+                        }
+                        // Buffers come back from written blocks: no fresh
+                        // pages per block for the kernel to clear.
+                        Bytes buf = encoder.takeBuffer();
+                        buf.resize(blockSize);
+                        const std::size_t n = readSome(in.get(), buf.data(), buf.size(), s.path);
+                        if (n == 0) {
+                            encoder.giveBack(std::move(buf));
+                            break;
+                        }
+                        buf.resize(n);
+                        crc = crc32Of(buf.data(), n, crc);
+                        size += n;
+                        at += n;
+                        encoder.push(run, std::move(buf));
+                    }
                 }
                 entries[index].crc = crc;
                 entries[index].size = size;
                 // The line stays open for the percentage until the next file's line.
             }
+            closeSolid();
             encoder.drain();
             out.endItem();
+            for (auto [index, run] : placed) {
+                Entry &e = entries[index];
+                if (e.size == 0) {
+                    e.start = 0;
+                    continue; // nothing was stored
+                }
+                e.offset = encoder.run(run).offset;
+                e.packed = encoder.run(run).packed;
+            }
         }
-        for (const Entry &e : entries)
-            if (chosen.count(e.name))
-                packedNew += e.packed;
+        {
+            std::vector<const Entry *> fresh;
+            for (const Entry &e : entries)
+                if (chosen.count(e.name))
+                    fresh.push_back(&e);
+            packedNew = packedBytes(fresh);
+        }
         // Folders implied by names (for example by -ap) get their own entries.
         std::vector<Entry> implied;
         for (const Entry &e : entries)

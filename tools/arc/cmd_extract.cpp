@@ -41,12 +41,17 @@ int testOrExtractArc(Options &o)
         if (entries[i].isDir)
             continue;
         ++files;
-        packed += entries[i].packed;
         original += entries[i].size;
         needKeys = needKeys || entries[i].encrypted;
     }
     if (needKeys && !a.keys)
         a.keys = obtainKeys(a.reader->header(), o, true);
+    // Blocks of the files ahead decode while earlier files are written.
+    std::vector<const Entry *> dataEntries;
+    for (std::size_t i : picked)
+        if (!entries[i].isDir)
+            dataEntries.push_back(&entries[i]);
+    packed = packedBytes(dataEntries);
     out.line(sourceLine(verb, files, packed));
     out.setTotal(original);
 
@@ -54,6 +59,8 @@ int testOrExtractArc(Options &o)
     if (!testing)
         target.emplace(o.baseDir.value_or("."), o.overwrite, o.yes);
     ThreadPool pool(ThreadPool::defaultThreads());
+    EntryFeed feed(a.reader->fd(), dataEntries, a.keys.get(), pool);
+    std::size_t next = 0; // the feed's index of the next file
     int failures = 0;
     std::uint64_t done = 0;
     for (std::size_t i : picked) {
@@ -70,22 +77,22 @@ int testOrExtractArc(Options &o)
             if (!file.valid()) {
                 out.line(" Skipping " + dest);
                 out.advance(e.size);
+                feed.read(next++, {});
                 continue;
             }
         }
         out.beginItem(verb, e.name);
+        const std::size_t k = next++;
         try {
             if (target) {
                 SparseWriter w(file.get(), dest);
-                a.reader->readEntry(e, a.keys.get(), pool,
-                                    [&](const std::uint8_t *p, std::size_t n) {
-                                        w.write(p, n);
-                                        out.advance(n);
-                                    });
+                feed.read(k, [&](const std::uint8_t *p, std::size_t n) {
+                    w.write(p, n);
+                    out.advance(n);
+                });
                 ExtractTarget::finishFile(file.get(), w.size(), e.mtime, e.mtimeNs, e.mode);
             } else {
-                a.reader->readEntry(e, a.keys.get(), pool,
-                                    [&](const std::uint8_t *, std::size_t n) { out.advance(n); });
+                feed.read(k, [&](const std::uint8_t *, std::size_t n) { out.advance(n); });
             }
             ++done;
             out.endItem();

@@ -15,21 +15,22 @@ int listArc(Options &o)
         out.line(" Comment: " + std::to_string(d.comment.size()) + " bytes");
     out.line(listingHeader());
     out.line(listingRule());
-    std::uint64_t files = 0, folders = 0, bytes = 0, packed = 0;
+    std::uint64_t files = 0, folders = 0, bytes = 0;
+    std::vector<const Entry *> all;
     for (const Entry &e : d.entries) {
+        all.push_back(&e);
         out.line(listingRow(e.mtime, e.isDir, e.size, e.name));
         if (e.isDir) {
             ++folders;
         } else {
             ++files;
             bytes += e.size;
-            packed += e.packed;
         }
     }
     out.line(listingRule());
     out.line(countWord(files) + " " + groupDigits(folders) +
              (folders == 1 ? " folder, " : " folders, ") + groupDigits(bytes) + " bytes, " +
-             groupDigits(packed) + " packed");
+             groupDigits(packedBytes(all)) + " packed");
     return ExitOk;
 }
 

@@ -2,6 +2,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include "carry_over.h"
 #include "commands.h"
 #include "console.h"
 #include "errors.h"
@@ -12,15 +13,20 @@ namespace {
 
 constexpr std::size_t kMaxComment = 1u << 20;
 
-// Writes the archive anew with `entries` (copied unchanged) and `comment`.
-void rewrite(OpenedArchive &a, const std::string &archive, std::vector<Entry> entries,
-             std::string comment)
+// Writes the archive anew with `entries` and `comment`; data is copied
+// unchanged except where a shared run lost entries.
+void rewrite(OpenedArchive &a, Options &o, std::vector<Entry> entries, std::string comment)
 {
+    const std::string &archive = o.archive;
     struct stat st;
     const unsigned mode = ::stat(archive.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
     ArchiveWriter writer(archive);
-    for (Entry &e : entries)
-        writer.copyEntry(*a.reader, e);
+    ThreadPool pool(ThreadPool::defaultThreads());
+    carryOver(*a.reader, entries, writer, pool, levelFor(o.level), [&]() -> const Keys * {
+        if (!a.keys)
+            a.keys = obtainKeys(a.reader->header(), o, true);
+        return a.keys.get();
+    });
     Directory d;
     d.entries = std::move(entries);
     d.comment = std::move(comment);
@@ -54,7 +60,7 @@ int deleteArc(Options &o)
         for (std::size_t i = 0; i < all.size(); ++i)
             if (!gone[i])
                 keep.push_back(all[i]);
-        rewrite(a, o.archive, std::move(keep), a.reader->directory().comment);
+        rewrite(a, o, std::move(keep), a.reader->directory().comment);
     }
     out.line(sourceLine("Deleted", files, bytes));
     out.line(clock.timeLine("Deletion", bytes));
@@ -100,7 +106,7 @@ int writeCommentArc(Options &o)
     // Writing the directory again needs its key when it is encrypted.
     if (a.reader->header().dirEncrypted && !a.keys)
         a.keys = obtainKeys(a.reader->header(), o, true);
-    rewrite(a, o.archive, a.reader->directory().entries, comment);
+    rewrite(a, o, a.reader->directory().entries, comment);
     out.line("Comment set: " + std::to_string(comment.size()) + " bytes");
     return ExitOk;
 }

@@ -45,6 +45,96 @@ std::uint32_t dictionaryFor(std::size_t rawSize)
     return d;
 }
 
+struct LzmaStream
+{
+    lzma_stream s = LZMA_STREAM_INIT;
+    ~LzmaStream() { lzma_end(&s); }
+};
+
+// Setting up an encoder allocates its match finder (hundreds of MiB at -mx)
+// and a decoder its dictionary; liblzma keeps them when the same stream is set
+// up again with the same sizes, so each worker keeps one of each.
+lzma_stream *threadEncoder()
+{
+    thread_local LzmaStream s;
+    return &s.s;
+}
+
+lzma_stream *threadDecoder()
+{
+    thread_local LzmaStream s;
+    return &s.s;
+}
+
+// Runs a raw LZMA2 coder over the whole input; false when the output does not
+// fit or the coder fails.
+bool runLzma(lzma_stream *s, const std::uint8_t *in, std::size_t n, std::uint8_t *out,
+             std::size_t room, std::size_t &outSize)
+{
+    s->next_in = in;
+    s->avail_in = n;
+    s->next_out = out;
+    s->avail_out = room;
+    for (;;) {
+        const lzma_ret r = lzma_code(s, LZMA_FINISH);
+        if (r == LZMA_STREAM_END)
+            break;
+        if (r != LZMA_OK || s->avail_out == 0)
+            return false;
+    }
+    outSize = room - s->avail_out;
+    return s->avail_in == 0;
+}
+
+bool lzmaEncode(const Level &level, const std::uint8_t *in, std::size_t n, std::uint8_t *out,
+                std::size_t &outSize)
+{
+    lzma_options_lzma opt;
+    if (lzma_lzma_preset(&opt, static_cast<std::uint32_t>(level.preset) |
+                                   (level.extreme ? LZMA_PRESET_EXTREME : 0)) != 0)
+        throw Error("LZMA preset failed");
+    // One dictionary size per level, so the worker's match finder is reused;
+    // a dictionary larger than the block changes nothing in the output, and
+    // the decoder's, derived from the raw size, still covers every distance.
+    opt.dict_size = std::min(opt.dict_size, dictionaryFor(level.blockSize));
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA2, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream *s = threadEncoder();
+    if (lzma_raw_encoder(s, filters) != LZMA_OK)
+        throw Error("LZMA encoder failed to start (out of memory?)");
+    std::size_t size = 0;
+    if (!runLzma(s, in, n, out, n, size) || size >= n)
+        return false;
+    outSize = size;
+    return true;
+}
+
+void lzmaDecode(const std::uint8_t *in, std::size_t n, std::uint8_t *out, std::size_t rawSize)
+{
+    lzma_options_lzma opt;
+    lzma_lzma_preset(&opt, 6);
+    opt.dict_size = dictionaryFor(rawSize);
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA2, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream *s = threadDecoder();
+    if (lzma_raw_decoder(s, filters) != LZMA_OK)
+        throw Error("LZMA decoder failed to start (out of memory?)");
+    std::size_t size = 0;
+    // Raw LZMA2 has an end marker, so STREAM_END means all input is one block.
+    s->next_in = in;
+    s->avail_in = n;
+    s->next_out = out;
+    s->avail_out = rawSize;
+    lzma_ret r = LZMA_OK;
+    while (r == LZMA_OK && (s->avail_out > 0 || s->avail_in > 0)) {
+        const std::size_t before = s->avail_in + s->avail_out;
+        r = lzma_code(s, LZMA_FINISH);
+        if (r == LZMA_OK && s->avail_in + s->avail_out == before)
+            break; // no progress: input or output ran out
+    }
+    size = rawSize - s->avail_out;
+    if (r != LZMA_STREAM_END || s->avail_in != 0 || size != rawSize)
+        throw CorruptArchive("data error in compressed block");
+}
+
 } // namespace
 
 Level levelFor(int number)
@@ -79,40 +169,30 @@ Level levelFor(int number)
     return l;
 }
 
-Method compressBlock(const Level &level, const std::uint8_t *in, std::size_t n, Bytes &out)
+Method compressBlock(const Level &level, const std::uint8_t *in, std::size_t n, std::uint8_t *out,
+                     std::size_t &outSize)
 {
-    out.clear();
+    outSize = 0;
     if (n > 0 && in[0] == 0 && std::memcmp(in, in + 1, n - 1) == 0)
         return Method::Zeros; // holes of sparse files and other runs of zeros
     if (level.method == Method::Zstd && n > 0) {
-        out.resize(n);
         ZSTD_CCtx *c = threadCCtx();
         ZSTD_CCtx_reset(c, ZSTD_reset_session_and_parameters);
         ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, level.preset);
         ZSTD_CCtx_setParameter(c, ZSTD_c_checksumFlag, 0);
         ZSTD_CCtx_setParameter(c, ZSTD_c_contentSizeFlag, 0);
-        const std::size_t r = ZSTD_compress2(c, out.data(), out.size(), in, n);
+        const std::size_t r = ZSTD_compress2(c, out, n, in, n);
         if (!ZSTD_isError(r) && r < n) {
-            out.resize(r);
+            outSize = r;
             return Method::Zstd;
         }
     } else if (level.method == Method::Lzma2 && n > 0) {
-        lzma_options_lzma opt;
-        if (lzma_lzma_preset(&opt, static_cast<std::uint32_t>(level.preset) |
-                                       (level.extreme ? LZMA_PRESET_EXTREME : 0)) != 0)
-            throw Error("LZMA preset failed");
-        opt.dict_size = std::min(opt.dict_size, dictionaryFor(n));
-        lzma_filter filters[2] = {{LZMA_FILTER_LZMA2, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
-        out.resize(n);
-        std::size_t pos = 0;
-        if (lzma_raw_buffer_encode(filters, nullptr, in, n, out.data(), &pos, out.size()) ==
-                LZMA_OK &&
-            pos < n) {
-            out.resize(pos);
+        if (lzmaEncode(level, in, n, out, outSize))
             return Method::Lzma2;
-        }
     }
-    out.assign(in, in + n);
+    if (n > 0)
+        std::memcpy(out, in, n);
+    outSize = n;
     return Method::Stored;
 }
 
@@ -137,18 +217,9 @@ void decompressBlock(Method method, const std::uint8_t *in, std::size_t n, std::
             throw CorruptArchive("data error in compressed block");
         return;
     }
-    case Method::Lzma2: {
-        lzma_options_lzma opt;
-        lzma_lzma_preset(&opt, 6);
-        opt.dict_size = dictionaryFor(rawSize);
-        lzma_filter filters[2] = {{LZMA_FILTER_LZMA2, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
-        std::size_t inPos = 0, outPos = 0;
-        const lzma_ret r =
-            lzma_raw_buffer_decode(filters, nullptr, in, &inPos, n, out, &outPos, rawSize);
-        if (r != LZMA_OK || inPos != n || outPos != rawSize)
-            throw CorruptArchive("data error in compressed block");
+    case Method::Lzma2:
+        lzmaDecode(in, n, out, rawSize);
         return;
-    }
     }
     throw CorruptArchive("unknown compression method");
 }

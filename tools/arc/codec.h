@@ -29,8 +29,10 @@ inline constexpr std::uint32_t kMaxBlockRaw = 64u << 20;
 
 Level levelFor(int number);
 
-// Compresses `n` bytes into `out`; falls back to Stored when that is no smaller.
-Method compressBlock(const Level &level, const std::uint8_t *in, std::size_t n, Bytes &out);
+// Compresses `n` bytes into `out`, which has room for `n` bytes, and sets
+// `outSize`; falls back to Stored (a copy) when that is no smaller.
+Method compressBlock(const Level &level, const std::uint8_t *in, std::size_t n, std::uint8_t *out,
+                     std::size_t &outSize);
 
 // Decodes exactly `rawSize` bytes or throws CorruptArchive.
 void decompressBlock(Method method, const std::uint8_t *in, std::size_t n, std::uint8_t *out,

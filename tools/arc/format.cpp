@@ -1,7 +1,10 @@
 #include "format.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include "block.h"
@@ -12,18 +15,35 @@
 namespace arc {
 namespace {
 
-// arc writes every entry's blocks once; entries that share bytes are made to
-// multiply a small file into a huge listing and endless work.
-void refuseSharedData(const std::vector<Entry> &entries)
+// Entries of one run must tile its raw content from 0 without gaps or
+// overlaps; entries whose runs merely overlap share bytes, which is only
+// made to multiply a small file into a huge listing and endless work.
+void checkRuns(std::vector<Entry> &entries)
 {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
-    for (const Entry &e : entries)
-        if (e.packed != 0)
-            ranges.emplace_back(e.offset, e.offset + e.packed);
-    std::sort(ranges.begin(), ranges.end());
-    for (std::size_t i = 1; i < ranges.size(); ++i)
-        if (ranges[i].first < ranges[i - 1].second)
-            throw CorruptArchive("entries share their data");
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].packed != 0)
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const Entry &x = entries[a], &y = entries[b];
+        return std::tie(x.offset, x.packed, x.start) < std::tie(y.offset, y.packed, y.start);
+    });
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        Entry &e = entries[order[k]];
+        const Entry *prev = k > 0 ? &entries[order[k - 1]] : nullptr;
+        const bool sameRun = prev && prev->offset == e.offset && prev->packed == e.packed;
+        if (sameRun) {
+            // In directory order too, so reading entries in turn walks each
+            // run once.
+            if (e.start != prev->start + prev->size || e.encrypted != prev->encrypted ||
+                order[k] < order[k - 1])
+                throw CorruptArchive("entries share their data");
+            entries[order[k - 1]].endsRun = false;
+        } else {
+            if (e.start != 0 || (prev && e.offset < prev->offset + prev->packed))
+                throw CorruptArchive("entries share their data");
+        }
+    }
 }
 
 } // namespace
@@ -36,9 +56,11 @@ Header decodeHeader(const std::uint8_t *p, std::size_t n)
         throw CorruptArchive("archive header is truncated");
     if (crc32Of(p, kHeaderSize - 4) != getLE(p + kHeaderSize - 4, 4))
         throw CorruptArchive("archive header CRC mismatch");
-    if (getLE(p + 8, 2) != kFormatVersion)
+    const auto version = static_cast<std::uint16_t>(getLE(p + 8, 2));
+    if (version < kOldestFormatVersion || version > kFormatVersion)
         throw CorruptArchive("unsupported format version");
     Header h;
+    h.version = version;
     const auto flags = static_cast<std::uint16_t>(getLE(p + 10, 2));
     if (flags & ~(kFlagDirEncrypted | kFlagCrypto))
         throw CorruptArchive("unknown archive flags");
@@ -97,6 +119,16 @@ Bytes encodeHeader(const Header &h)
     return b;
 }
 
+std::uint64_t packedBytes(const std::vector<const Entry *> &entries)
+{
+    std::set<std::uint64_t> runs;
+    std::uint64_t total = 0;
+    for (const Entry *e : entries)
+        if (e->packed != 0 && runs.insert(e->offset).second)
+            total += e->packed;
+    return total;
+}
+
 Bytes encodeDirectory(const Directory &d)
 {
     Bytes b;
@@ -113,18 +145,20 @@ Bytes encodeDirectory(const Directory &d)
         putU32(b, e.crc);
         putU64(b, e.offset);
         putU64(b, e.packed);
+        putU64(b, e.start);
     }
     putU32(b, static_cast<std::uint32_t>(d.comment.size()));
     putBytes(b, d.comment.data(), d.comment.size());
     return b;
 }
 
-Directory decodeDirectory(const Bytes &raw, std::uint64_t dataEnd)
+Directory decodeDirectory(const Bytes &raw, std::uint64_t dataEnd, std::uint16_t version)
 {
     ByteReader r(raw.data(), raw.size());
     Directory d;
     const std::uint32_t count = r.u32();
-    if (count > r.remaining() / kMinEntrySize)
+    const bool runs = version >= 2;
+    if (count > r.remaining() / (runs ? kMinEntrySize : kMinEntrySizeV1))
         throw CorruptArchive("bad entry count");
     d.entries.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -145,26 +179,31 @@ Directory decodeDirectory(const Bytes &raw, std::uint64_t dataEnd)
         e.crc = r.u32();
         e.offset = r.u64();
         e.packed = r.u64();
+        if (runs)
+            e.start = r.u64();
         if (e.mtimeNs >= 1000000000u)
             throw CorruptArchive("bad time stamp");
         if (e.isDir && (e.size != 0 || e.packed != 0 || e.encrypted))
             throw CorruptArchive("bad folder entry");
-        if (e.size == 0 && e.packed != 0)
+        if ((e.size == 0 && e.packed != 0) || (e.packed == 0 && e.start != 0))
             throw CorruptArchive("bad entry size");
         if (e.packed != 0 &&
             (e.offset < kHeaderSize || e.offset > dataEnd || e.packed > dataEnd - e.offset))
             throw CorruptArchive("entry data lies outside the archive");
         // Every block holds at most kMaxBlockRaw bytes and costs at least a
-        // header and one byte, so a size out of proportion is a lie.
-        const std::uint64_t minBlocks = e.size / kMaxBlockRaw + (e.size % kMaxBlockRaw != 0);
-        if (e.size > 0 && e.packed / (kBlockHeadSize + 1) < minBlocks)
+        // header and one byte, so a size or start out of proportion is a lie.
+        const std::uint64_t blocks = e.packed / (kBlockHeadSize + 1);
+        const std::uint64_t capacity = blocks > UINT64_MAX / kMaxBlockRaw
+                                           ? UINT64_MAX
+                                           : blocks * static_cast<std::uint64_t>(kMaxBlockRaw);
+        if (e.size > capacity || e.start > capacity - e.size)
             throw CorruptArchive("entry size does not fit its data");
         d.entries.push_back(std::move(e));
     }
     d.comment = r.str(r.u32());
     if (!r.atEnd())
         throw CorruptArchive("directory has trailing bytes");
-    refuseSharedData(d.entries);
+    checkRuns(d.entries);
     return d;
 }
 

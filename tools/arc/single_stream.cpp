@@ -3,6 +3,7 @@
 #include <bzlib.h>
 #include <lzma.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "listing.h"
 #include "names.h"
 #include "session.h"
+#include "threadpool.h"
 
 namespace arc {
 namespace {
@@ -129,7 +131,20 @@ void decode(Codec codec, int fd, const std::string &path, const Sink &sink,
             throw CorruptArchive("unexpected end of data");
     } else {
         lzma_stream s = LZMA_STREAM_INIT;
-        if (lzma_stream_decoder(&s, 4ull << 30, LZMA_CONCATENATED) != LZMA_OK)
+        // Files made by `xz -T` hold many blocks, which decode on every core;
+        // past a quarter of the memory it decodes on one thread, and past the
+        // old single-thread limit it stops.
+        lzma_mt mt;
+        std::memset(&mt, 0, sizeof mt);
+        mt.flags = LZMA_CONCATENATED;
+        mt.threads = ThreadPool::defaultThreads();
+        mt.memlimit_stop = 4ull << 30;
+        const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+        mt.memlimit_threading =
+            pages > 0 && pageSize > 0
+                ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 4
+                : 1ull << 30;
+        if (lzma_stream_decoder_mt(&s, &mt) != LZMA_OK)
             throw Error("lzma failure");
         lzma_action action = LZMA_RUN;
         for (;;) {

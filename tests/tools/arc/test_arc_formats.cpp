@@ -34,17 +34,22 @@ private slots:
     {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QString>("ext");
+        QTest::addColumn<QStringList>("toolArgs");
         QTest::newRow("gzip") << "gzip"
-                              << ".gz";
+                              << ".gz" << QStringList();
         QTest::newRow("bzip2") << "bzip2"
-                               << ".bz2";
+                               << ".bz2" << QStringList();
         QTest::newRow("xz") << "xz"
-                            << ".xz";
+                            << ".xz" << QStringList();
+        // Many blocks, as `xz -T` writes them: decoded on several threads.
+        QTest::newRow("xz, many blocks") << "xz"
+                                         << ".xz" << QStringList{"-T2", "--block-size=32KiB"};
     }
     void singleStreams()
     {
         QFETCH(QString, tool);
         QFETCH(QString, ext);
+        QFETCH(QStringList, toolArgs);
         if (QStandardPaths::findExecutable(tool).isEmpty())
             QSKIP("compressor not installed");
         QTemporaryDir tmp;
@@ -52,7 +57,7 @@ private slots:
         for (int i = 0; i < 30000; ++i)
             data += "stream line " + QByteArray::number(i) + "\n";
         writeFile(tmp.path() + "/data.txt", data);
-        QCOMPARE(runTool(tool, {"-k", tmp.path() + "/data.txt"}), 0);
+        QCOMPARE(runTool(tool, toolArgs + QStringList{"-k", tmp.path() + "/data.txt"}), 0);
         const QString packed = tmp.path() + "/data.txt" + ext;
         const ArcRun t = runArc({"t", packed, "-y", "-i2"});
         QVERIFY2(t.exitCode == 0, t.out);

@@ -19,6 +19,8 @@ struct RawEntry
     quint32 crc = 0;
     quint64 offset = 0;
     quint64 packed = 0;
+    quint64 start = 0; // version 2: where the entry begins in its run
+    bool encrypted = false;
 };
 
 void put(QByteArray &b, quint64 v, int width)
@@ -53,13 +55,14 @@ struct RawCrypto
 
 // Header, the given data area and a stored directory, laid out as arc does.
 QByteArray buildArchive(const QList<RawEntry> &entries, const QByteArray &data,
-                        qint64 countOverride = -1, const RawCrypto *crypto = nullptr)
+                        qint64 countOverride = -1, const RawCrypto *crypto = nullptr,
+                        int version = 1)
 {
     QByteArray dir;
     put(dir, countOverride >= 0 ? quint64(countOverride) : quint64(entries.size()), 4);
     for (const RawEntry &e : entries) {
         put(dir, e.dir ? 1 : 0, 1);
-        put(dir, 0, 1);
+        put(dir, e.encrypted ? 1 : 0, 1);
         put(dir, quint64(e.name.size()), 2);
         dir += e.name;
         put(dir, 0644, 4);
@@ -69,13 +72,15 @@ QByteArray buildArchive(const QList<RawEntry> &entries, const QByteArray &data,
         put(dir, e.crc, 4);
         put(dir, e.offset, 8);
         put(dir, e.packed, 8);
+        if (version >= 2)
+            put(dir, e.start, 8);
     }
     put(dir, 0, 4);
     const QByteArray dirBlock = storedBlock(dir, quint32(dir.size()));
     QByteArray head("\x89"
                     "BCARC\x1a\n",
                     8);
-    put(head, 1, 2);
+    put(head, quint64(version), 2);
     put(head, crypto ? (crypto->dirEncrypted ? 3 : 2) : 0, 2);
     put(head, 0, 4);
     put(head, quint64(128 + data.size()), 8);
@@ -93,6 +98,13 @@ QByteArray buildArchive(const QList<RawEntry> &entries, const QByteArray &data,
     head.append(124 - head.size(), '\0');
     put(head, crcOf(head), 4);
     return head + data + dirBlock;
+}
+
+// Version 2: entries sharing one run of blocks.
+QByteArray sharedRun(const QList<RawEntry> &entries, const QByteArray &data,
+                     const RawCrypto *crypto = nullptr)
+{
+    return buildArchive(entries, data, -1, crypto, 2);
 }
 
 QByteArray oneFile(const QByteArray &name, const QByteArray &content)
@@ -382,6 +394,139 @@ private slots:
         const ArcRun x = runArc(QStringList{"x", path, "-dp" + tmp.path() + "/out"} << crypto);
         QVERIFY(x.exitCode != 0);
         QVERIFY(!QFile::exists(tmp.path() + "/out/t.txt"));
+    }
+
+    void sharedRunsAreChecked_data()
+    {
+        // Three files in one stored block of 15 bytes: "aaaaa", "bbbbb", "ccccc".
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<QString>("error");
+        const QByteArray raw = "aaaaabbbbbccccc";
+        const QByteArray block = storedBlock(raw, 15);
+        const auto e = [&](const QByteArray &name, quint64 start, quint64 size = 5) {
+            return RawEntry{name, false,
+                            size, crcOf(raw.mid(int(start), int(size))),
+                            128,  quint64(block.size()),
+                            start};
+        };
+        const QString corrupt = "isn't archive or this archive is corrupt: ";
+        QTest::newRow("overlapping") << sharedRun({e("a", 0), e("b", 3), e("c", 10)}, block)
+                                     << corrupt + "entries share their data";
+        QTest::newRow("gap") << sharedRun({e("a", 0), e("c", 10)}, block)
+                             << corrupt + "entries share their data";
+        QTest::newRow("not from the start")
+            << sharedRun({e("b", 5), e("c", 10)}, block) << corrupt + "entries share their data";
+        QTest::newRow("out of order") << sharedRun({e("b", 5), e("a", 0), e("c", 10)}, block)
+                                      << corrupt + "entries share their data";
+        RawEntry secret = e("c", 10);
+        secret.encrypted = true;
+        const RawCrypto crypto{1000, false};
+        QTest::newRow("encrypted and plain in one run")
+            << sharedRun({e("a", 0), e("b", 5), secret}, block, &crypto)
+            << corrupt + "entries share their data";
+        // Checked before anything is allocated: a start no block can reach.
+        const auto far = [&](quint64 start) {
+            return RawEntry{"c", false, 5, 0, 128, quint64(block.size()), start};
+        };
+        QTest::newRow("start beyond what the blocks hold")
+            << sharedRun({e("a", 0), e("b", 5), far(quint64(1) << 40)}, block)
+            << corrupt + "entry size does not fit its data";
+        QTest::newRow("start near 2^64") << sharedRun({far(~quint64(0) - 2)}, block)
+                                         << corrupt + "entry size does not fit its data";
+        QTest::newRow("start of an entry without data")
+            << sharedRun({RawEntry{"empty", false, 0, 0, 0, 0, 7}}, {})
+            << corrupt + "bad entry size";
+    }
+    void sharedRunsAreChecked()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(QString, error);
+        QTemporaryDir tmp;
+        const QString path = tmp.path() + "/s.arc";
+        writeFile(path, archive);
+        for (const char *cmd : {"l", "t", "x"}) {
+            const ArcRun run = runArc({cmd, path, "-dp" + tmp.path() + "/out"});
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(run.out.contains(error.toUtf8()), run.out);
+        }
+        QVERIFY(!QDir(tmp.path() + "/out").exists() ||
+                QDir(tmp.path() + "/out").entryList(QDir::Files).isEmpty());
+    }
+
+    void unsupportedVersionIsNamed()
+    {
+        // A later version is refused by name, not read as if it were this one.
+        QByteArray a = oneFile("a.txt", "x");
+        a[8] = 3;
+        const QByteArray head = a.left(124);
+        QByteArray fixed = head;
+        put(fixed, crcOf(head), 4);
+        fixed += a.mid(128);
+        QTemporaryDir tmp;
+        writeFile(tmp.path() + "/v3.arc", fixed);
+        const ArcRun l = runArc({"l", tmp.path() + "/v3.arc"});
+        QCOMPARE(l.exitCode, 2);
+        QVERIFY2(l.out.contains("corrupt: unsupported format version"), l.out);
+    }
+
+    void badEntryInASharedRunFailsAlone_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<QStringList>("failing"); // each named in its own error line
+        QTest::addColumn<QStringList>("intact");
+        const QByteArray raw = "aaaaabbbbbccccc";
+        const QByteArray block = storedBlock(raw, 15);
+        const QByteArray other = storedBlock("other", 5);
+        const auto e = [&](const QByteArray &name, quint64 start, quint64 size = 5) {
+            return RawEntry{name, false,
+                            size, crcOf(raw.mid(int(start), int(size))),
+                            128,  quint64(block.size()),
+                            start};
+        };
+        const RawEntry o{
+            "o.txt", false, 5, crcOf("other"), 128 + quint64(block.size()), quint64(other.size())};
+        RawEntry wrongCrc = e("b.txt", 5);
+        wrongCrc.crc ^= 1;
+        QTest::newRow("one wrong CRC")
+            << sharedRun({e("a.txt", 0), wrongCrc, e("c.txt", 10), o}, block + other)
+            << QStringList{"b.txt: CRC error in b.txt"} << QStringList{"a.txt", "c.txt", "o.txt"};
+        QTest::newRow("last entry longer than the run")
+            << sharedRun({e("a.txt", 0), e("b.txt", 5), e("c.txt", 10, 6), o}, block + other)
+            << QStringList{"c.txt: data shorter than recorded in c.txt"}
+            << QStringList{"a.txt", "b.txt", "o.txt"};
+        QTest::newRow("run longer than its entries")
+            << sharedRun({e("a.txt", 0), e("b.txt", 5, 4), o}, block + other)
+            << QStringList{"b.txt: data longer than recorded in b.txt"}
+            << QStringList{"a.txt", "o.txt"};
+        QByteArray damaged = block + other;
+        damaged[16 + 7] = 'X'; // inside "bbbbb": the block's CRC fails for all three
+        QTest::newRow("damaged shared block")
+            << sharedRun({e("a.txt", 0), e("b.txt", 5), e("c.txt", 10), o}, damaged)
+            << QStringList{"a.txt: CRC error in block", "b.txt: CRC error in block",
+                           "c.txt: CRC error in block"}
+            << QStringList{"o.txt"};
+    }
+    void badEntryInASharedRunFailsAlone()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(QStringList, failing);
+        QFETCH(QStringList, intact);
+        QTemporaryDir tmp;
+        const QString path = tmp.path() + "/r.arc";
+        writeFile(path, archive);
+        for (const char *cmd : {"t", "x"}) {
+            const QString out = tmp.path() + "/out-" + cmd;
+            const ArcRun run = runArc({cmd, path, "-dp" + out});
+            QCOMPARE(run.exitCode, 2);
+            for (const QString &f : failing)
+                QVERIFY2(run.out.contains("ERROR: data error in " + f.toUtf8() + "\r\n"), run.out);
+            QCOMPARE(run.out.count("ERROR: "), failing.size());
+            if (QString(cmd) == "x") {
+                QStringList files = QDir(out).entryList(QDir::Files);
+                files.sort();
+                QCOMPARE(files, intact);
+            }
+        }
     }
 
     void plantedLinkIsNotFollowed()

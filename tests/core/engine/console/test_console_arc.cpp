@@ -509,7 +509,14 @@ void TestConsoleArc::errorKinds()
     ProgressOutputHandler handler(ConsoleOperation::Extract, sink);
     auto feed = [&](const QString &chunk) { handler.handleChunk(chunk); };
     run(extractCommandLine(programDir, extract), feed);
-    QCOMPARE(sink.errors, QList<ArchiveError>{kind});
+    if (damage == "data") {
+        // The small files share one block, so its damage fails each of them.
+        QVERIFY(!sink.errors.isEmpty());
+        for (ArchiveError error : sink.errors)
+            QCOMPARE(error, kind);
+    } else {
+        QCOMPARE(sink.errors, QList<ArchiveError>{kind});
+    }
 }
 
 void TestConsoleArc::entryNamesCannotForgePhrases()
