@@ -76,8 +76,8 @@ QList<PackInfoField> summaryFields(const LibrarySummary &summary, SummaryOperati
     fields.append({PackInfoSelector::TimeReal, ms, {}});
     const double speed = double(unpacked) * 1000.0 / double(ms);
     fields.append({PackInfoSelector::Speed, 0,
-                   numbers.toString(speed, 'f', 0) + u' ' + unit + u'/'
-                       + QCoreApplication::translate("bc::LibrarySummary", "s", "seconds")});
+                   numbers.toString(speed, 'f', 0) + u' ' + unit + u'/' +
+                       QCoreApplication::translate("bc::LibrarySummary", "s", "seconds")});
     fields.append({PackInfoSelector::TimeCPU, 0, QStringLiteral("c")});
     return fields;
 }

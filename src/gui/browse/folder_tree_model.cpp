@@ -86,7 +86,8 @@ QString FolderTreeModel::fillChainStep(const QModelIndex &index, const QString &
                                        const FolderFillOptions &options)
 {
     QString next;
-    refillChildren(index, [&](FolderNode &node) { next = bc::fillChainStep(node, running, options); });
+    refillChildren(index,
+                   [&](FolderNode &node) { next = bc::fillChainStep(node, running, options); });
     return next;
 }
 

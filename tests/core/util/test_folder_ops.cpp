@@ -211,7 +211,7 @@ private slots:
         QVERIFY(bc::deleteFolderTree(m_src + u'/'));
         QVERIFY(!QFileInfo::exists(m_src));
         QCOMPARE(tree(m_dst), QStringList{"precious.txt=keep"});
-        QVERIFY(!bc::deleteFolderTree(m_src));                                   // gone: false at once
+        QVERIFY(!bc::deleteFolderTree(m_src)); // gone: false at once
         QVERIFY(!bc::deleteFolderTree(m_dst + QStringLiteral("/precious.txt"))); // not a folder
         QCOMPARE(readText(m_dst + QStringLiteral("/precious.txt")), QByteArray("keep"));
     }

@@ -155,8 +155,10 @@ private slots:
 
     void joinPath()
     {
-        QCOMPARE(bc::joinPath(QStringLiteral("/tmp"), QStringLiteral("a")), QStringLiteral("/tmp/a"));
-        QCOMPARE(bc::joinPath(QStringLiteral("/tmp/"), QStringLiteral("a")), QStringLiteral("/tmp/a"));
+        QCOMPARE(bc::joinPath(QStringLiteral("/tmp"), QStringLiteral("a")),
+                 QStringLiteral("/tmp/a"));
+        QCOMPARE(bc::joinPath(QStringLiteral("/tmp/"), QStringLiteral("a")),
+                 QStringLiteral("/tmp/a"));
         QCOMPARE(bc::joinPath(QStringLiteral("/"), QStringLiteral("a")), QStringLiteral("/a"));
     }
 

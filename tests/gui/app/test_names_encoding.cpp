@@ -15,8 +15,8 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTreeView>

@@ -1,7 +1,7 @@
 #include "core/engine/sevenzip/worker_open.h"
 
-#include "core/engine/engine_table.h"
 #include "core/charset/code_pages.h"
+#include "core/engine/engine_table.h"
 #include "core/engine/sevenzip/library.h"
 #include "core/util/archive_types.h"
 
