@@ -71,6 +71,11 @@ void SevenZipListRun::onFinished()
     switch (m_thread->result()) {
     case LibraryListThread::Result::Listed:
         emit namesEncodingFound(m_thread->namesEncoding());
+        // The entries before the break stay listed; the user learns why others are missing.
+        if (m_thread->listedDamaged())
+            emit notice(QCoreApplication::translate("bc::sevenzip::InArchive",
+                                                    "The archive %1 is damaged or incomplete.")
+                            .arg(m_archive));
         complete();
         break;
     case LibraryListThread::Result::Cancelled:

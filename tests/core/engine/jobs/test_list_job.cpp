@@ -6,6 +6,7 @@
 #include "core/engine/jobs/list_job.h"
 #include "core/settings/strings.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -282,6 +283,47 @@ private slots:
         QCOMPARE(questions.notices, errorBox ? QStringList() : shown);
         QVERIFY(questions.passwordAsks.isEmpty());
         QVERIFY(seen.entries.isEmpty());
+    }
+
+    // A cut-off archive lists the entries before the break and says it is damaged; a
+    // whole one says nothing.
+    void aCutOffArchiveListsWhatItCanAndSaysSo_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("damaged");
+        const QString tar = "mkdir -p src && for i in 0 1 2 3 4 5; do head -c 65536 /dev/urandom "
+                            "> src/f$i.bin; done && tar -cf plain.tar -C src . && ";
+        QTest::newRow("whole tar.gz")
+            << "t.tar.gz" << tar + "gzip -c plain.tar > t.tar.gz" << false;
+        QTest::newRow("cut tar.gz")
+            << "t.tar.gz"
+            << tar + "gzip -c plain.tar > full && head -c $(( $(stat -c %s full) / 2 )) full "
+                     "> t.tar.gz"
+            << true;
+        QTest::newRow("cut tar.xz")
+            << "t.tar.xz"
+            << tar + "xz -c plain.tar > full && head -c $(( $(stat -c %s full) / 2 )) full "
+                     "> t.tar.xz"
+            << true;
+    }
+    void aCutOffArchiveListsWhatItCanAndSaysSo()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QString, script);
+        QFETCH(bool, damaged);
+        QVERIFY(make(script));
+        ScriptedQuestions questions;
+        ListJob job({path(archive), QString()}, questions);
+        Recorder seen(job);
+        QCOMPARE(job.exec(), JobOutcome::Succeeded);
+        const QStringList files = seen.entries.filter(QRegularExpression("^F .*f[0-5]\\.bin "));
+        QVERIFY2(damaged ? files.size() >= 1 && files.size() < 6 : files.size() == 6,
+                 qPrintable(seen.entries.join('\n')));
+        const QString said =
+            QStringLiteral("The archive %1 is damaged or incomplete.").arg(path(archive));
+        QCOMPARE(questions.notices, damaged ? QStringList{said} : QStringList());
+        QVERIFY(questions.errors.isEmpty());
     }
 
     void killEndsCancelledAndNothingFollows_data()

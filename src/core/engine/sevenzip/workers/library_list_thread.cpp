@@ -150,6 +150,7 @@ LibraryListThread::Result LibraryListThread::listEntries()
             flush();
     }
     flush();
+    m_damaged = archive->isDamaged();
     return Result::Listed;
 }
 

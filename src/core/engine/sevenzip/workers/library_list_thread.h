@@ -42,6 +42,8 @@ public:
     Result result() const { return m_result; }
     const QString &message() const { return m_message; }
     const engine::NamesEncoding &namesEncoding() const { return m_namesEncoding; }
+    // The archive ended early or its headers were broken: what was listed is all there is.
+    bool listedDamaged() const { return m_damaged; }
 
 signals:
     void entriesFound(const bc::ListEntryBatch &batch);
@@ -55,6 +57,7 @@ private:
     bool waitForCredit();
 
     const QString m_archive;
+    bool m_damaged = false;
     const std::optional<QString> m_password;
     std::atomic<bool> m_cancel{false};
     // Batches not yet stored are bounded, so a huge archive is not held twice in memory
