@@ -121,7 +121,7 @@ void AddDialog::showConsoleSummary(const console::OperationSummary &summary)
         return;
     PackInfoDialog *info = m_context.packInfo;
     info->displayCase = PackInfoCase::Add;
-    info->PackInfo = summary;
+    info->summary = summary;
     info->exec();
 }
 

@@ -239,7 +239,7 @@ private:
     QString m_archivePassword;
     QString m_systemFolder;
     ViewSortOrder m_sortOrder = ViewSortOrder::NameA;
-    BackHistory history; // the back history; fRestoreCount is history.count() - 1
+    BackHistory history; // the back history; steps back possible: history.count() - 1
     qint32 m_restoreTopId = -1;
     qint32 m_restoreSelectId = -1;
     QString m_previousRoot;

@@ -132,7 +132,7 @@ void PackInfoDialog::applyCase()
 
 void PackInfoDialog::placeButtons()
 {
-    const bool namesRow = !PackInfo.namesEncoding.isEmpty();
+    const bool namesRow = !summary.namesEncoding.isEmpty();
     const int buttonsTop = kRowsTop + (namesRow ? kRowCount : kRowCount - 1) * kRowStep + 8;
     chkShowFolder->setGeometry(kCaptionLeft, buttonsTop, kOkLeftWithBox - kCaptionLeft - 8,
                                kButtonHeight);
@@ -159,21 +159,21 @@ void PackInfoDialog::changeEvent(QEvent *event)
 
 void PackInfoDialog::showEvent(QShowEvent *event)
 {
-    lblArchName->setText(PackInfo.archiveName);
-    lblInpFilesQuantity->setText(PackInfo.inputFiles);
-    lblInpSize->setText(PackInfo.inputSize);
-    lblOutFilesQuantity->setText(PackInfo.outputFiles);
-    lblOutSize->setText(PackInfo.outputSize);
-    lblRatio->setText(PackInfo.ratio);
-    lblSpeed->setText(PackInfo.speed);
-    lblTimeReal->setText(PackInfo.realTime);
-    lblTimeCPU->setText(PackInfo.cpuTime);
-    const bool cpuRow = processorTimeShown(PackInfo.cpuTime);
+    lblArchName->setText(summary.archiveName);
+    lblInpFilesQuantity->setText(summary.inputFiles);
+    lblInpSize->setText(summary.inputSize);
+    lblOutFilesQuantity->setText(summary.outputFiles);
+    lblOutSize->setText(summary.outputSize);
+    lblRatio->setText(summary.ratio);
+    lblSpeed->setText(summary.speed);
+    lblTimeReal->setText(summary.realTime);
+    lblTimeCPU->setText(summary.cpuTime);
+    const bool cpuRow = processorTimeShown(summary.cpuTime);
     lblTimeCPUCaption->setVisible(cpuRow);
     lblTimeCPU->setVisible(cpuRow);
-    lblNamesEncoding->setText(PackInfo.namesEncoding);
-    lblNamesEncodingCaption->setVisible(!PackInfo.namesEncoding.isEmpty());
-    lblNamesEncoding->setVisible(!PackInfo.namesEncoding.isEmpty());
+    lblNamesEncoding->setText(summary.namesEncoding);
+    lblNamesEncodingCaption->setVisible(!summary.namesEncoding.isEmpty());
+    lblNamesEncoding->setVisible(!summary.namesEncoding.isEmpty());
     chkShowFolder->setChecked(false);
     applyCase();
     QDialog::showEvent(event);

@@ -12,7 +12,7 @@ namespace bc {
 
 class ElidedLabel;
 
-// Shows the summary of the last add, test or extraction. Callers fill PackInfo (a job's
+// Shows the summary of the last add, test or extraction. Callers fill summary (a job's
 // summary()), set displayCase (PackInfoCase) and, for an extraction, destinationFolder, then show
 // it modally.
 class PackInfoDialog : public QDialog
@@ -21,7 +21,7 @@ class PackInfoDialog : public QDialog
 public:
     explicit PackInfoDialog(QWidget *parent = nullptr);
 
-    console::OperationSummary PackInfo;
+    console::OperationSummary summary;
     int displayCase = 0;
     QString destinationFolder;
 

@@ -173,11 +173,11 @@ void ExtractDialog::showSummary(const console::OperationSummary &summary,
                                 const QString &destination)
 {
     PackInfoDialog *info = m_context.packInfo;
-    info->PackInfo = summary;
+    info->summary = summary;
     if (m_context.options().hideInformation)
         return;
     info->displayCase = 2;
-    info->PackInfo.archiveName = QFileInfo(m_source.archive).fileName();
+    info->summary.archiveName = QFileInfo(m_source.archive).fileName();
     info->destinationFolder = destination;
     info->exec();
 }

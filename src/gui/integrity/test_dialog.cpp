@@ -36,7 +36,7 @@ void TestDialog::testArchive(const QString &folder, const QString &name, const Q
         return;
     PackInfoDialog *info = m_context.packInfo;
     info->displayCase = 1;
-    info->PackInfo = job.summary();
+    info->summary = job.summary();
     info->exec();
 }
 

@@ -153,7 +153,7 @@ public:
         QObject::connect(&closer, &QTimer::timeout, [this] {
             PackInfoDialog *info = window->findChild<PackInfoDialog *>();
             if (info->isVisible()) {
-                summary = info->PackInfo;
+                summary = info->summary;
                 info->accept();
             }
         });

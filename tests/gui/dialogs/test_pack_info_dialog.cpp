@@ -68,8 +68,8 @@ void TestPackInfoDialog::libraryJobSummaryIsShown()
     summary.addItem(true, 0, 0);
     summary.addItem(false, 1024, 512);
     // What a library test job's summary() holds.
-    dlg.PackInfo = summaryPackInfo(summary, SummaryOperation::Test, 1500, QLocale::c());
-    dlg.PackInfo.archiveName = "photos.7z";
+    dlg.summary = summaryPackInfo(summary, SummaryOperation::Test, 1500, QLocale::c());
+    dlg.summary.archiveName = "photos.7z";
 
     dlg.show();
     QCOMPARE(dlg.lblArchName->text(), QString("photos.7z"));
@@ -88,8 +88,8 @@ void TestPackInfoDialog::libraryJobSummaryIsShown()
 void TestPackInfoDialog::consoleSummaryShowsProcessorTime()
 {
     PackInfoDialog dlg;
-    dlg.PackInfo = {"data.arc", "3",      "2,048 bytes", "3",      "1,024 bytes",
-                    "50%",      "0.52 s", "0.40 s",      "12 KB/s"};
+    dlg.summary = {"data.arc", "3",      "2,048 bytes", "3",      "1,024 bytes",
+                   "50%",      "0.52 s", "0.40 s",      "12 KB/s"};
     dlg.displayCase = PackInfoCase::Add;
     dlg.show();
     QVERIFY(dlg.lblTimeCPU->isVisible());
@@ -99,7 +99,7 @@ void TestPackInfoDialog::consoleSummaryShowsProcessorTime()
     dlg.hide();
 
     // The next summary, from a library run, hides the row again.
-    dlg.PackInfo.cpuTime = "c";
+    dlg.summary.cpuTime = "c";
     dlg.show();
     QVERIFY(!dlg.lblTimeCPU->isVisible());
     dlg.hide();
@@ -154,7 +154,7 @@ void TestPackInfoDialog::longArchivePathIsShortenedInTheMiddle()
     PackInfoDialog dlg;
     const QString folder = "/home/user/" + QString("very long folder name/").repeated(8);
     const QString path = folder + "holiday photos.7z";
-    dlg.PackInfo.archiveName = path;
+    dlg.summary.archiveName = path;
     dlg.show();
     QCOMPARE(dlg.lblArchName->text(), path);
     QCOMPARE(dlg.lblArchName->toolTip(), path);
@@ -167,7 +167,7 @@ void TestPackInfoDialog::longArchivePathIsShortenedInTheMiddle()
     QVERIFY(dlg.lblArchName->geometry().right() < dlg.width());
     dlg.hide();
 
-    dlg.PackInfo.archiveName = "a.7z";
+    dlg.summary.archiveName = "a.7z";
     dlg.show();
     QCOMPARE(dlg.lblArchName->shownText(), QString("a.7z"));
     dlg.hide();

@@ -52,8 +52,8 @@ private:
         connect(&closer, &QTimer::timeout, this, [this] {
             PackInfoDialog *info = m_window->findChild<PackInfoDialog *>();
             if (info->isVisible()) {
-                m_summary = info->PackInfo;
-                m_shown << info->PackInfo.archiveName;
+                m_summary = info->summary;
+                m_shown << info->summary.archiveName;
                 info->accept();
             }
         });

@@ -87,11 +87,11 @@ void AddOptionSwitch::apply(AddOptionValues &values, int fullIndex)
     }
 
     if (!wanted.encryptNames && values.encryptNamesOn) {
-        bHeaderEncryptionBeforDisabling = values.encryptNames;
+        namesEncryptionBeforeDisabling = values.encryptNames;
         values.encryptNames = false;
         values.encryptNamesOn = false;
     } else if (wanted.encryptNames && !values.encryptNamesOn) {
-        values.encryptNames = bHeaderEncryptionBeforDisabling;
+        values.encryptNames = namesEncryptionBeforeDisabling;
         values.encryptNamesOn = true;
     }
 

@@ -64,7 +64,7 @@ public:
 
     int nCompressionIndexBeforDisabling = AddOptionValues::kCompressionBest;
     int nEncryptionIndexBeforDisabling = AddOptionValues::kEncryptionStandard;
-    bool bHeaderEncryptionBeforDisabling = false;
+    bool namesEncryptionBeforeDisabling = false;
 };
 
 } // namespace bc

@@ -25,8 +25,8 @@ void CountingOutputHandler::handleChunk(const QString &chunk)
     const bool reportsBusy = operation != ConsoleOperation::WriteComment;
     for (const QString &line : lines.takeLines()) {
         if (isCountedLine(line))
-            ++nLineCount;
-        if (reportsBusy && nLineCount == 1)
+            ++countedLines;
+        if (reportsBusy && countedLines == 1)
             sink.busyStart();
     }
 }
@@ -34,7 +34,7 @@ void CountingOutputHandler::handleChunk(const QString &chunk)
 void CountingOutputHandler::reset()
 {
     lines.reset();
-    nLineCount = 0;
+    countedLines = 0;
 }
 
 } // namespace bc::console

@@ -19,13 +19,13 @@ public:
     void handleChunk(const QString &chunk);
     void reset();
 
-    int lineCount() const { return nLineCount; }
+    int lineCount() const { return countedLines; }
 
 private:
     ConsoleOperation operation;
     ConsoleRunSink &sink;
     LineSplitter lines;
-    int nLineCount = 0;
+    int countedLines = 0;
 };
 
 // Whether a complete line counts: it is not empty and does not begin with a blank.

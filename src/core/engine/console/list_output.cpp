@@ -74,8 +74,8 @@ void ListOutputParser::parseListOutput(const QString &chunk)
     lines.append(chunk);
     for (const QString &line : lines.takeLines()) {
         if (isCountedLine(line))
-            ++nLineCount;
-        if (nLineCount == 1)
+            ++countedLines;
+        if (countedLines == 1)
             sink.busyStart();
         if (const std::optional<ListEntry> entry = parseListLine(line))
             sink.listEntry(*entry);
@@ -85,7 +85,7 @@ void ListOutputParser::parseListOutput(const QString &chunk)
 void ListOutputParser::reset()
 {
     lines.reset();
-    nLineCount = 0;
+    countedLines = 0;
 }
 
 } // namespace bc::console

@@ -26,12 +26,12 @@ public:
     void parseListOutput(const QString &chunk);
     void reset();
 
-    int lineCount() const { return nLineCount; }
+    int lineCount() const { return countedLines; }
 
 private:
     ConsoleRunSink &sink;
     LineSplitter lines;
-    int nLineCount = 0;
+    int countedLines = 0;
 };
 
 } // namespace bc::console

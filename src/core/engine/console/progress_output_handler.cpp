@@ -27,7 +27,7 @@ void ProgressOutputHandler::handleChunk(const QString &chunk)
     for (const QString &line : lines.takeLines()) {
         const bool counted = !line.isEmpty() && !line.startsWith(QLatin1Char(' '));
         if (counted)
-            ++state.nLineCount;
+            ++state.countedLines;
         applyLine(line.toLower(), counted);
     }
 }

@@ -22,7 +22,7 @@ public:
     void reset();
 
     const OperationSummary &operationSummary() const { return state.operationSummary; }
-    int lineCount() const { return state.nLineCount; }
+    int lineCount() const { return state.countedLines; }
 
 private:
     QString labelKeyword() const;

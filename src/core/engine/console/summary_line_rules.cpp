@@ -43,7 +43,7 @@ void takeSourceLine(const QString &stepKeyword, const QString &line, SummaryStat
     info.inputFiles = tokenAfter(stepKeyword, line);
     info.inputSize = sizeAfterCount(info.inputFiles, line);
     sink.setSizeLabel(info.inputSize);
-    state.bMakeStep = true;
+    state.sourceLineTaken = true;
 }
 
 // "... time: cpu 0.01 sec, real 0.02 sec, speed 1234 kb/s"
@@ -75,19 +75,19 @@ void applyTestLine(const QString &line, bool counted, SummaryState &state, Conso
     if (archiveLine)
         info.archiveName = tokenAfter(archiveKeyword, line);
     if (!archiveLine && !line.contains(timeKeyword) &&
-        trimmedStartsWith(line, QStringLiteral("testing")) && !state.bMakeStep)
+        trimmedStartsWith(line, QStringLiteral("testing")) && !state.sourceLineTaken)
         takeSourceLine(QStringLiteral("testing"), line, state, sink);
     if (!archiveLine && line.contains(timeKeyword))
         takeTimeLine(line, kSeconds, info);
 
     if (!counted)
         return;
-    switch (state.nLineCount) {
+    switch (state.countedLines) {
     case 1:
         info.archiveName = tokenAfter(archiveKeyword, line);
         break;
     case 2:
-        if (!state.bMakeStep)
+        if (!state.sourceLineTaken)
             takeSourceLine(QStringLiteral("testing"), line, state, sink);
         break;
     case 3:
@@ -118,7 +118,7 @@ void applyExtractLine(const QString &line, SummaryState &state, ConsoleRunSink &
     if (archiveLine)
         info.archiveName = tokenAfter(archiveKeyword, line);
     if (!archiveLine && !line.contains(timeKeyword) &&
-        trimmedStartsWith(line, QStringLiteral("extracting")) && !state.bMakeStep)
+        trimmedStartsWith(line, QStringLiteral("extracting")) && !state.sourceLineTaken)
         takeSourceLine(QStringLiteral("extracting"), line, state, sink);
     if (!archiveLine && line.contains(timeKeyword))
         takeTimeLine(line, kSeconds, info);
@@ -129,7 +129,7 @@ void applyAddLine(const QString &line, bool counted, SummaryState &state, Consol
     if (!counted)
         return;
     OperationSummary &info = state.operationSummary;
-    switch (state.nLineCount) {
+    switch (state.countedLines) {
     case 1: {
         const QString creating = QStringLiteral("creating archive:");
         const QString keyword =
@@ -138,7 +138,7 @@ void applyAddLine(const QString &line, bool counted, SummaryState &state, Consol
         break;
     }
     case 2:
-        if (!state.bMakeStep)
+        if (!state.sourceLineTaken)
             takeSourceLine(QStringLiteral("compressing"), line, state, sink);
         break;
     case 3:
