@@ -5,6 +5,8 @@
 #include "core/engine/sevenzip/library.h"
 #include "core/util/archive_types.h"
 
+#include <algorithm>
+
 namespace bc::sevenzip {
 
 bool isPasswordError(Error error)
@@ -28,7 +30,13 @@ WorkerArchive openForWorker(const QString &path, const std::optional<QString> &p
         return result;
     }
     result.encryptedHeader = detectArchiveType(path, result.signatureExt);
-    const auto formats = library.findDecompressFormats(QStringLiteral("1") + result.signatureExt);
+    auto formats = library.findDecompressFormats(QStringLiteral("1") + result.signatureExt);
+    // The signature table knows a few heads only and guesses a tar from printable bytes,
+    // which compressed data sometimes is (a "BZh1" bzip2 stream): the formats of the
+    // file's own extension are tried after the guessed ones.
+    for (const FormatInfo *format : library.findDecompressFormats(path))
+        if (std::find(formats.begin(), formats.end(), format) == formats.end())
+            formats.push_back(format);
     result.status = Status::failure(Error::NotArchive, QString());
     if (formats.empty()) {
         result.noFormat = true;
