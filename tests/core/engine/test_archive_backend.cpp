@@ -39,6 +39,7 @@ class TestArchiveBackend : public QObject
 {
     Q_OBJECT
 private:
+    QTemporaryDir m_fixtures;
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -91,22 +92,26 @@ private slots:
     {
         qRegisterMetaType<FailureDisplay>();
         QVERIFY2(!arcProgram().isEmpty(), "BC_ARC names the archiver");
+        // Packing 6 MB twice per archiver is most of this test's time: the archives are
+        // made once, and each row works on its own copies.
+        QVERIFY(m_fixtures.isValid());
+        QString script = QStringLiteral(
+            "mkdir -p src && head -c 6000000 /dev/urandom > src/a.bin && printf b > src/b.txt "
+            "&& "
+            "ARC a \"$PWD/enc.arc\" a.bin b.txt \"-dp$PWD/src\" -hpsecret -y >/dev/null && "
+            "ARC a \"$PWD/plain.arc\" a.bin b.txt \"-dp$PWD/src\" -y >/dev/null && "
+            "(cd src && 7zz a -bd -mhe=on -psecret ../enc.7z a.bin b.txt >/dev/null) && "
+            "(cd src && 7zz a -bd ../plain.7z a.bin b.txt >/dev/null) && "
+            "head -c 4096 /dev/urandom > junk.arc && cp junk.arc junk.7z && rm -r src");
+        script.replace("ARC", '"' + arcProgram() + '"');
+        QVERIFY(test::runShell(m_fixtures.path(), script));
     }
 
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        QString script = QStringLiteral(
-            "mkdir -p src out && head -c 6000000 /dev/urandom > src/a.bin && printf b > src/b.txt "
-            "&& "
-            "ARC a \"$PWD/enc.arc\" a.bin b.txt \"-dp$PWD/src\" -hpsecret -y >/dev/null && "
-            "ARC a \"$PWD/plain.arc\" a.bin b.txt \"-dp$PWD/src\" -y >/dev/null && "
-            "(cd src && 7zz a -bd -mhe=on -psecret ../enc.7z a.bin b.txt >/dev/null) && "
-            "(cd src && 7zz a -bd ../plain.7z a.bin b.txt >/dev/null) && "
-            "head -c 4096 /dev/urandom > junk.arc && cp junk.arc junk.7z");
-        script.replace("ARC", '"' + arcProgram() + '"');
-        QVERIFY(test::runShell(m_dir->path(), script));
+        QVERIFY(test::runShell(m_dir->path(), "mkdir out && cp \"" + m_fixtures.path() + "\"/* ."));
     }
 
     void cleanup() { m_dir.reset(); }

@@ -375,7 +375,9 @@ private slots:
         QFETCH(int, delayMs);
         // Enough data that the rewrite is still running when the kill comes.
         QVERIFY(test::runShell(m_dir->path(), "head -c 30000000 /dev/urandom > src/a.txt"));
-        QVERIFY(makeArchive(archive, archive.endsWith(".7z") ? "-mx1" : ""));
+        // Deflate packs random bytes many times faster than LZMA, so making the archive
+        // does not outweigh the run.
+        QVERIFY(makeArchive(archive, archive.endsWith(".7z") ? "-m0=Deflate -mx1" : ""));
         const QByteArray before = test::fileHash(path(archive));
 
         ScriptedQuestions questions;
