@@ -4,6 +4,12 @@
 
 namespace bc::console {
 
+namespace {
+
+constexpr QLatin1StringView kDataErrorPrefix("ERROR: data error in ");
+
+} // namespace
+
 ArchiveError archiveErrorKind(const QString &line)
 {
     const QString text = line.trimmed();
@@ -18,12 +24,20 @@ ArchiveError archiveErrorKind(const QString &line)
                    ? ArchiveError::NotArchive
                    : ArchiveError::Damaged;
     }
-    if (text.startsWith(QLatin1String("ERROR: data error in "), Qt::CaseInsensitive))
+    if (text.startsWith(kDataErrorPrefix, Qt::CaseInsensitive))
         return ArchiveError::Damaged;
     // The reason alone, as the archiver's ZIP route once wrote it.
     if (text.compare(QLatin1String("ERROR: archive signature not found"), Qt::CaseInsensitive) == 0)
         return ArchiveError::NotArchive;
     return ArchiveError::Other;
+}
+
+QString damagedEntryOf(const QString &line)
+{
+    const QString text = line.trimmed();
+    if (!text.startsWith(kDataErrorPrefix, Qt::CaseInsensitive))
+        return {};
+    return text.mid(kDataErrorPrefix.size());
 }
 
 } // namespace bc::console

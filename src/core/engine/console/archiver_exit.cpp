@@ -16,7 +16,7 @@ bool archiverSucceeded(int exitCode)
 QString archiverFailureText(int exitCode)
 {
     switch (exitCode) {
-    case 2:
+    case kArchiverDataError:
         return QCoreApplication::translate(
             kContext, "The archiver failed: the archive is damaged or a file could not be "
                       "read or written.");

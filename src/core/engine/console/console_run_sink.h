@@ -28,6 +28,11 @@ enum class ArchiveError
 // The kind of one error line ("ERROR: ...", any case, surrounding blanks allowed).
 ArchiveError archiveErrorKind(const QString &line);
 
+// "<name>: <reason>" of a line that reports one entry's data failing its check ("ERROR:
+// data error in <name>: <reason>"); empty for every other line. The archiver goes on with
+// the other entries after such a line.
+QString damagedEntryOf(const QString &line);
+
 // Where the console output handlers report. The dialogs implement it; tests record it.
 // Every hook runs on the thread that feeds the handler (the owner's thread).
 class ConsoleRunSink

@@ -1,6 +1,7 @@
 #include "core/engine/console/console_runs.h"
 
 #include "core/dialogs/work_file_cleanup.h"
+#include "core/engine/console/archiver_exit.h"
 #include "core/engine/console/command_line_split.h"
 #include "core/engine/console/command_lines.h"
 #include "core/settings/strings.h"
@@ -149,6 +150,7 @@ ConsoleExtractRun::~ConsoleExtractRun()
 std::optional<console::ConsoleCommand> ConsoleExtractRun::command()
 {
     m_handler.reset();
+    m_damagedEntries = FailedEntries();
     console::ExtractCommand command;
     command.archive = m_order.archive;
     command.files = consoleNamesArgument(m_order.consoleNames);
@@ -167,6 +169,13 @@ std::optional<console::ConsoleCommand> ConsoleExtractRun::command()
 void ConsoleExtractRun::onError(console::ArchiveError kind)
 {
     const QString archiverLine = run().lastErrorLine();
+    // One damaged entry does not stop the archiver: the sound ones are still written and
+    // kept, as the library does, and the end of the run says which were not.
+    const QString damagedEntry = console::damagedEntryOf(archiverLine);
+    if (kind == console::ArchiveError::Damaged && !damagedEntry.isEmpty()) {
+        m_damagedEntries.add(damagedEntry);
+        return;
+    }
     QString text;
     if (kind == console::ArchiveError::Other) {
         // Not the archive's fault (a full disk, a file that cannot be written): the
@@ -188,6 +197,13 @@ void ConsoleExtractRun::onError(console::ArchiveError kind)
 
 void ConsoleExtractRun::archiverEnded()
 {
+    if (!m_damagedEntries.isEmpty() && run().exitCode() == console::kArchiverDataError) {
+        emit warning(QCoreApplication::translate("bc::engine::ExtractJob", "Extraction failed:") +
+                     u' ' + m_damagedEntries.text());
+        setSummary(m_handler.operationSummary());
+        complete();
+        return;
+    }
     // Output without an error line does not make a run that failed a success.
     if (failedByExitCode(false))
         return;

@@ -5,6 +5,7 @@
 #include "core/engine/console/counting_output_handler.h"
 #include "core/engine/console/list_output.h"
 #include "core/engine/console/progress_output_handler.h"
+#include "core/engine/failed_entries.h"
 
 namespace bc::engine {
 
@@ -66,6 +67,8 @@ private:
 
     const ExtractOrder m_order;
     console::ProgressOutputHandler m_handler;
+    // Entries whose data failed their check; the archiver wrote the others.
+    FailedEntries m_damagedEntries;
 };
 
 // A delete, a comment read or a comment write: the counting handler, a prompt or a file

@@ -421,19 +421,12 @@ private slots:
         QCOMPARE(job.exec(), JobOutcome::Failed);
         QCOMPARE(readTree(m_dir), before);
         QVERIFY(questions.passwordAsks.isEmpty());
-        if (isConsole(archive)) {
-            QCOMPARE(questions.errors.size(), 1);
-            QVERIFY2(questions.errors.first().startsWith(QLatin1String("Archive s.arc damaged\n")),
-                     qPrintable(questions.errors.first()));
-            QVERIFY(questions.notices.isEmpty());
-        } else {
-            // The only entry is the broken one: nothing to merge, and it is named.
-            QCOMPARE(questions.errors.size(), 1);
-            QVERIFY2(questions.errors.first().startsWith(QLatin1String("Extraction failed: ")) &&
-                         questions.errors.first().contains(QLatin1String("r.bin")),
-                     qPrintable(questions.errors.first()));
-            QVERIFY(questions.notices.isEmpty());
-        }
+        // The only entry is the broken one: nothing to merge, and it is named.
+        QCOMPARE(questions.errors.size(), 1);
+        QVERIFY2(questions.errors.first().startsWith(QLatin1String("Extraction failed: ")) &&
+                     questions.errors.first().contains(QLatin1String("r.bin")),
+                 qPrintable(questions.errors.first()));
+        QVERIFY(questions.notices.isEmpty());
     }
 
     void damagedEntryLeavesTheSoundOnes_data()
@@ -449,6 +442,9 @@ private slots:
                                                       << "-mx0 -ms=off" << existing;
             QTest::newRow(("zip" + where).constData()) << "d.zip"
                                                        << "-mx0" << existing;
+            // Through the console archiver: it goes on past the broken entry.
+            QTest::newRow(("arc" + where).constData()) << "d.arc"
+                                                       << "-m0" << existing;
         }
     }
     void damagedEntryLeavesTheSoundOnes()
@@ -462,13 +458,20 @@ private slots:
             files.insert(name,
                          QByteArray("body of ") + name.toLatin1() + QByteArray(200, char('a' + i)));
         }
+        // The console archiver packs small files into one shared block, whose damage fails
+        // them all; a file of a block's size has a run of its own.
+        if (isConsole(archive))
+            files[QStringLiteral("f07.txt")].append(QByteArray(4 << 20, 'z'));
         QVERIFY(writeTree(m_dir + QStringLiteral("/twelve"), files));
-        QVERIFY(test::runShell(m_dir + QStringLiteral("/twelve"),
-                               "7zz a -bd " + switches + " ../" + archive + " . >/dev/null"));
+        const QString pack = isConsole(archive)
+                                 ? qEnvironmentVariable("BC_ARC") + " a ../" + archive +
+                                       " '*' -dp\"$PWD\" " + switches + " -y >/dev/null"
+                                 : "7zz a -bd " + switches + " ../" + archive + " . >/dev/null";
+        QVERIFY(test::runShell(m_dir + QStringLiteral("/twelve"), pack));
         QFile file(path(archive));
         QVERIFY(file.open(QIODevice::ReadWrite));
         QByteArray bytes = file.readAll();
-        const qsizetype at = bytes.indexOf(files.value(QStringLiteral("f07.txt")));
+        const qsizetype at = bytes.indexOf(files.value(QStringLiteral("f07.txt")).left(200));
         QVERIFY(at > 0);
         bytes[at + 100] = char(bytes.at(at + 100) ^ 0x55);
         QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
