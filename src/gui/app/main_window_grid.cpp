@@ -354,7 +354,7 @@ void MainWindow::openCurrentRow()
     } else if (m_fileSystemView) {
         m_currentFolder = folder;
         m_archivePassword.clear();
-        if (isArchByExt(row.name))
+        if (opensAsNestedArchive(row.name))
             openRowAsArchive(row);
         else
             platform::shellLauncher().open(childFolderPath(m_currentFolder, row.name));

@@ -116,6 +116,38 @@ private slots:
         }
     }
 
+    // Every compressed tar the window can show opens on a double-click in a folder, not
+    // only the endings of the archive-type table.
+    void compressedTarsOnDiskOpenByDoubleClick_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("compressor");
+        QTest::newRow(".tar.zst") << "t.tar.zst"
+                                  << "zstd -q";
+        QTest::newRow(".tzst") << "t.tzst"
+                               << "zstd -q";
+        QTest::newRow(".txz") << "t.txz"
+                              << "xz";
+    }
+    void compressedTarsOnDiskOpenByDoubleClick()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, compressor);
+        platform::RecordingShellLauncher launcher;
+        QVERIFY(test::runShell(m_dir, "mkdir -p tree/docs && printf 'x' > tree/docs/a.txt && "
+                                      "tar -C tree -cf - docs | " +
+                                          compressor + " > " + name + " && rm -r tree"));
+        w->navigateTo(m_dir);
+        QTRY_VERIFY(rowNames().contains(name));
+        QVERIFY(doubleClick(name));
+        QVERIFY(waitForListing());
+        QTRY_COMPARE(w->windowTitle(), QStringLiteral("Brindlecap - ") + name);
+        QVERIFY(!w->isFileSystemView());
+        QCOMPARE(rowNames(), QStringList{"docs"});
+        QVERIFY(launcher.calls.isEmpty());
+        QVERIFY(m_prompts->errors.isEmpty());
+    }
+
     void otherFilesStillOpenWithTheirProgram()
     {
         platform::RecordingShellLauncher launcher;
