@@ -19,7 +19,7 @@ BlockHead parseBlockHead(const std::uint8_t *p, std::uint32_t maxRaw)
     BlockHead h;
     const std::uint8_t m = p[0] & 0x7f;
     h.encrypted = (p[0] & kEncryptedFlag) != 0;
-    if (m > static_cast<std::uint8_t>(Method::Zeros) || p[1] != 0 || p[2] != 0 || p[3] != 0)
+    if (m > static_cast<std::uint8_t>(Method::Last) || p[1] != 0 || p[2] != 0 || p[3] != 0)
         throw CorruptArchive("bad block header");
     h.method = static_cast<Method>(m);
     h.rawSize = static_cast<std::uint32_t>(getLE(p + 4, 4));

@@ -86,8 +86,39 @@ bool runLzma(lzma_stream *s, const std::uint8_t *in, std::size_t n, std::uint8_t
     return s->avail_in == 0;
 }
 
-bool lzmaEncode(const Level &level, const std::uint8_t *in, std::size_t n, std::uint8_t *out,
-                std::size_t &outSize)
+// Whether the block holds the start of an x86 or x86-64 ELF file: its code then
+// compresses better behind the branch filter, which leaves text alone (it only
+// touches bytes E8 and E9, which ASCII never has).
+bool holdsX86Program(const std::uint8_t *in, std::size_t n)
+{
+    static constexpr std::uint8_t kMagic[4] = {0x7f, 'E', 'L', 'F'};
+    constexpr std::size_t kMachineAt = 18; // e_machine, little-endian in these files
+    const std::uint8_t *end = in + n;
+    for (const std::uint8_t *p = in; end - p > std::ptrdiff_t(kMachineAt + 2);) {
+        p = static_cast<const std::uint8_t *>(std::memchr(p, kMagic[0], std::size_t(end - p)));
+        if (!p || end - p <= std::ptrdiff_t(kMachineAt + 2))
+            return false;
+        const bool little = p[5] == 1;
+        const unsigned machine = unsigned(p[kMachineAt]) | unsigned(p[kMachineAt + 1]) << 8;
+        if (std::memcmp(p, kMagic, 4) == 0 && little && (machine == 0x3e || machine == 0x03))
+            return true;
+        ++p;
+    }
+    return false;
+}
+
+// The raw filter chain of an LZMA2 method; `opt` outlives the chain.
+void lzmaFilters(Method method, lzma_options_lzma *opt, lzma_filter (&filters)[3])
+{
+    std::size_t i = 0;
+    if (method == Method::Lzma2X86)
+        filters[i++] = {LZMA_FILTER_X86, nullptr};
+    filters[i++] = {LZMA_FILTER_LZMA2, opt};
+    filters[i] = {LZMA_VLI_UNKNOWN, nullptr};
+}
+
+bool lzmaEncode(const Level &level, Method method, const std::uint8_t *in, std::size_t n,
+                std::uint8_t *out, std::size_t &outSize)
 {
     lzma_options_lzma opt;
     if (lzma_lzma_preset(&opt, static_cast<std::uint32_t>(level.preset) |
@@ -97,7 +128,8 @@ bool lzmaEncode(const Level &level, const std::uint8_t *in, std::size_t n, std::
     // a dictionary larger than the block changes nothing in the output, and
     // the decoder's, derived from the raw size, still covers every distance.
     opt.dict_size = std::min(opt.dict_size, dictionaryFor(level.blockSize));
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA2, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_filter filters[3];
+    lzmaFilters(method, &opt, filters);
     lzma_stream *s = threadEncoder();
     if (lzma_raw_encoder(s, filters) != LZMA_OK)
         throw Error("LZMA encoder failed to start (out of memory?)");
@@ -108,12 +140,14 @@ bool lzmaEncode(const Level &level, const std::uint8_t *in, std::size_t n, std::
     return true;
 }
 
-void lzmaDecode(const std::uint8_t *in, std::size_t n, std::uint8_t *out, std::size_t rawSize)
+void lzmaDecode(Method method, const std::uint8_t *in, std::size_t n, std::uint8_t *out,
+                std::size_t rawSize)
 {
     lzma_options_lzma opt;
     lzma_lzma_preset(&opt, 6);
     opt.dict_size = dictionaryFor(rawSize);
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA2, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_filter filters[3];
+    lzmaFilters(method, &opt, filters);
     lzma_stream *s = threadDecoder();
     if (lzma_raw_decoder(s, filters) != LZMA_OK)
         throw Error("LZMA decoder failed to start (out of memory?)");
@@ -187,8 +221,9 @@ Method compressBlock(const Level &level, const std::uint8_t *in, std::size_t n, 
             return Method::Zstd;
         }
     } else if (level.method == Method::Lzma2 && n > 0) {
-        if (lzmaEncode(level, in, n, out, outSize))
-            return Method::Lzma2;
+        const Method method = holdsX86Program(in, n) ? Method::Lzma2X86 : Method::Lzma2;
+        if (lzmaEncode(level, method, in, n, out, outSize))
+            return method;
     }
     if (n > 0)
         std::memcpy(out, in, n);
@@ -218,7 +253,8 @@ void decompressBlock(Method method, const std::uint8_t *in, std::size_t n, std::
         return;
     }
     case Method::Lzma2:
-        lzmaDecode(in, n, out, rawSize);
+    case Method::Lzma2X86:
+        lzmaDecode(method, in, n, out, rawSize);
         return;
     }
     throw CorruptArchive("unknown compression method");

@@ -13,7 +13,11 @@ enum class Method : std::uint8_t
     Stored = 0,
     Zstd = 1,
     Lzma2 = 2,
-    Zeros = 3
+    Zeros = 3,
+    // LZMA2 behind the x86 branch filter: calls and jumps turned into absolute
+    // addresses, which repeat, for blocks that hold x86 programs or libraries.
+    Lzma2X86 = 4,
+    Last = Lzma2X86
 };
 
 struct Level

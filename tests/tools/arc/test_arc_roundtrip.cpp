@@ -121,6 +121,54 @@ private slots:
         }
     }
 
+    // A block holding an x86 program is packed behind the branch filter (method 4),
+    // one of text alone is not (method 2); both come back byte for byte.
+    void x86ProgramsGoThroughTheBranchFilter_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("withProgram");
+        QTest::addColumn<QStringList>("crypto");
+        QTest::addColumn<int>("method");
+        QTest::newRow("-m4, program and text") << "-m4" << true << QStringList() << 4;
+        QTest::newRow("-mx, program and text") << "-mx" << true << QStringList() << 4;
+        QTest::newRow("-m4, text only") << "-m4" << false << QStringList() << 2;
+        QTest::newRow("-m4, program, encrypted") << "-m4" << true << QStringList{"-pkey"} << 4;
+        QTest::newRow("-m3, program") << "-m3" << true << QStringList() << 1;
+    }
+    void x86ProgramsGoThroughTheBranchFilter()
+    {
+        QFETCH(QString, level);
+        QFETCH(bool, withProgram);
+        QFETCH(QStringList, crypto);
+        QFETCH(int, method);
+        QTemporaryDir tmp;
+        const QString src = tmp.path() + "/src";
+        QVERIFY(QDir().mkpath(src));
+        QByteArray text;
+        for (int i = 0; i < 2000; ++i)
+            text += "line " + QByteArray::number(i) + " of the notes\n";
+        writeFile(src + "/notes.txt", text);
+        if (withProgram) {
+            const QByteArray program = readFile(QStringLiteral("/usr/bin/true"));
+            QVERIFY(program.startsWith("\x7f"
+                                       "ELF"));
+            writeFile(src + "/true", program);
+        }
+        const QString archive = tmp.path() + "/p.arc";
+        const ArcRun a = runArc(QStringList{"a", archive, "-dp" + src, "*", level, "-y"} << crypto);
+        QVERIFY2(a.exitCode == 0, a.out);
+        // The first block follows the 128-byte header; its first byte is the method, with
+        // the high bit for encryption.
+        const QByteArray packed = readFile(archive);
+        QVERIFY(packed.size() > 128);
+        QCOMPARE(int(quint8(packed.at(128)) & 0x7f), method);
+        QCOMPARE((quint8(packed.at(128)) & 0x80) != 0, !crypto.isEmpty());
+        const ArcRun x =
+            runArc(QStringList{"x", archive, "-dp" + tmp.path() + "/out", "-y"} << crypto);
+        QVERIFY2(x.exitCode == 0, x.out);
+        QCOMPARE(treeDifference(src, tmp.path() + "/out"), QString());
+    }
+
     void headerEncryptionHidesNames()
     {
         QTemporaryDir tmp;
