@@ -1,4 +1,5 @@
 #include "codec.h"
+#include "sevenzip_lzma2.h"
 
 #include <lzma.h>
 #include <zstd.h>
@@ -191,13 +192,16 @@ Level levelFor(int number)
         break;
     case 4:
         l.method = Method::Lzma2, l.preset = 6, l.blockSize = 8u << 20;
+        l.sevenZipLevel = 5;
         break;
     case 5:
         l.method = Method::Lzma2, l.preset = 8, l.blockSize = 16u << 20;
+        l.sevenZipLevel = 7;
         break;
     default:
         l.number = 6;
         l.method = Method::Lzma2, l.preset = 9, l.extreme = true, l.blockSize = 32u << 20;
+        l.sevenZipLevel = 9;
         break;
     }
     return l;
@@ -222,8 +226,19 @@ Method compressBlock(const Level &level, const std::uint8_t *in, std::size_t n, 
         }
     } else if (level.method == Method::Lzma2 && n > 0) {
         const Method method = holdsX86Program(in, n) ? Method::Lzma2X86 : Method::Lzma2;
-        if (lzmaEncode(level, method, in, n, out, outSize))
+        if (const SevenZipLzma2 *sevenZip = SevenZipLzma2::instance()) {
+            // The dictionary stays within what the decoder derives from the raw size.
+            const std::uint32_t dictionary = dictionaryFor(level.blockSize);
+            std::size_t size = 0;
+            if (sevenZip->encode(level.sevenZipLevel, dictionary, method == Method::Lzma2X86, in, n,
+                                 out, n, size) &&
+                size < n) {
+                outSize = size;
+                return method;
+            }
+        } else if (lzmaEncode(level, method, in, n, out, outSize)) {
             return method;
+        }
     }
     if (n > 0)
         std::memcpy(out, in, n);

@@ -24,8 +24,9 @@ struct Level
 {
     int number = 3; // 0..5; 6 stands for -mx
     Method method = Method::Zstd;
-    int preset = 9;
-    bool extreme = false;
+    int preset = 9;        // zstd level, or liblzma preset
+    bool extreme = false;  // liblzma only
+    int sevenZipLevel = 5; // LZMA2 through 7z.so: its level's settings
     std::uint32_t blockSize = 4u << 20;
 };
 

@@ -22,7 +22,7 @@ std::string helpText()
            "  ch  change the archive: -z<file> sets the comment\r\n"
            "\r\n"
            "Switches:\r\n"
-           "  -m0..-m5, -mx  level: stored, zstd 1/4/9, LZMA2 6/8, LZMA2 9e (default -m3)\r\n"
+           "  -m0..-m5, -mx  level: stored, zstd 1/4/9, LZMA2 normal/high/ultra (default -m3)\r\n"
            "  -p<pwd>        encrypt file data / give the password\r\n"
            "  -hp<pwd>       encrypt data and the directory / give the password\r\n"
            "  --password-fd=<n>         as -p, the password read from descriptor <n>\r\n"

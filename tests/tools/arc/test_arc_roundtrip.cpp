@@ -67,6 +67,22 @@ private:
     mode_t saved_;
 };
 
+// Chooses the LZMA encoder of the arc runs made while it lives.
+class EncoderChoice
+{
+public:
+    explicit EncoderChoice(const QByteArray &encoder)
+    {
+        if (encoder == "liblzma")
+            qputenv("ARC_LZMA_ENCODER", "liblzma");
+        else
+            qunsetenv("ARC_LZMA_ENCODER");
+    }
+    ~EncoderChoice() { qunsetenv("ARC_LZMA_ENCODER"); }
+    EncoderChoice(const EncoderChoice &) = delete;
+    EncoderChoice &operator=(const EncoderChoice &) = delete;
+};
+
 } // namespace
 
 class TestArcRoundTrip : public QObject
@@ -129,11 +145,17 @@ private slots:
         QTest::addColumn<bool>("withProgram");
         QTest::addColumn<QStringList>("crypto");
         QTest::addColumn<int>("method");
-        QTest::newRow("-m4, program and text") << "-m4" << true << QStringList() << 4;
-        QTest::newRow("-mx, program and text") << "-mx" << true << QStringList() << 4;
-        QTest::newRow("-m4, text only") << "-m4" << false << QStringList() << 2;
-        QTest::newRow("-m4, program, encrypted") << "-m4" << true << QStringList{"-pkey"} << 4;
-        QTest::newRow("-m3, program") << "-m3" << true << QStringList() << 1;
+        QTest::addColumn<QByteArray>("encoder");
+        for (const QByteArray encoder : {"7z.so", "liblzma"}) {
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::addRow("%s, %s", name, encoder.constData());
+            };
+            row("-m4, program and text") << "-m4" << true << QStringList() << 4 << encoder;
+            row("-mx, program and text") << "-mx" << true << QStringList() << 4 << encoder;
+            row("-m4, text only") << "-m4" << false << QStringList() << 2 << encoder;
+            row("-m4, program, encrypted") << "-m4" << true << QStringList{"-pkey"} << 4 << encoder;
+        }
+        QTest::newRow("-m3, program") << "-m3" << true << QStringList() << 1 << QByteArray("7z.so");
     }
     void x86ProgramsGoThroughTheBranchFilter()
     {
@@ -141,6 +163,8 @@ private slots:
         QFETCH(bool, withProgram);
         QFETCH(QStringList, crypto);
         QFETCH(int, method);
+        QFETCH(QByteArray, encoder);
+        const EncoderChoice choice(encoder);
         QTemporaryDir tmp;
         const QString src = tmp.path() + "/src";
         QVERIFY(QDir().mkpath(src));
@@ -167,6 +191,32 @@ private slots:
             runArc(QStringList{"x", archive, "-dp" + tmp.path() + "/out", "-y"} << crypto);
         QVERIFY2(x.exitCode == 0, x.out);
         QCOMPARE(treeDifference(src, tmp.path() + "/out"), QString());
+    }
+
+    // The LZMA levels pack with 7-Zip's encoder from 7z.so when it is there, and with
+    // liblzma otherwise; the streams differ, and arc reads both.
+    void lzmaLevelsPackThroughEitherEncoder()
+    {
+        QTemporaryDir tmp;
+        makeSampleTree(tmp.path() + "/src");
+        const QStringList names =
+            QDir(tmp.path() + "/src").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QByteArray packed[2];
+        int i = 0;
+        for (const QByteArray encoder : {"7z.so", "liblzma"}) {
+            const EncoderChoice choice(encoder);
+            const QString archive = tmp.path() + "/" + encoder + ".arc";
+            const ArcRun a = runArc(
+                QStringList{"a", archive, "-dp" + tmp.path() + "/src", "-m5", "-y"} << names);
+            QVERIFY2(a.exitCode == 0, a.out);
+            const QString out = tmp.path() + "/out-" + encoder;
+            const ArcRun x = runArc({"x", archive, "-dp" + out, "-y"});
+            QVERIFY2(x.exitCode == 0, x.out);
+            QCOMPARE(treeDifference(tmp.path() + "/src", out), QString());
+            packed[i++] = readFile(archive);
+        }
+        // Equal bytes would mean one encoder stood in for both (7z.so not used).
+        QVERIFY(packed[0] != packed[1]);
     }
 
     void headerEncryptionHidesNames()

@@ -211,12 +211,75 @@ protected:
     ~ISetProperties() = default;
 };
 
+// The codecs (arc packs through the LZMA2 encoder and the x86 branch filter).
+struct ICompressProgressInfo : IUnknown
+{
+    using Parent = IUnknown;
+    static constexpr GUID iid = makeIid(0x04, 0x04);
+    virtual HRESULT SetRatioInfo(const std::uint64_t *inSize, const std::uint64_t *outSize) = 0;
+
+protected:
+    ~ICompressProgressInfo() = default;
+};
+
+struct ICompressCoder : IUnknown
+{
+    using Parent = IUnknown;
+    static constexpr GUID iid = makeIid(0x04, 0x05);
+    virtual HRESULT Code(ISequentialInStream *inStream, ISequentialOutStream *outStream,
+                         const std::uint64_t *inSize, const std::uint64_t *outSize,
+                         ICompressProgressInfo *progress) = 0;
+
+protected:
+    ~ICompressCoder() = default;
+};
+
+struct ICompressSetCoderProperties : IUnknown
+{
+    using Parent = IUnknown;
+    static constexpr GUID iid = makeIid(0x04, 0x20);
+    virtual HRESULT SetCoderProperties(const PROPID *propIds, const PROPVARIANT *props,
+                                       std::uint32_t numProps) = 0;
+
+protected:
+    ~ICompressSetCoderProperties() = default;
+};
+
+struct ICompressFilter : IUnknown
+{
+    using Parent = IUnknown;
+    static constexpr GUID iid = makeIid(0x04, 0x40);
+    virtual HRESULT Init() = 0;
+    // Converts in place; returns how many bytes it converted (a few at the end may wait
+    // for more input).
+    virtual std::uint32_t Filter(std::uint8_t *data, std::uint32_t size) = 0;
+
+protected:
+    ~ICompressFilter() = default;
+};
+
+// Coder property ids (NCoderPropID) and method property ids.
+enum CoderPropId : PROPID
+{
+    kCoderDictionarySize = 1,
+    kCoderNumThreads = 13,
+    kCoderLevel = 15,
+};
+enum MethodPropId : PROPID
+{
+    kMethodId = 0,
+};
+
 // Functions the module exports (looked up with dlsym).
 using FnCreateObject = HRESULT (*)(const GUID *clsid, const GUID *iid, void **outObject);
 using FnGetNumberOfFormats = HRESULT (*)(std::uint32_t *numFormats);
 using FnGetHandlerProperty2 = HRESULT (*)(std::uint32_t formatIndex, PROPID propID,
                                           PROPVARIANT *value);
 using FnGetModuleProp = HRESULT (*)(PROPID propID, PROPVARIANT *value);
+using FnGetNumberOfMethods = HRESULT (*)(std::uint32_t *numMethods);
+using FnGetMethodProperty = HRESULT (*)(std::uint32_t codecIndex, PROPID propID,
+                                        PROPVARIANT *value);
+using FnCreateEncoder = HRESULT (*)(std::uint32_t index, const GUID *iid, void **outObject);
 using FnSysAllocStringLen = BSTR (*)(const wchar_t *text, std::uint32_t length);
 using FnSysAllocStringByteLen = BSTR (*)(const char *data, std::uint32_t length);
 using FnSysFreeString = void (*)(BSTR text);
