@@ -67,9 +67,11 @@ QStringList shown(ArchiveModel &model)
 QSet<QString> fileIds(const ArchiveModel &model)
 {
     QSet<QString> out;
-    for (const auto &file : model.fileList())
-        out << ArchiveModel::childPath(model.folder(file->folder).fullPath, file->name) + u'#' +
-                   QString::number(file->id);
+    for (qsizetype i = 0; i < model.fileList().size(); ++i) {
+        const ArchiveFileEntry file = model.fileList().entry(i);
+        out << ArchiveModel::childPath(model.folder(file.folder).fullPath, file.name) + u'#' +
+                   QString::number(file.id);
+    }
     return out;
 }
 
@@ -250,15 +252,15 @@ private slots:
         ArchiveModel model;
         list(model, archive);
         std::vector<qint32> idsBefore;
-        for (const auto &file : model.fileList())
-            idsBefore.push_back(file->id);
+        for (qsizetype i = 0; i < model.fileList().size(); ++i)
+            idsBefore.push_back(model.fileList().at(i).id);
 
         QCOMPARE(model.renameFile(path, newName), result);
 
         compareWithFreshListing(model, changedArchive);
         std::vector<qint32> idsAfter;
-        for (const auto &file : model.fileList())
-            idsAfter.push_back(file->id);
+        for (qsizetype i = 0; i < model.fileList().size(); ++i)
+            idsAfter.push_back(model.fileList().at(i).id);
         QCOMPARE(idsAfter, idsBefore);
     }
 };
