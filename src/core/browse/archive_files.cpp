@@ -57,17 +57,19 @@ ArchiveFileEntry ArchiveFiles::entry(qsizetype index) const
 
 void ArchiveFiles::keepOnly(const std::vector<bool> &keep)
 {
-    ArchiveFiles kept;
+    // Records move forward in place; only the names are copied, the live ones.
+    NameArena names;
+    qsizetype kept = 0;
     for (qsizetype i = 0; i < m_count; ++i) {
         if (!keep[size_t(i)])
             continue;
-        const Record &r = at(i);
-        const qint32 index = kept.add(r.id, r.folder, QStringView(), r.size, QDateTime());
-        Record &copy = kept.at(index);
-        copy.time = r.time;
-        copy.name = kept.m_names.add(m_names.text(r.name));
+        Record r = at(i);
+        r.name = names.addCopy(m_names, r.name);
+        at(kept++) = r;
     }
-    *this = std::move(kept);
+    m_count = kept;
+    m_chunks.resize((size_t(kept) + kChunk - 1) / kChunk);
+    m_names = std::move(names);
 }
 
 size_t ArchiveFiles::bytesHeld() const

@@ -60,6 +60,20 @@ NameArena::Ref NameArena::add(QStringView name)
     return ref;
 }
 
+NameArena::Ref NameArena::addCopy(const NameArena &from, Ref ref)
+{
+    const size_t bytes = size_t(from.length(ref)) * (ref.length & kWide ? sizeof(char16_t) : 1);
+    if (bytes == 0)
+        return {};
+    size_t offset = 0;
+    Ref copy = ref;
+    copy.block = reserve(bytes, ref.length & kWide ? alignof(char16_t) : 1, &offset);
+    copy.offset = quint32(offset);
+    std::memcpy(m_blocks[copy.block].data.get() + offset,
+                from.m_blocks[ref.block].data.get() + ref.offset, bytes);
+    return copy;
+}
+
 QString NameArena::text(Ref ref) const
 {
     const qsizetype n = length(ref);

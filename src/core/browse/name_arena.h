@@ -30,6 +30,8 @@ public:
     NameArena &operator=(const NameArena &) = delete;
 
     Ref add(QStringView name);
+    // Copies a name of another arena as it is stored there.
+    Ref addCopy(const NameArena &from, Ref ref);
     QString text(Ref ref) const;
     bool equals(Ref ref, QStringView name) const;
     qsizetype length(Ref ref) const { return qsizetype(ref.length & ~kWide); }
