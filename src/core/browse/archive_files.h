@@ -10,8 +10,8 @@ namespace bc {
 // The files of an open archive in plain records of 40 bytes and one name arena: a
 // million files cost some 40 MB plus their names, where a heap object with its own
 // string and date per file cost three times that. Records lie in fixed chunks, so the
-// store never copies itself to grow (a growing array would hold the old and the new copy
-// at once, at the moment the memory use is highest).
+// store never copies itself to grow (a growing array holds the old and the new copy at
+// once, and up to twice the room it needs afterwards).
 class ArchiveFiles
 {
 public:
