@@ -7,7 +7,8 @@
 // memory is its own. Prints one row per size: the median time and peak memory of both
 // over the runs with their spread, and their ratios; the last line gives the ratios at
 // the largest size. Our time runs from the list job's start to the root's rows built
-// (what the window does before it shows them).
+// (what the window does before it shows them). The last column is what our process holds
+// before it reads anything (the libraries it loads), a part of its peak no listing changes.
 #include "bench_archives.h"
 #include "core/browse/archive_model.h"
 #include "core/browse/file_type_cache.h"
@@ -46,9 +47,10 @@ public:
 };
 
 // One run in this process: lists the archive as the window does and writes the seconds
-// from the job's start to the root's rows built.
+// from the job's start to the root's rows built, then the resident MiB before the listing.
 int openOnce(const QString &archive)
 {
+    const qint64 startKiB = bench::residentKiB();
     NoQuestions questions;
     bc::FileTypeCache types;
     QElapsedTimer timer;
@@ -70,7 +72,8 @@ int openOnce(const QString &archive)
     }
     root.fillFromArchive(model, QString(), types);
     root.sort(bc::ViewSortOrder::NameA);
-    QTextStream(stdout) << double(timer.nsecsElapsed()) / 1e9 << "\n";
+    QTextStream(stdout) << double(timer.nsecsElapsed()) / 1e9 << " " << double(startKiB) / 1024.0
+                        << "\n";
     return 0;
 }
 
@@ -163,8 +166,8 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out << "runs per size: " << runs << "; median (lowest-highest)\n"
         << "| entries | 7zz l (s) | open to root shown (s) | time ratio | 7zz l peak (MiB) | "
-           "open peak (MiB) | memory ratio |\n"
-        << "|---|---|---|---|---|---|---|\n";
+           "open peak (MiB) | memory ratio | open at start (MiB) |\n"
+        << "|---|---|---|---|---|---|---|---|\n";
     out.flush();
     double timeRatio = 0;
     double memoryRatio = 0;
@@ -175,7 +178,7 @@ int main(int argc, char **argv)
             out << "could not make " << archive << "\n";
             return 1;
         }
-        std::vector<double> refTimes, refPeaks, openTimes, openPeaks;
+        std::vector<double> refTimes, refPeaks, openTimes, openPeaks, openStarts;
         for (int run = 0; run < runs; ++run) {
             const RunResult ref =
                 runChild(QStringLiteral("7zz"), {QStringLiteral("l"), archive}, "/dev/null");
@@ -183,8 +186,14 @@ int main(int argc, char **argv)
             QFile written(childOut);
             bool parsed = false;
             double openSeconds = 0;
-            if (written.open(QIODevice::ReadOnly))
-                openSeconds = written.readAll().trimmed().toDouble(&parsed);
+            double openStart = 0;
+            if (written.open(QIODevice::ReadOnly)) {
+                const QList<QByteArray> fields = written.readAll().simplified().split(' ');
+                bool startParsed = false;
+                openSeconds = fields.value(0).toDouble(&parsed);
+                openStart = fields.value(1).toDouble(&startParsed);
+                parsed = parsed && startParsed;
+            }
             if (ref.seconds < 0 || open.seconds < 0 || !parsed) {
                 out << "could not list " << archive << "\n";
                 return 1;
@@ -193,15 +202,18 @@ int main(int argc, char **argv)
             refPeaks.push_back(ref.peakMiB);
             openTimes.push_back(openSeconds);
             openPeaks.push_back(open.peakMiB);
+            openStarts.push_back(openStart);
         }
         const Spread refTime = spreadOf(refTimes), openTime = spreadOf(openTimes);
         const Spread refPeak = spreadOf(refPeaks), openPeak = spreadOf(openPeaks);
+        const Spread openStart = spreadOf(openStarts);
         timeRatio = openTime.median / refTime.median;
         memoryRatio = openPeak.median / refPeak.median;
         largest = entries;
         out << "| " << entries << " | " << text(refTime, 2) << " | " << text(openTime, 2) << " | "
             << QString::number(timeRatio, 'f', 2) << " | " << text(refPeak, 0) << " | "
-            << text(openPeak, 0) << " | " << QString::number(memoryRatio, 'f', 2) << " |\n";
+            << text(openPeak, 0) << " | " << QString::number(memoryRatio, 'f', 2) << " | "
+            << text(openStart, 0) << " |\n";
         out.flush();
     }
     QFile::remove(childOut);

@@ -35,7 +35,12 @@ QString ArchiveModel::directoryPart(const QString &path)
 
 QString ArchiveModel::lastComponent(const QString &path)
 {
-    return path.mid(path.lastIndexOf(kArchiveSeparator) + 1);
+    return lastComponent(QStringView(path)).toString();
+}
+
+QStringView ArchiveModel::lastComponent(QStringView path)
+{
+    return path.sliced(path.lastIndexOf(kArchiveSeparator) + 1);
 }
 
 QString ArchiveModel::childPath(const QString &folderPath, const QString &name)
@@ -108,25 +113,18 @@ qint32 ArchiveModel::addFolderEntry(const QString &path, const QDateTime &date)
     return id;
 }
 
-void ArchiveModel::addArchiveFile(qint32 folder, const QString &name, const QDateTime &date,
+void ArchiveModel::addArchiveFile(qint32 folder, QStringView name, const QDateTime &date,
                                   qint64 size)
 {
     if (folder < 0 || size_t(folder) >= m_folders.size())
         folder = 0;
-    auto f = std::make_unique<ArchiveFileEntry>();
-    f->id = ++m_fileId;
-    f->folder = folder;
-    f->name = name;
-    f->size = size;
-    f->date = date;
-    m_children[size_t(folder)].files.push_back(qint32(m_files.size()));
-    m_files.push_back(std::move(f));
+    m_children[size_t(folder)].files.push_back(m_files.add(++m_fileId, folder, name, size, date));
 }
 
 void ArchiveModel::removeEntries(const QStringList &filePaths, const QStringList &folderPaths)
 {
     std::vector<bool> dropFolder(m_folders.size(), false);
-    std::vector<bool> dropFile(m_files.size(), false);
+    std::vector<bool> dropFile(size_t(m_files.size()), false);
     std::vector<qint32> emptied; // folders that lost something and may now be empty
     bool anything = false;
 
@@ -154,7 +152,7 @@ void ArchiveModel::removeEntries(const QStringList &filePaths, const QStringList
             continue;
         const QString name = lastComponent(path);
         for (qint32 index : m_children[size_t(folder)].files) {
-            if (m_files[size_t(index)]->name == name && !dropFile[size_t(index)]) {
+            if (!dropFile[size_t(index)] && m_files.nameIs(index, name)) {
                 dropFile[size_t(index)] = true;
                 anything = true;
             }
@@ -207,18 +205,20 @@ void ArchiveModel::compact(const std::vector<bool> &dropFolder, const std::vecto
         if (f->parent >= 0)
             f->parent = newId[size_t(f->parent)];
     }
-    OwningList<ArchiveFileEntry> files;
-    for (size_t i = 0; i < m_files.size(); ++i) {
-        if (dropFile[i])
+    std::vector<bool> keepFile(dropFile.size());
+    for (qsizetype i = 0; i < m_files.size(); ++i) {
+        if (dropFile[size_t(i)])
             continue;
-        m_files[i]->folder = newId[size_t(m_files[i]->folder)];
-        Q_ASSERT(m_files[i]->folder >= 0);
-        files.push_back(std::move(m_files[i]));
+        keepFile[size_t(i)] = true;
+        ArchiveFiles::Record &file = m_files.at(i);
+        file.folder = newId[size_t(file.folder)];
+        Q_ASSERT(file.folder >= 0);
     }
+    // Also frees the names of the files dropped or renamed before.
+    m_files.keepOnly(keepFile);
 
     // Rebuilt in id and arrival order, which is the order the children had before.
     m_folders = std::move(folders);
-    m_files = std::move(files);
     m_children.assign(m_folders.size(), Children{});
     m_byPath.clear();
     for (size_t i = 0; i < m_folders.size(); ++i) {
@@ -228,8 +228,8 @@ void ArchiveModel::compact(const std::vector<bool> &dropFolder, const std::vecto
         m_children[size_t(m_folders[i]->parent)].folders.push_back(qint32(i));
         m_byPath.insert(m_folders[i]->fullPath, qint32(i));
     }
-    for (size_t i = 0; i < m_files.size(); ++i)
-        m_children[size_t(m_files[i]->folder)].files.push_back(qint32(i));
+    for (qsizetype i = 0; i < m_files.size(); ++i)
+        m_children[size_t(m_files.at(i).folder)].files.push_back(qint32(i));
     m_folderId = qint32(m_folders.size()) - 1;
 }
 
@@ -240,7 +240,7 @@ bool ArchiveModel::holdsName(const QString &folderPath, const QString &name) con
         return false;
     const Children &c = m_children[size_t(folder)];
     for (qint32 index : c.files)
-        if (m_files[size_t(index)]->name == name)
+        if (m_files.nameIs(index, name))
             return true;
     for (qint32 sub : c.folders)
         if (m_folders[size_t(sub)]->name == name)
@@ -257,18 +257,17 @@ ArchiveModel::RenameResult ArchiveModel::renameFile(const QString &path, const Q
     if (folder < 0)
         return RenameResult::NotFound;
     const QString oldName = lastComponent(path);
-    std::vector<ArchiveFileEntry *> matches;
+    std::vector<qint32> matches;
     for (qint32 index : m_children[size_t(folder)].files)
-        if (m_files[size_t(index)]->name == oldName)
-            matches.push_back(m_files[size_t(index)].get());
+        if (m_files.nameIs(index, oldName))
+            matches.push_back(index);
     if (matches.empty())
         return RenameResult::NotFound;
     if (newName == oldName)
         return RenameResult::Renamed;
     if (holdsName(folderPath, newName))
         return RenameResult::NameTaken;
-    for (ArchiveFileEntry *file : matches)
-        file->name = newName;
+    m_files.rename(matches, newName);
     return RenameResult::Renamed;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/browse/archive_files.h"
 #include "core/browse/listing_types.h"
 
 #include <QHash>
@@ -10,6 +11,8 @@ namespace bc {
 // Every folder and file of the open archive, built from entry paths as the listing
 // delivers them. Folders are found through a hash index on their full path; each
 // folder keeps its children in arrival order so a folder's view costs only its size.
+// Files, by far the most, are kept compact (see ArchiveFiles); folders, a few thousand
+// even in a large archive, keep their paths and names as strings.
 class ArchiveModel
 {
 public:
@@ -24,7 +27,11 @@ public:
     // The listing reported the folder itself (with or without a date): the archive holds an
     // entry for it, so the folder stays when the last file below it is deleted.
     qint32 addFolderEntry(const QString &path, const QDateTime &date);
-    void addArchiveFile(qint32 folder, const QString &name, const QDateTime &date, qint64 size);
+    void addArchiveFile(qint32 folder, QStringView name, const QDateTime &date, qint64 size);
+    void addArchiveFile(qint32 folder, const QString &name, const QDateTime &date, qint64 size)
+    {
+        addArchiveFile(folder, QStringView(name), date, size);
+    }
 
     // Follows a delete of the archive, so the model equals a fresh listing of the changed
     // archive: every file at one of `filePaths` goes (each of them when the archive holds
@@ -57,7 +64,7 @@ public:
     void setArchiveDate(const QDateTime &date);
 
     const OwningList<ArchiveFolder> &folderList() const { return m_folders; }
-    const OwningList<ArchiveFileEntry> &fileList() const { return m_files; }
+    const ArchiveFiles &fileList() const { return m_files; }
     const ArchiveFolder &folder(qint32 id) const { return *m_folders[size_t(id)]; }
     const std::vector<qint32> &subfolderIds(qint32 id) const
     {
@@ -72,6 +79,7 @@ public:
     // Splits an archive path at its last separator.
     static QString directoryPart(const QString &path);
     static QString lastComponent(const QString &path);
+    static QStringView lastComponent(QStringView path);
     // The path of `name` in the folder at `folderPath` ("" is the root).
     static QString childPath(const QString &folderPath, const QString &name);
 
@@ -91,7 +99,7 @@ private:
     void compact(const std::vector<bool> &dropFolder, const std::vector<bool> &dropFile);
 
     OwningList<ArchiveFolder> m_folders;
-    OwningList<ArchiveFileEntry> m_files;
+    ArchiveFiles m_files;
     std::vector<Children> m_children;
     QHash<QString, qint32> m_byPath;
     qint32 m_folderId = 0;

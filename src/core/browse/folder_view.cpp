@@ -126,14 +126,15 @@ void FolderView::fillFromArchive(ArchiveModel &model, const QString &path, FileT
         row->size = -1;
         m_rows.push_back(std::move(row));
     }
+    const ArchiveFiles &stored = model.fileList();
     for (qint32 index : files) {
-        const ArchiveFileEntry &file = *model.fileList()[size_t(index)];
+        const ArchiveFiles::Record &file = stored.at(index);
         auto row = std::make_unique<ViewRow>();
         row->id = file.id;
-        row->name = file.name;
+        row->name = stored.name(index);
         row->size = file.size;
-        row->date = file.date;
-        row->fileType = types.getFileType(file.name);
+        row->date = ArchiveFiles::dateOf(file.time);
+        row->fileType = types.getFileType(row->name);
         m_rows.push_back(std::move(row));
     }
 }

@@ -13,7 +13,9 @@ void addListEntry(ArchiveModel &model, const console::ListEntry &entry)
     }
     const qint32 folder =
         model.FindOrAddFolder(ArchiveModel::directoryPart(entry.path).trimmed(), {});
-    model.addArchiveFile(folder, ArchiveModel::lastComponent(entry.path), entry.date, entry.size);
+    // A view of the name: the model copies it into its own store.
+    model.addArchiveFile(folder, ArchiveModel::lastComponent(QStringView(entry.path)), entry.date,
+                         entry.size);
 }
 
 } // namespace bc

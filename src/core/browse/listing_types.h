@@ -29,7 +29,7 @@ struct ViewRow
     const FileType *fileType = nullptr;
 };
 
-// One file of the open archive.
+// One file of the open archive in one piece (the model keeps its files more compactly).
 struct ArchiveFileEntry
 {
     qint32 id = 0;

@@ -67,9 +67,11 @@ QStringList shown(ArchiveModel &model)
 QSet<QString> fileIds(const ArchiveModel &model)
 {
     QSet<QString> out;
-    for (const auto &file : model.fileList())
-        out << ArchiveModel::childPath(model.folder(file->folder).fullPath, file->name) + u'#' +
-                   QString::number(file->id);
+    for (qsizetype i = 0; i < model.fileList().size(); ++i) {
+        const ArchiveFileEntry file = model.fileList().entry(i);
+        out << ArchiveModel::childPath(model.folder(file.folder).fullPath, file.name) + u'#' +
+                   QString::number(file.id);
+    }
     return out;
 }
 
@@ -250,16 +252,119 @@ private slots:
         ArchiveModel model;
         list(model, archive);
         std::vector<qint32> idsBefore;
-        for (const auto &file : model.fileList())
-            idsBefore.push_back(file->id);
+        for (qsizetype i = 0; i < model.fileList().size(); ++i)
+            idsBefore.push_back(model.fileList().at(i).id);
 
         QCOMPARE(model.renameFile(path, newName), result);
 
         compareWithFreshListing(model, changedArchive);
         std::vector<qint32> idsAfter;
-        for (const auto &file : model.fileList())
-            idsAfter.push_back(file->id);
+        for (qsizetype i = 0; i < model.fileList().size(); ++i)
+            idsAfter.push_back(model.fileList().at(i).id);
         QCOMPARE(idsAfter, idsBefore);
+    }
+
+    // Names are kept packed, a byte a character while they fit Latin-1: each must come back
+    // exactly, and only an exact name may match it.
+    void storedNamesComeBackExactly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ASCII") << QStringLiteral("report.txt");
+        QTest::newRow("Latin-1 up to U+00FF") << QStringLiteral("caf\u00e9 \u00ff\u00a0x");
+        QTest::newRow("first character past Latin-1") << QStringLiteral("a\u0100b");
+        QTest::newRow("control characters and NUL")
+            << (QStringLiteral("ctl\x01\t\x1b[31m") + QChar(0) + QStringLiteral("\x7f.txt"));
+        QTest::newRow("outside the BMP") << QStringLiteral("\U0001F600 smile \U0001D11E.txt");
+        QTest::newRow("lone high surrogate") << (QStringLiteral("half") + QChar(0xD800));
+        QTest::newRow("lone low surrogate") << (QChar(0xDC00) + QStringLiteral("half"));
+        QTest::newRow("CJK") << QStringLiteral("\u6587\u4ef6.txt");
+        QTest::newRow("longer than a name block, Latin-1") << QString(70000, u'\u00e9');
+        QTest::newRow("longer than a name block, UTF-16") << QString(40000, u'\u0436');
+    }
+    void storedNamesComeBackExactly()
+    {
+        QFETCH(QString, name);
+        ArchiveModel model;
+        // Neighbours on both sides, so a name written over another one shows.
+        list(model, {"d/before.txt", "d/" + name, "d/after\u0436.txt"});
+        FileTypeCache types;
+        FolderView view;
+        view.fillFromArchive(model, QStringLiteral("d"), types);
+        QStringList rows;
+        for (const auto &row : view.filesFlat())
+            rows << row->name;
+        QCOMPARE(rows, (QStringList{"..", "before.txt", name, "after\u0436.txt"}));
+        QCOMPARE(model.fileList().entry(1).name, name);
+
+        QVERIFY(model.holdsName(QStringLiteral("d"), name));
+        QVERIFY(!model.holdsName(QStringLiteral("d"), name + u'x'));
+        QVERIFY(!model.holdsName(QStringLiteral("d"), name.chopped(1)));
+        QString changed = name;
+        changed[changed.size() - 1] = QChar(changed.back().unicode() ^ 0x100);
+        QVERIFY(!model.holdsName(QStringLiteral("d"), changed));
+    }
+
+    // Renames store a new name and deletes pack the names again: in any order the model
+    // must equal a fresh listing. Steps: "rm:path" deletes a file, "rmdir:path" a folder,
+    // "mv:path>name" renames a file.
+    void namesSurviveChanges_data()
+    {
+        QTest::addColumn<QStringList>("archive");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("changedArchive");
+        const QString longLatin1(70000, u'L');
+        const QString longWide(30000, u'\u0436');
+        const QString control = QStringLiteral("ctl\x01\t\x1b.txt");
+
+        QTest::newRow("rename growing a name past a block, then a delete")
+            << QStringList{"a=1", "b=2", "c=3"} << QStringList{"mv:a>" + longLatin1, "rm:b"}
+            << QStringList{longLatin1 + "=1", "c=3"};
+        QTest::newRow("grow to UTF-16, then shrink to Latin-1")
+            << QStringList{"a=1", "b=2"}
+            << QStringList{"mv:a>" + longWide, "mv:" + longWide + ">\u00e9", "rm:b"}
+            << QStringList{"\u00e9=1"};
+        QTest::newRow("delete, then rename into the freed name")
+            << QStringList{"a=1", "b=2", "c=3"} << QStringList{"rm:b", "mv:c>b"}
+            << QStringList{"a=1", "b=3"};
+        QTest::newRow("rename, then delete the renamed file")
+            << QStringList{"a=1", "b=2"} << QStringList{"mv:a>z", "rm:z"} << QStringList{"b=2"};
+        QTest::newRow("rename, delete a folder, rename again")
+            << QStringList{"k/a=1", "g/x=2", "k/b=3"}
+            << QStringList{"mv:k/a>\U0001F600", "rmdir:g", "mv:k/b>\U0001F600\U0001F600"}
+            << QStringList{"k/\U0001F600=1", "k/\U0001F600\U0001F600=3"};
+        QTest::newRow("non-BMP, surrogate and control names outlive a delete")
+            << QStringList{"e/\U0001D11E=1", "e/" + control + "=2",
+                           "e/lone" + QString(QChar(0xD800)) + "=3", "e/gone=4"}
+            << QStringList{"rm:e/gone"}
+            << QStringList{"e/\U0001D11E=1", "e/" + control + "=2",
+                           "e/lone" + QString(QChar(0xD800)) + "=3"};
+        QTest::newRow("a path held twice keeps one new name through a delete")
+            << QStringList{"dup=1", "x=2", "dup=3"} << QStringList{"mv:dup>one", "rm:x"}
+            << QStringList{"one=1", "one=3"};
+        QTest::newRow("an empty name")
+            << QStringList{"x/=5", "x/y=6"} << QStringList{"rm:x/y", "mv:x/>named"}
+            << QStringList{"x/named=5"};
+    }
+    void namesSurviveChanges()
+    {
+        QFETCH(QStringList, archive);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, changedArchive);
+        ArchiveModel model;
+        list(model, archive);
+        for (const QString &step : steps) {
+            const QString what = step.section(u':', 1);
+            if (step.startsWith(u"rm:")) {
+                model.removeEntries({what}, {});
+            } else if (step.startsWith(u"rmdir:")) {
+                model.removeEntries({}, {what});
+            } else {
+                const qsizetype to = what.lastIndexOf(u'>');
+                QCOMPARE(model.renameFile(what.left(to), what.mid(to + 1)),
+                         ArchiveModel::RenameResult::Renamed);
+            }
+        }
+        compareWithFreshListing(model, changedArchive);
     }
 };
 

@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(model.folder(docs).modified, when);
         const qint32 deep = model.subfolderIds(docs).at(0);
         QCOMPARE(int(model.fileIndexes(deep).size()), 1);
-        const auto &big = *model.fileList().at(size_t(model.fileIndexes(0).at(0)));
+        const auto &big = model.fileList().at(model.fileIndexes(0).at(0));
         QCOMPARE(big.size, 5000000000LL);
     }
 
