@@ -3,24 +3,16 @@
 #include "core/platform/logging.h"
 #include "core/util/system_proxy.h"
 #include "core/vscan/abort_signal.h"
+#include "core/vscan/curl_library.h"
 
 #include <QFile>
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <mutex>
 
 namespace bc::vscan {
 
 namespace {
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // A file of trusted authorities is a few certificates; nothing larger is read.
 constexpr qint64 kMaxAuthorityFileBytes = 4 * 1024 * 1024;
@@ -122,7 +114,7 @@ QString proxyFor(const HttpRequest &request)
 
 // The system's authorities and those of `extraFile` together; empty when the file
 // cannot be read (the system's alone are trusted then).
-QByteArray trustedAuthorities(CURL *curl, const QString &extraFile)
+QByteArray trustedAuthorities(const CurlLibrary &lib, CURL *curl, const QString &extraFile)
 {
     QFile extra(extraFile);
     if (!extra.open(QIODevice::ReadOnly))
@@ -132,7 +124,7 @@ QByteArray trustedAuthorities(CURL *curl, const QString &extraFile)
         return {};
     QByteArray all;
     char *bundle = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle) {
+    if (lib.easyGetinfo(curl, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle) {
         QFile system(QString::fromLocal8Bit(bundle));
         if (system.open(QIODevice::ReadOnly))
             all = system.read(kMaxAuthorityFileBytes);
@@ -142,21 +134,21 @@ QByteArray trustedAuthorities(CURL *curl, const QString &extraFile)
 
 // Runs the transfer to its end, or until `abort` is set. The waits are short for a
 // plain flag; an AbortSignal wakes them itself.
-CURLcode perform(CURLM *multi, const std::atomic<bool> *abort, int waitMs)
+CURLcode perform(const CurlLibrary &lib, CURLM *multi, const std::atomic<bool> *abort, int waitMs)
 {
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
+        if (lib.multiPerform(multi, &running) != CURLM_OK)
             return CURLE_FAILED_INIT;
         int left = 0;
-        while (const CURLMsg *message = curl_multi_info_read(multi, &left))
+        while (const CURLMsg *message = lib.multiInfoRead(multi, &left))
             if (message->msg == CURLMSG_DONE)
                 return message->data.result;
         if (running == 0)
             return CURLE_FAILED_INIT;
         if (abort && abort->load())
             return CURLE_ABORTED_BY_CALLBACK;
-        if (curl_multi_poll(multi, nullptr, 0, waitMs, nullptr) != CURLM_OK)
+        if (lib.multiPoll(multi, nullptr, 0, waitMs, nullptr) != CURLM_OK)
             return CURLE_FAILED_INIT;
     }
 }
@@ -164,90 +156,95 @@ CURLcode perform(CURLM *multi, const std::atomic<bool> *abort, int waitMs)
 HttpResponse exchange(const HttpRequest &request, const std::atomic<bool> *abort,
                       AbortSignal *signal)
 {
-    initCurlOnce();
     HttpResponse response;
+    const CurlLibrary *loaded = CurlLibrary::get();
+    if (!loaded) {
+        response.error = QStringLiteral("no HTTP client (libcurl.so.4 could not be loaded)");
+        return response;
+    }
+    const CurlLibrary &lib = *loaded;
     Transfer transfer{&request, abort, &response};
 
-    CURL *curl = curl_easy_init();
-    CURLM *multi = curl_multi_init();
+    CURL *curl = lib.easyInit();
+    CURLM *multi = lib.multiInit();
     if (!curl || !multi) {
-        curl_easy_cleanup(curl);
-        curl_multi_cleanup(multi);
+        lib.easyCleanup(curl);
+        lib.multiCleanup(multi);
         response.error = QStringLiteral("no HTTP client");
         return response;
     }
     const QByteArray url = request.url.toUtf8();
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib.easySetopt(curl, CURLOPT_URL, url.constData());
+    lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!request.caFile.isEmpty()) {
-        const QByteArray trusted = trustedAuthorities(curl, request.caFile);
+        const QByteArray trusted = trustedAuthorities(lib, curl, request.caFile);
         if (!trusted.isEmpty()) {
             curl_blob blob{const_cast<char *>(trusted.constData()), size_t(trusted.size()),
                            CURL_BLOB_COPY};
-            curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+            lib.easySetopt(curl, CURLOPT_CAINFO_BLOB, &blob);
         }
     }
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
+    lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
     if (request.timeoutMs > 0)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
+        lib.easySetopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
     if (request.idleTimeoutMs > 0) {
         // Under one byte a second for this long: the peer is gone or stalls on purpose.
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
-                         std::max(1L, long((request.idleTimeoutMs + 999) / 1000)));
+        lib.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        lib.easySetopt(curl, CURLOPT_LOW_SPEED_TIME,
+                       std::max(1L, long((request.idleTimeoutMs + 999) / 1000)));
     }
     // The proxy is the system's or none: curl must not pick one from the environment.
     const QByteArray proxy = proxyFor(request).toUtf8();
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
+    lib.easySetopt(curl, CURLOPT_PROXY, proxy.constData());
 
     curl_slist *headers = nullptr;
     for (const QByteArray &h : request.headers)
-        headers = curl_slist_append(headers, h.constData());
+        headers = lib.slistAppend(headers, h.constData());
     // Large bodies would otherwise wait for "100 Continue" first.
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    headers = lib.slistAppend(headers, "Expect:");
+    lib.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
     if (!request.cookies.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_COOKIE, request.cookies.constData());
+        lib.easySetopt(curl, CURLOPT_COOKIE, request.cookies.constData());
 
     if (request.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        lib.easySetopt(curl, CURLOPT_POST, 1L);
         if (request.bodySource) {
-            curl_easy_setopt(curl, CURLOPT_READFUNCTION, onRead);
-            curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                             curl_off_t(request.bodySource->size()));
+            lib.easySetopt(curl, CURLOPT_READFUNCTION, onRead);
+            lib.easySetopt(curl, CURLOPT_READDATA, &transfer);
+            lib.easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                           curl_off_t(request.bodySource->size()));
         } else {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+            lib.easySetopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
+            lib.easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
         }
     } else if (request.method != "GET") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
+        lib.easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
     }
 
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    lib.easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib.easySetopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    lib.easySetopt(curl, CURLOPT_HEADERDATA, &transfer);
+    lib.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    lib.easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    lib.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-    curl_multi_add_handle(multi, curl);
+    lib.multiAddHandle(multi, curl);
     if (signal)
-        signal->setWaker([multi] { curl_multi_wakeup(multi); });
-    const CURLcode rc = perform(multi, abort, signal ? 1000 : 100);
+        signal->setWaker([&lib, multi] { lib.multiWakeup(multi); });
+    const CURLcode rc = perform(lib, multi, abort, signal ? 1000 : 100);
     if (signal)
         signal->setWaker({});
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(multi, curl);
-    curl_multi_cleanup(multi);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.multiRemoveHandle(multi, curl);
+    lib.multiCleanup(multi);
+    lib.slistFreeAll(headers);
+    lib.easyCleanup(curl);
 
     response.status = int(status);
     response.aborted = abort && abort->load();
@@ -257,7 +254,7 @@ HttpResponse exchange(const HttpRequest &request, const std::atomic<bool> *abort
         response.error = transfer.tooLarge         ? QStringLiteral("answer too large")
                          : transfer.bodyUnreadable ? QStringLiteral("the body could not be read")
                          : response.aborted        ? QStringLiteral("aborted")
-                                                   : QString::fromUtf8(curl_easy_strerror(rc));
+                                                   : QString::fromUtf8(lib.easyStrerror(rc));
         response.body.clear();
     }
     // The body carries the API key; the debug line names the host only.
