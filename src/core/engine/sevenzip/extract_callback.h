@@ -6,6 +6,7 @@
 // merge to settle by its overwrite rules; what the run made can be taken back.
 
 #include "core/engine/pathsafety/dir_handle.h"
+#include "core/engine/pathsafety/folder_chain.h"
 #include "core/engine/sevenzip/callbacks.h"
 #include "core/engine/sevenzip/file_streams.h"
 #include "core/engine/sevenzip/item_failures.h"
@@ -73,13 +74,10 @@ private:
     };
 
     HRESULT openItem(std::uint32_t index, ISequentialOutStream **outStream);
-    // The folder below the root, made when missing; invalid when a link or a file is in
+    // The folder below the root, made when missing; null when a link or a file is in
     // the way. Straight into a destination, such a folder is made below the side folder
-    // instead and m_lastFolderAside says so.
-    const pathsafety::DirHandle &folderFor(const QString &relative);
-    // Each component below the root, made when missing (and remembered); invalid with
-    // *blocked set when something that is no real folder is in the way.
-    pathsafety::DirHandle openDirect(const QString &relative, bool *blocked);
+    // instead and m_lastFolderAside says so. Valid until the next call.
+    const pathsafety::DirHandle *folderFor(const QString &relative);
     // Creates the new file `name` in `parent` for writing; false when it cannot be.
     bool createFile(const pathsafety::DirHandle &parent, const QString &name,
                     const QString &relative);
@@ -99,9 +97,11 @@ private:
     const Callbacks &m_callbacks;
     pathsafety::DirHandle m_rootDir; // invalid while testing
     mode_t m_umask = 022;
-    pathsafety::DirHandle m_lastFolder;
-    QString m_lastFolderPath;
+    // The folders of the last path written to, below the root and below the side folder.
+    pathsafety::FolderChain m_rootFolders;
+    pathsafety::FolderChain m_asideFolders;
     bool m_lastFolderAside = false;
+    QString m_lastAsidePath; // the last path blocked below the root
     // Straight into a destination: the side folder, its name there, and what this run
     // made in the destination (relative paths).
     pathsafety::DirHandle m_asideDir;
@@ -118,11 +118,7 @@ private:
     bool m_haveItem = false;
     QString m_currentRelative;
     int m_file = -1;       // the item being written
-    int m_fileFolder = -1; // the folder it is in: m_lastFolder's or m_asideFolder's
-    // The last folder below the side folder a file went to, kept open: into a folder
-    // holding every file, every file goes there.
-    pathsafety::DirHandle m_asideFolder;
-    QString m_asideFolderPath;
+    int m_fileFolder = -1; // the folder it is in, held by one of the chains
     QString m_fileName;
     bool m_fileIsAside = false;
     ComPtr<FdOutStream> m_fileStream;
