@@ -78,6 +78,10 @@ Status ExtractCallback::prepareDirect(const QString &destination, const QString 
     if (!m_rootDir.isValid() || !m_asideDir.isValid())
         return Status::failure(Error::Io, tr("Cannot use the folder %1.").arg(destination));
     m_asideName = aside.fileName();
+    m_partPrefix = QStringLiteral(".bc-%1-").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                 QLatin1Char('0'));
+    // Nothing but the side folder: nothing of the user's to meet at the top.
+    m_rootWasEmpty = m_rootDir.isEmpty(m_asideName);
     m_rootFolders = pathsafety::FolderChain(&m_rootDir);
     m_asideFolders = pathsafety::FolderChain(&m_asideDir);
     m_umask = currentUmask();
@@ -217,7 +221,13 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
     }
     m_fileIsAside = m_lastFolderAside;
     m_fileFolder = parent->fd();
-    if (!createFile(*parent, name, *relative))
+    // "Overwrite" into a folder that was there: the file most likely exists already, so it
+    // is written beside it at once rather than after a failed create and a look.
+    const bool likelyTaken =
+        m_replaceFiles && !m_fileIsAside && !m_madeFiles.contains(*relative) &&
+        (parentPath.isEmpty() ? !m_rootWasEmpty : !m_madeFolders.contains(parentPath));
+    if (likelyTaken ? !createReplacement(*parent, *relative)
+                    : !createFile(*parent, name, *relative))
         return S_OK;
     m_fileStream = makeCom<FdOutStream>(m_file);
     *outStream = m_fileStream.get();
@@ -283,9 +293,9 @@ bool ExtractCallback::createReplacement(const DirHandle &parent, const QString &
         m_replacing.erase(it);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
+        // The run's random part and a count: unique without a random number per file.
         const QString temp =
-            QStringLiteral(".bc-%1.part")
-                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+            m_partPrefix + QString::number(m_partCount++, 16) + QLatin1String(".part");
         const int fd = ::openat(parent.fd(), nativeName(temp).constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
@@ -360,6 +370,12 @@ void ExtractCallback::createLink(const PendingLink &link)
     const QString name = link.relative.mid(slash + 1);
     bool aside = link.aside;
     DirHandle parent = rootFor(aside).descend(parentPath);
+    // Links come after every file: a file of the same name written beside the user's
+    // gives way, as one written in place does.
+    if (const auto it = m_replacing.constFind(link.relative); !aside && it != m_replacing.cend()) {
+        ::unlinkat(parent.fd(), nativeName(*it).constData(), 0);
+        m_replacing.erase(it);
+    }
     EntryKind existing = parent.kindOf(name);
     if (!aside && m_asideDir.isValid() && existing != EntryKind::Missing &&
         !m_madeFiles.contains(link.relative)) {
@@ -526,16 +542,26 @@ QStringList ExtractCallback::commitReplacements()
         const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
         const DirHandle *parent = folders.open(slash < 0 ? QString() : relative.left(slash), false);
         const QByteArray temp = nativeName(m_replacing.value(relative));
-        // A rename replaces a file or a link at the name, never writes through it, and
-        // refuses a folder that appeared meanwhile.
-        if (!parent || ::renameat(parent->fd(), temp.constData(), parent->fd(),
-                                  nativeName(relative.mid(slash + 1)).constData()) != 0) {
-            failures << tr("Cannot replace %1.").arg(relative);
-            if (parent)
-                ::unlinkat(parent->fd(), temp.constData(), 0);
-        }
+        // A rename replaces a file, a link or anything else at the name but a folder,
+        // and never writes through it.
+        const QString name = relative.mid(slash + 1);
+        if (parent && ::renameat(parent->fd(), temp.constData(), parent->fd(),
+                                 nativeName(name).constData()) == 0)
+            continue;
+        // A folder of that name: never replaced by a file, the merge tells the user.
+        const bool folderThere = errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST;
+        const DirHandle *aside =
+            parent && folderThere
+                ? m_asideFolders.open(slash < 0 ? QString() : relative.left(slash), true)
+                : nullptr;
+        if (aside && pathsafety::moveAt(*parent, QFile::decodeName(temp), *aside, name, false))
+            continue;
+        failures << tr("Cannot replace %1.").arg(relative);
+        if (parent)
+            ::unlinkat(parent->fd(), temp.constData(), 0);
     }
     m_replacing.clear();
+    m_asideFolders.clear();
     return failures;
 }
 

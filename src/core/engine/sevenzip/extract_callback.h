@@ -36,7 +36,8 @@ public:
     // that was there: such an entry (and what is below a folder it needs) is written below
     // `conflicts` at the same path instead. `conflicts` must lie inside `destination`.
     // With `replaceFiles`, a file meeting a file or link of the user's is written beside it
-    // under a temporary name instead, to replace it in commitReplacements().
+    // under a temporary name instead, to replace it in commitReplacements() (so is every
+    // file into a folder the run did not make: most of them meet one).
     Status prepareDirect(const QString &destination, const QString &conflicts, bool replaceFiles);
     // Links, folder times and the overall outcome after Extract returned hr.
     Status finish(HRESULT hr);
@@ -44,8 +45,8 @@ public:
     // there, so a stopped run leaves it as it was. The side folder is the caller's.
     void discardWritten();
     // Straight into a destination with replaceFiles, once the run's files are to stay:
-    // each file written beside one of the user's replaces it (one rename, atomic). The
-    // failures, as texts.
+    // each file written beside one of the user's replaces it (one rename, atomic); one
+    // that meets a folder goes to the side folder for the merge. The failures, as texts.
     QStringList commitReplacements();
 
     HRESULT SetTotal(std::uint64_t total) override;
@@ -112,6 +113,9 @@ private:
     bool m_replaceFiles = false;
     QHash<QString, QString> m_replacing; // relative path -> temporary name beside it
     QString m_fileReplaces;              // the item being written replaces this path
+    QString m_partPrefix;                // of the temporary names, random per run
+    std::uint64_t m_partCount = 0;
+    bool m_rootWasEmpty = false; // but for the side folder
     std::uint64_t m_total = 0;
 
     ItemInfo m_item;

@@ -136,7 +136,8 @@ private slots:
     {
         QFETCH(bool, diskFull);
         // The user's file, a link to a file elsewhere, a folder where the archive has a file.
-        QVERIFY(writeTree(m_dest, {{"a.txt", "mine"}, {"d/inner.txt", "inner"}}));
+        QVERIFY(writeTree(m_dest,
+                          {{"a.txt", "mine"}, {"d/inner.txt", "inner"}, {"old/x.txt", "mine x"}}));
         QVERIFY(QFile::link(m_sentinel + QStringLiteral("/keep.txt"),
                             m_dest + QStringLiteral("/victim.txt")));
         sevenzip::testing::TarBuilder tar;
@@ -145,6 +146,13 @@ private slots:
         tar.addFile(QStringLiteral("victim.txt"), "archive victim");
         tar.addFile(QStringLiteral("d"), "archive d");
         tar.addHardlink(QStringLiteral("copy.txt"), QStringLiteral("a.txt"));
+        // Into folders the user had, new names and taken ones alike.
+        tar.addFile(QStringLiteral("old/x.txt"), "archive x");
+        tar.addFile(QStringLiteral("old/new.txt"), "new");
+        tar.addFile(QStringLiteral("fresh.txt"), "fresh");
+        // A link of the same name as a file: the link is made last and stays.
+        tar.addSymlink(QStringLiteral("both.txt"), QStringLiteral("a.txt"));
+        tar.addFile(QStringLiteral("both.txt"), "file");
         if (diskFull)
             tar.addFile(QStringLiteral("big.bin"), QByteArray(3 << 20, 'b'));
         QVERIFY(writeTree(m_tmp->path(), {{"t.tar", tar.finish()}}));
@@ -169,16 +177,28 @@ private slots:
         QCOMPARE(run.events, QStringList{"extracted"});
         // Replaced by a rename: the link itself gave way, not what it points to.
         QCOMPARE(destinationWithoutSideFolder(), Tree({{"a.txt", "archive a"},
+                                                       {"both.txt", "archive a"},
                                                        {"copy.txt", "archive a"},
                                                        {"d/inner.txt", "inner"},
+                                                       {"fresh.txt", "fresh"},
+                                                       {"old/new.txt", "new"},
+                                                       {"old/x.txt", "archive x"},
                                                        {"victim.txt", "archive victim"}}));
         QVERIFY(!QFileInfo(m_dest + QStringLiteral("/victim.txt")).isSymLink());
+        QVERIFY(QFileInfo(m_dest + QStringLiteral("/both.txt")).isSymLink());
         // A folder is never replaced by a file: that one waits for the merge.
         QCOMPARE(readTree(m_aside), Tree({{"d", "archive d"}}));
     }
 
+    void foldersKeepTheirOwnersTimesAndModes_data()
+    {
+        QTest::addColumn<bool>("replaceFiles");
+        QTest::newRow("written in place") << false;
+        QTest::newRow("written beside, then renamed") << true;
+    }
     void foldersKeepTheirOwnersTimesAndModes()
     {
+        QFETCH(bool, replaceFiles);
         // A folder the run made takes the archive's time and mode, the user's keeps its.
         QVERIFY(writeTree(m_dest, {{"old/keep.txt", "k"}}));
         QVERIFY(::chmod(QFile::encodeName(m_dest + QStringLiteral("/old")).constData(), 0755) == 0);
@@ -188,12 +208,15 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(made + QStringLiteral("/file.txt")).constData(), 0640) ==
                 0);
         QVERIFY(::chmod(QFile::encodeName(made).constData(), 0750) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path(QStringLiteral("src/old/in.txt"))).constData(),
+                        0604) == 0);
         QVERIFY(::chmod(QFile::encodeName(path(QStringLiteral("src/old"))).constData(), 0700) == 0);
         QVERIFY(test::runShell(path(QStringLiteral("src")),
                                QStringLiteral("touch -d '2001-02-03 04:05:06' made/file.txt made "
-                                              "old && 7zz a -bd ../t.7z old made >/dev/null")));
+                                              "old/in.txt old && 7zz a -bd ../t.7z old made "
+                                              ">/dev/null")));
 
-        const Run run = extract(path(QStringLiteral("t.7z")));
+        const Run run = extract(path(QStringLiteral("t.7z")), replaceFiles);
         QCOMPARE(run.events, QStringList{"extracted"});
         QCOMPARE(destinationWithoutSideFolder(),
                  Tree({{"old/keep.txt", "k"}, {"old/in.txt", "in"}, {"made/file.txt", "file"}}));
@@ -211,6 +234,10 @@ private slots:
         };
         QCOMPARE(modeOf(file.filePath()), int((0640 & ~umask) | 0600));
         QCOMPARE(modeOf(madeFolder.filePath()), int((0750 & ~umask) | 0700));
+        // A file into the user's folder takes the archive's, whichever way it was written.
+        const QString inUsers = m_dest + QStringLiteral("/old/in.txt");
+        QCOMPARE(QFileInfo(inUsers).lastModified(), archived);
+        QCOMPARE(modeOf(inUsers), int((0604 & ~umask) | 0600));
         // The user's folder keeps its mode, and its time is not the archive's.
         QCOMPARE(modeOf(m_dest + QStringLiteral("/old")), 0755);
         QVERIFY(QFileInfo(m_dest + QStringLiteral("/old")).lastModified() != archived);
