@@ -28,6 +28,8 @@ private slots:
     void folderHandlesNeverPassALink_data();
     void folderHandlesNeverPassALink();
     void heldFoldersAreNeverReachedThroughANewLink();
+    void folderEmptyButOneName_data();
+    void folderEmptyButOneName();
     void moveReplacesALinkItselfNeverItsTarget();
     void permissionBitsStayWithinTheUmask_data();
     void permissionBitsStayWithinTheUmask();
@@ -295,6 +297,29 @@ void TestPathSafety::heldFoldersAreNeverReachedThroughANewLink()
     QVERIFY(blocked);
     QVERIFY(QDir(base.filePath("outside")).isEmpty());
     QCOMPARE(made, (QStringList{"a", "a/b", "a/c", "a/d", "b"}));
+}
+
+void TestPathSafety::folderEmptyButOneName_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("except");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("nothing") << QStringList() << QString() << true;
+    QTest::newRow("only the excepted name") << QStringList{".stage"} << ".stage" << true;
+    QTest::newRow("the excepted name and more") << QStringList{".stage", "a"} << ".stage" << false;
+    QTest::newRow("another name") << QStringList{".stage2"} << ".stage" << false;
+    QTest::newRow("a hidden name, none excepted") << QStringList{".x"} << QString() << false;
+}
+
+void TestPathSafety::folderEmptyButOneName()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, except);
+    QFETCH(bool, empty);
+    QTemporaryDir base;
+    for (const QString &name : std::as_const(names))
+        QVERIFY(QDir(base.path()).mkdir(name));
+    QCOMPARE(DirHandle::open(base.path()).isEmpty(except), empty);
 }
 
 void TestPathSafety::moveReplacesALinkItselfNeverItsTarget()
