@@ -20,6 +20,10 @@ const DirHandle *FolderChain::open(const QString &relative, bool create, bool *b
         *blocked = false;
     if (!m_root || !m_root->isValid())
         return nullptr;
+    // Most entries go where the last one went.
+    if (m_pathKnown && relative == m_path)
+        return m_folders.empty() ? m_root : &m_folders.back();
+    m_pathKnown = false;
     const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     qsizetype kept = 0;
     while (kept < parts.size() && kept < m_parts.size() && parts.at(kept) == m_parts.at(kept))
@@ -57,11 +61,14 @@ const DirHandle *FolderChain::open(const QString &relative, bool create, bool *b
         if (madeHere && made)
             made(m_parts.join(QLatin1Char('/')));
     }
+    m_path = relative;
+    m_pathKnown = true;
     return m_folders.empty() ? m_root : &m_folders.back();
 }
 
 void FolderChain::clear()
 {
+    m_pathKnown = false;
     m_parts.clear();
     m_folders.clear();
     m_made.clear();

@@ -36,6 +36,8 @@ public:
 private:
     const DirHandle *m_root = nullptr;
     QStringList m_parts;
+    QString m_path; // m_parts joined, when the last open() ended there
+    bool m_pathKnown = false;
     std::vector<DirHandle> m_folders; // m_folders[i] is m_parts[0..i]
     std::vector<bool> m_made;         // made by this chain: its children cannot exist yet
 };

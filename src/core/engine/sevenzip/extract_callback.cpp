@@ -82,6 +82,10 @@ Status ExtractCallback::prepareDirect(const QString &destination, const QString 
                                                  QLatin1Char('0'));
     // Nothing but the side folder: nothing of the user's to meet at the top.
     m_rootWasEmpty = m_rootDir.isEmpty(m_asideName);
+    // One entry per item at most: seldom grown while the files are written (bounded, as a
+    // few items may be chosen of a huge archive).
+    const qsizetype expected = std::min<qsizetype>(m_archive.itemCount(), 1 << 17);
+    (replaceFiles ? m_replacing.reserve(expected) : m_madeFiles.reserve(expected));
     m_rootFolders = pathsafety::FolderChain(&m_rootDir);
     m_asideFolders = pathsafety::FolderChain(&m_asideDir);
     m_umask = currentUmask();
@@ -156,7 +160,8 @@ const DirHandle *ExtractCallback::folderFor(const QString &relative)
         return m_asideFolders.open(relative, true);
     m_lastFolderAside = false;
     // The side folder is no place for an entry of the archive: refused.
-    if (relative == m_asideName || relative.startsWith(m_asideName + QLatin1Char('/')))
+    if (relative.startsWith(m_asideName) &&
+        (relative.size() == m_asideName.size() || relative.at(m_asideName.size()) == u'/'))
         return nullptr;
     bool blocked = false;
     const DirHandle *folder = m_rootFolders.open(
@@ -223,9 +228,13 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
     m_fileFolder = parent->fd();
     // "Overwrite" into a folder that was there: the file most likely exists already, so it
     // is written beside it at once rather than after a failed create and a look.
+    if (m_replaceFiles && (!m_parentSeen || parentPath != *m_parentSeen)) {
+        m_parentSeen = parentPath;
+        m_parentWasThere =
+            parentPath.isEmpty() ? !m_rootWasEmpty : !m_madeFolders.contains(parentPath);
+    }
     const bool likelyTaken =
-        m_replaceFiles && !m_fileIsAside && !m_madeFiles.contains(*relative) &&
-        (parentPath.isEmpty() ? !m_rootWasEmpty : !m_madeFolders.contains(parentPath));
+        m_replaceFiles && !m_fileIsAside && m_parentWasThere && !m_madeFiles.contains(*relative);
     if (likelyTaken ? !createReplacement(*parent, *relative)
                     : !createFile(*parent, name, *relative))
         return S_OK;

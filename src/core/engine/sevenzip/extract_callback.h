@@ -115,7 +115,9 @@ private:
     QString m_fileReplaces;              // the item being written replaces this path
     QString m_partPrefix;                // of the temporary names, random per run
     std::uint64_t m_partCount = 0;
-    bool m_rootWasEmpty = false; // but for the side folder
+    bool m_rootWasEmpty = false;         // but for the side folder
+    std::optional<QString> m_parentSeen; // the last file's folder and whether the user had it
+    bool m_parentWasThere = false;
     std::uint64_t m_total = 0;
 
     ItemInfo m_item;
