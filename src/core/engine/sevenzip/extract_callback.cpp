@@ -85,7 +85,12 @@ Status ExtractCallback::prepareDirect(const QString &destination, const QString 
     // One entry per item at most: seldom grown while the files are written (bounded, as a
     // few items may be chosen of a huge archive).
     const qsizetype expected = std::min<qsizetype>(m_archive.itemCount(), 1 << 17);
-    (replaceFiles ? m_replacing.reserve(expected) : m_madeFiles.reserve(expected));
+    if (replaceFiles) {
+        m_replacements.reserve(std::size_t(expected));
+        m_replacementAt.reserve(expected);
+    } else {
+        m_madeFiles.reserve(expected);
+    }
     m_rootFolders = pathsafety::FolderChain(&m_rootDir);
     m_asideFolders = pathsafety::FolderChain(&m_asideDir);
     m_umask = currentUmask();
@@ -297,10 +302,7 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
 bool ExtractCallback::createReplacement(const DirHandle &parent, const QString &relative)
 {
     // A second entry of the same name: the first one's file gives way.
-    if (const auto it = m_replacing.constFind(relative); it != m_replacing.cend()) {
-        ::unlinkat(parent.fd(), nativeName(*it).constData(), 0);
-        m_replacing.erase(it);
-    }
+    dropReplacement(parent, relative);
     for (int attempt = 0; attempt < 100; ++attempt) {
         // The run's random part and a count: unique without a random number per file.
         const QString temp =
@@ -318,6 +320,22 @@ bool ExtractCallback::createReplacement(const DirHandle &parent, const QString &
     }
     noteIoError(tr("Cannot create %1: %2").arg(relative, QString::fromLocal8Bit(strerror(errno))));
     return false;
+}
+
+QString ExtractCallback::replacementOf(const QString &relative) const
+{
+    const auto it = m_replacementAt.constFind(relative);
+    return it == m_replacementAt.cend() ? QString() : m_replacements[*it].temp;
+}
+
+void ExtractCallback::dropReplacement(const DirHandle &parent, const QString &relative)
+{
+    const auto it = m_replacementAt.constFind(relative);
+    if (it == m_replacementAt.cend())
+        return;
+    ::unlinkat(parent.fd(), nativeName(m_replacements[*it].temp).constData(), 0);
+    m_replacements[*it].temp.clear();
+    m_replacementAt.erase(it);
 }
 
 void ExtractCallback::closeCurrent(bool keep)
@@ -348,7 +366,8 @@ void ExtractCallback::closeCurrent(bool keep)
                 m_asideFiles.remove(m_currentRelative);
             }
         } else if (!m_fileReplaces.isEmpty()) {
-            m_replacing.insert(m_fileReplaces, m_fileName);
+            m_replacementAt.insert(m_fileReplaces, m_replacements.size());
+            m_replacements.push_back({m_fileReplaces, m_fileName});
         }
         m_fileReplaces.clear();
         m_fileStream.reset();
@@ -381,10 +400,8 @@ void ExtractCallback::createLink(const PendingLink &link)
     DirHandle parent = rootFor(aside).descend(parentPath);
     // Links come after every file: a file of the same name written beside the user's
     // gives way, as one written in place does.
-    if (const auto it = m_replacing.constFind(link.relative); !aside && it != m_replacing.cend()) {
-        ::unlinkat(parent.fd(), nativeName(*it).constData(), 0);
-        m_replacing.erase(it);
-    }
+    if (!aside)
+        dropReplacement(parent, link.relative);
     EntryKind existing = parent.kindOf(name);
     if (!aside && m_asideDir.isValid() && existing != EntryKind::Missing &&
         !m_madeFiles.contains(link.relative)) {
@@ -405,7 +422,7 @@ void ExtractCallback::createLink(const PendingLink &link)
         // and written without following any link.
         const std::optional<QString> source = safeRelativePath(link.target);
         const bool sourceAside = source && m_asideFiles.contains(*source);
-        const QString sourceTemp = source ? m_replacing.value(*source) : QString();
+        const QString sourceTemp = source ? replacementOf(*source) : QString();
         const bool known = source && (!m_asideDir.isValid() || sourceAside ||
                                       !sourceTemp.isEmpty() || m_madeFiles.contains(*source));
         const qsizetype sourceSlash = source ? source->lastIndexOf(QLatin1Char('/')) : -1;
@@ -521,10 +538,17 @@ void ExtractCallback::discardWritten()
     };
     removeAll(QStringList(m_madeFiles.cbegin(), m_madeFiles.cend()), ownName, 0);
     m_madeFiles.clear();
-    removeAll(
-        m_replacing.keys(),
-        [this](const QString &relative, qsizetype) { return m_replacing.value(relative); }, 0);
-    m_replacing.clear();
+    for (const Replacement &replacement : m_replacements) {
+        const qsizetype slash = replacement.relative.lastIndexOf(QLatin1Char('/'));
+        const DirHandle *parent =
+            replacement.temp.isEmpty()
+                ? nullptr
+                : folders.open(slash < 0 ? QString() : replacement.relative.left(slash), false);
+        if (parent)
+            ::unlinkat(parent->fd(), nativeName(replacement.temp).constData(), 0);
+    }
+    m_replacements.clear();
+    m_replacementAt.clear();
     // Deepest first; a folder that holds anything else stays.
     QStringList made(m_madeFolders.cbegin(), m_madeFolders.cend());
     std::sort(made.begin(), made.end(), [](const QString &a, const QString &b) {
@@ -543,14 +567,16 @@ void ExtractCallback::discardWritten()
 QStringList ExtractCallback::commitReplacements()
 {
     QStringList failures;
-    QStringList paths = m_replacing.keys();
-    std::sort(paths.begin(), paths.end()); // a folder's files together: opened once
-    // Opened anew: the links the run made are in the tree now, and never passed.
+    // Opened anew: the links the run made are in the tree now, and never passed. In the
+    // order written, a folder's files mostly come together.
     pathsafety::FolderChain folders(&m_rootDir);
-    for (const QString &relative : std::as_const(paths)) {
+    for (const Replacement &replacement : m_replacements) {
+        if (replacement.temp.isEmpty())
+            continue;
+        const QString &relative = replacement.relative;
         const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
         const DirHandle *parent = folders.open(slash < 0 ? QString() : relative.left(slash), false);
-        const QByteArray temp = nativeName(m_replacing.value(relative));
+        const QByteArray temp = nativeName(replacement.temp);
         // A rename replaces a file, a link or anything else at the name but a folder,
         // and never writes through it.
         const QString name = relative.mid(slash + 1);
@@ -569,7 +595,8 @@ QStringList ExtractCallback::commitReplacements()
         if (parent)
             ::unlinkat(parent->fd(), temp.constData(), 0);
     }
-    m_replacing.clear();
+    m_replacements.clear();
+    m_replacementAt.clear();
     m_asideFolders.clear();
     return failures;
 }

@@ -20,6 +20,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace bc::sevenzip {
 
@@ -85,6 +86,11 @@ private:
     // The same under a temporary name beside the user's file it is to replace.
     bool createReplacement(const pathsafety::DirHandle &parent, const QString &relative);
     void closeCurrent(bool keep);
+    // The temporary name the file `relative` is written under beside the user's; empty
+    // when there is none.
+    QString replacementOf(const QString &relative) const;
+    // Removes that temporary file from `parent` (its folder) and forgets it.
+    void dropReplacement(const pathsafety::DirHandle &parent, const QString &relative);
     void createLink(const PendingLink &link);
     const pathsafety::DirHandle &rootFor(bool aside) const
     {
@@ -111,9 +117,17 @@ private:
     QSet<QString> m_madeFolders;
     QSet<QString> m_asideFiles;
     bool m_replaceFiles = false;
-    QHash<QString, QString> m_replacing; // relative path -> temporary name beside it
-    QString m_fileReplaces;              // the item being written replaces this path
-    QString m_partPrefix;                // of the temporary names, random per run
+    // Files written beside the user's, in the order written: the relative path and the
+    // temporary name (empty once given up), and where each path is in that list.
+    struct Replacement
+    {
+        QString relative;
+        QString temp;
+    };
+    std::vector<Replacement> m_replacements;
+    QHash<QString, std::size_t> m_replacementAt;
+    QString m_fileReplaces; // the item being written replaces this path
+    QString m_partPrefix;   // of the temporary names, random per run
     std::uint64_t m_partCount = 0;
     bool m_rootWasEmpty = false;         // but for the side folder
     std::optional<QString> m_parentSeen; // the last file's folder and whether the user had it
