@@ -1,5 +1,8 @@
 // Extracting a whole archive through the extract job against 7zz.
 //   bench_extract [work folder] [entry counts...]    (defaults: /tmp/bc-bench 10000 100000)
+//   bench_extract --once <archive> <folder>
+// The second form runs the job once into the folder as it is (for strace or perf, whose
+// counts would otherwise mix in the 7zz runs) and prints its time.
 // Prints one row per size: into a new folder, `7zz x` and the job; into a folder that
 // already holds every file, `7zz x -aoa` and the job ("overwrite": a conflict per file);
 // each with its ratio to 7zz. The last line holds the largest ratios of the run.
@@ -74,6 +77,13 @@ double jobExtractSeconds(const QString &archive, const QString &into)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList plain = QCoreApplication::arguments().mid(1);
+    if (plain.size() == 3 && plain.first() == QLatin1String("--once")) {
+        qputenv("BRINDLECAP_REGISTRY_DIR", QFile::encodeName(plain.at(2) + QStringLiteral(".reg")));
+        const double seconds = jobExtractSeconds(plain.at(1), plain.at(2));
+        QTextStream(stdout) << QString::number(seconds, 'f', 3) << "\n";
+        return seconds < 0 ? 1 : 0;
+    }
     const bench::BenchArgs args = bench::parseBenchArgs(QCoreApplication::arguments().mid(1));
     const QString &work = args.work;
 

@@ -225,6 +225,28 @@ QList<DirEntry> DirHandle::entries() const
     return result;
 }
 
+bool DirHandle::isEmpty(const QString &except) const
+{
+    const int fd = isValid() ? ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    const QByteArray skipped = nativeName(except);
+    bool empty = true;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray native(entry->d_name);
+        if (native != "." && native != ".." && (skipped.isEmpty() || native != skipped)) {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return empty;
+}
+
 bool isPlainName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&

@@ -56,6 +56,9 @@ public:
     EntryKind kindOf(const QString &name) const;
     // The folder's entries without "." and "..", sorted by name.
     QList<DirEntry> entries() const;
+    // True when the folder holds nothing but an entry named `except` (when given); reads
+    // no further than the first other entry.
+    bool isEmpty(const QString &except = QString()) const;
 
 private:
     int m_fd = -1;

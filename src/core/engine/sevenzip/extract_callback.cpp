@@ -63,6 +63,7 @@ Status ExtractCallback::prepareFolder(const QString &folder)
     m_rootDir = DirHandle::open(QFileInfo(folder).canonicalFilePath());
     if (!m_rootDir.isValid())
         return Status::failure(Error::Io, tr("Cannot use the folder %1.").arg(folder));
+    m_rootFolders = pathsafety::FolderChain(&m_rootDir);
     m_umask = currentUmask();
     return Status::success();
 }
@@ -77,6 +78,21 @@ Status ExtractCallback::prepareDirect(const QString &destination, const QString 
     if (!m_rootDir.isValid() || !m_asideDir.isValid())
         return Status::failure(Error::Io, tr("Cannot use the folder %1.").arg(destination));
     m_asideName = aside.fileName();
+    m_partPrefix = QStringLiteral(".bc-%1-").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                 QLatin1Char('0'));
+    // Nothing but the side folder: nothing of the user's to meet at the top.
+    m_rootWasEmpty = m_rootDir.isEmpty(m_asideName);
+    // One entry per item at most: seldom grown while the files are written (bounded, as a
+    // few items may be chosen of a huge archive).
+    const qsizetype expected = std::min<qsizetype>(m_archive.itemCount(), 1 << 17);
+    if (replaceFiles) {
+        m_replacements.reserve(std::size_t(expected));
+        m_replacementAt.reserve(expected);
+    } else {
+        m_madeFiles.reserve(expected);
+    }
+    m_rootFolders = pathsafety::FolderChain(&m_rootDir);
+    m_asideFolders = pathsafety::FolderChain(&m_asideDir);
     m_umask = currentUmask();
     return Status::success();
 }
@@ -136,54 +152,32 @@ HRESULT ExtractCallback::GetStream(std::uint32_t index, ISequentialOutStream **o
     }
 }
 
-const DirHandle &ExtractCallback::folderFor(const QString &relative)
+const DirHandle *ExtractCallback::folderFor(const QString &relative)
 {
-    // Entries mostly come folder by folder: the last one is kept open.
-    if (m_lastFolder.isValid() && m_lastFolderPath == relative)
-        return m_lastFolder;
-    m_lastFolderPath = relative;
-    m_lastFolderAside = false;
+    // Entries mostly come folder by folder: the chains open only what differs from the
+    // last path.
     if (!m_asideDir.isValid()) {
-        m_lastFolder = m_rootDir.descend(relative, true);
-        return m_lastFolder;
+        m_lastFolderAside = false;
+        return m_rootFolders.open(relative, true);
     }
-    bool blocked = false;
-    m_lastFolder = openDirect(relative, &blocked);
-    if (!m_lastFolder.isValid() && blocked) {
-        m_lastFolder = m_asideDir.descend(relative, true);
-        m_lastFolderAside = true;
-    }
-    return m_lastFolder;
-}
-
-DirHandle ExtractCallback::openDirect(const QString &relative, bool *blocked)
-{
-    *blocked = false;
-    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // A path that was blocked for the last entry still is: straight to the side folder.
+    if (m_lastFolderAside && relative == m_lastAsidePath)
+        return m_asideFolders.open(relative, true);
+    m_lastFolderAside = false;
     // The side folder is no place for an entry of the archive: refused.
-    if (!parts.isEmpty() && parts.first() == m_asideName)
-        return {};
-    DirHandle current(::fcntl(m_rootDir.fd(), F_DUPFD_CLOEXEC, 0));
-    QString path;
-    for (const QString &part : parts) {
-        if (!pathsafety::isPlainName(part))
-            return {};
-        path = path.isEmpty() ? part : path + QLatin1Char('/') + part;
-        const QByteArray native = nativeName(part);
-        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-        int fd = ::openat(current.fd(), native.constData(), flags);
-        if (fd < 0 && errno == ENOENT && ::mkdirat(current.fd(), native.constData(), 0777) == 0) {
-            m_madeFolders.insert(path);
-            fd = ::openat(current.fd(), native.constData(), flags);
-        }
-        if (fd < 0) {
-            // A file, a link or anything else that is no real folder: the merge decides.
-            *blocked = errno == ENOTDIR || errno == ELOOP || errno == EEXIST;
-            return {};
-        }
-        current = DirHandle(fd);
+    if (relative.startsWith(m_asideName) &&
+        (relative.size() == m_asideName.size() || relative.at(m_asideName.size()) == u'/'))
+        return nullptr;
+    bool blocked = false;
+    const DirHandle *folder = m_rootFolders.open(
+        relative, true, &blocked, [this](const QString &made) { m_madeFolders.insert(made); });
+    if (!folder && blocked) {
+        // A file, a link or anything else that is no real folder: the merge decides.
+        folder = m_asideFolders.open(relative, true);
+        m_lastFolderAside = true;
+        m_lastAsidePath = relative;
     }
-    return current;
+    return folder;
 }
 
 HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **outStream)
@@ -199,7 +193,7 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
     m_currentRelative = *relative;
     if (m_item.isDir) {
         // Never through a link (the user's, or one an earlier extraction made).
-        if (!folderFor(*relative).isValid()) {
+        if (!folderFor(*relative)) {
             warn(tr("Skipped the folder %1: it would lead outside the target folder or "
                     "cannot be created.")
                      .arg(m_item.path));
@@ -218,8 +212,8 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
     const qsizetype slash = relative->lastIndexOf(QLatin1Char('/'));
     const QString parentPath = slash < 0 ? QString() : relative->left(slash);
     const QString name = relative->mid(slash + 1);
-    const DirHandle &parent = folderFor(parentPath);
-    if (!parent.isValid()) {
+    const DirHandle *parent = folderFor(parentPath);
+    if (!parent) {
         warn(tr("Skipped %1: its folder would lead outside the target folder or cannot be "
                 "created.")
                  .arg(m_item.path));
@@ -236,8 +230,18 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
         return S_OK;
     }
     m_fileIsAside = m_lastFolderAside;
-    m_fileFolder = parent.fd();
-    if (!createFile(parent, name, *relative))
+    m_fileFolder = parent->fd();
+    // "Overwrite" into a folder that was there: the file most likely exists already, so it
+    // is written beside it at once rather than after a failed create and a look.
+    if (m_replaceFiles && (!m_parentSeen || parentPath != *m_parentSeen)) {
+        m_parentSeen = parentPath;
+        m_parentWasThere =
+            parentPath.isEmpty() ? !m_rootWasEmpty : !m_madeFolders.contains(parentPath);
+    }
+    const bool likelyTaken =
+        m_replaceFiles && !m_fileIsAside && m_parentWasThere && !m_madeFiles.contains(*relative);
+    if (likelyTaken ? !createReplacement(*parent, *relative)
+                    : !createFile(*parent, name, *relative))
         return S_OK;
     m_fileStream = makeCom<FdOutStream>(m_file);
     *outStream = m_fileStream.get();
@@ -263,19 +267,16 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
             // Something of the user's: the entry goes aside, the merge decides.
             const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
             const QString parentPath = slash < 0 ? QString() : relative.left(slash);
-            if (!m_asideFolder.isValid() || m_asideFolderPath != parentPath) {
-                m_asideFolder = m_asideDir.descend(parentPath, true);
-                m_asideFolderPath = parentPath;
-            }
-            if (!m_asideFolder.isValid()) {
+            const DirHandle *asideFolder = m_asideFolders.open(parentPath, true);
+            if (!asideFolder) {
                 warn(tr("Skipped %1: its folder would lead outside the target folder or cannot "
                         "be created.")
                          .arg(m_item.path));
                 return false;
             }
             m_fileIsAside = true;
-            m_fileFolder = m_asideFolder.fd();
-            return createFile(m_asideFolder, name, relative);
+            m_fileFolder = asideFolder->fd();
+            return createFile(*asideFolder, name, relative);
         }
         // An earlier entry of the same name, or a link made in the way: never written
         // through, it is removed and the file made anew.
@@ -301,14 +302,11 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
 bool ExtractCallback::createReplacement(const DirHandle &parent, const QString &relative)
 {
     // A second entry of the same name: the first one's file gives way.
-    if (const auto it = m_replacing.constFind(relative); it != m_replacing.cend()) {
-        ::unlinkat(parent.fd(), nativeName(*it).constData(), 0);
-        m_replacing.erase(it);
-    }
+    dropReplacement(parent, relative);
     for (int attempt = 0; attempt < 100; ++attempt) {
+        // The run's random part and a count: unique without a random number per file.
         const QString temp =
-            QStringLiteral(".bc-%1.part")
-                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+            m_partPrefix + QString::number(m_partCount++, 16) + QLatin1String(".part");
         const int fd = ::openat(parent.fd(), nativeName(temp).constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
@@ -322,6 +320,22 @@ bool ExtractCallback::createReplacement(const DirHandle &parent, const QString &
     }
     noteIoError(tr("Cannot create %1: %2").arg(relative, QString::fromLocal8Bit(strerror(errno))));
     return false;
+}
+
+QString ExtractCallback::replacementOf(const QString &relative) const
+{
+    const auto it = m_replacementAt.constFind(relative);
+    return it == m_replacementAt.cend() ? QString() : m_replacements[*it].temp;
+}
+
+void ExtractCallback::dropReplacement(const DirHandle &parent, const QString &relative)
+{
+    const auto it = m_replacementAt.constFind(relative);
+    if (it == m_replacementAt.cend())
+        return;
+    ::unlinkat(parent.fd(), nativeName(m_replacements[*it].temp).constData(), 0);
+    m_replacements[*it].temp.clear();
+    m_replacementAt.erase(it);
 }
 
 void ExtractCallback::closeCurrent(bool keep)
@@ -352,7 +366,8 @@ void ExtractCallback::closeCurrent(bool keep)
                 m_asideFiles.remove(m_currentRelative);
             }
         } else if (!m_fileReplaces.isEmpty()) {
-            m_replacing.insert(m_fileReplaces, m_fileName);
+            m_replacementAt.insert(m_fileReplaces, m_replacements.size());
+            m_replacements.push_back({m_fileReplaces, m_fileName});
         }
         m_fileReplaces.clear();
         m_fileStream.reset();
@@ -383,6 +398,10 @@ void ExtractCallback::createLink(const PendingLink &link)
     const QString name = link.relative.mid(slash + 1);
     bool aside = link.aside;
     DirHandle parent = rootFor(aside).descend(parentPath);
+    // Links come after every file: a file of the same name written beside the user's
+    // gives way, as one written in place does.
+    if (!aside)
+        dropReplacement(parent, link.relative);
     EntryKind existing = parent.kindOf(name);
     if (!aside && m_asideDir.isValid() && existing != EntryKind::Missing &&
         !m_madeFiles.contains(link.relative)) {
@@ -403,7 +422,7 @@ void ExtractCallback::createLink(const PendingLink &link)
         // and written without following any link.
         const std::optional<QString> source = safeRelativePath(link.target);
         const bool sourceAside = source && m_asideFiles.contains(*source);
-        const QString sourceTemp = source ? m_replacing.value(*source) : QString();
+        const QString sourceTemp = source ? replacementOf(*source) : QString();
         const bool known = source && (!m_asideDir.isValid() || sourceAside ||
                                       !sourceTemp.isEmpty() || m_madeFiles.contains(*source));
         const qsizetype sourceSlash = source ? source->lastIndexOf(QLatin1Char('/')) : -1;
@@ -445,6 +464,9 @@ void ExtractCallback::createLink(const PendingLink &link)
 Status ExtractCallback::finish(HRESULT hr)
 {
     closeCurrent(false);
+    // Links may now change the tree: what is opened from here on is opened anew.
+    m_rootFolders.clear();
+    m_asideFolders.clear();
     if (m_rootDir.isValid() && hr == S_OK) {
         // Links only once every file is written, so no entry is written through one.
         for (const PendingLink &link : std::as_const(m_links))
@@ -483,7 +505,6 @@ Status ExtractCallback::finish(HRESULT hr)
             }
         }
     }
-    m_lastFolder = DirHandle();
 
     Status status = m_failures.outcome(hr, m_password);
     // A disk error is the user's to mend, not the archive's fault.
@@ -499,31 +520,46 @@ void ExtractCallback::discardWritten()
     if (!m_asideDir.isValid())
         return;
     closeCurrent(false);
-    m_lastFolder = DirHandle();
-    // Each parent is opened anew without following links, so nothing outside is touched.
-    for (const QString &relative : std::as_const(m_madeFiles)) {
-        const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
-        const DirHandle parent = m_rootDir.descend(slash < 0 ? QString() : relative.left(slash));
-        if (parent.isValid())
-            ::unlinkat(parent.fd(), nativeName(relative.mid(slash + 1)).constData(), 0);
-    }
+    // Each parent is opened anew without following links, so nothing outside is touched;
+    // sorted, a folder's entries are removed through one handle.
+    pathsafety::FolderChain folders(&m_rootDir);
+    const auto removeAll = [&](QStringList paths, const auto &nameOf, int flags) {
+        std::sort(paths.begin(), paths.end());
+        for (const QString &relative : std::as_const(paths)) {
+            const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+            const DirHandle *parent =
+                folders.open(slash < 0 ? QString() : relative.left(slash), false);
+            if (parent)
+                ::unlinkat(parent->fd(), nativeName(nameOf(relative, slash)).constData(), flags);
+        }
+    };
+    const auto ownName = [](const QString &relative, qsizetype slash) {
+        return relative.mid(slash + 1);
+    };
+    removeAll(QStringList(m_madeFiles.cbegin(), m_madeFiles.cend()), ownName, 0);
     m_madeFiles.clear();
-    for (auto it = m_replacing.cbegin(); it != m_replacing.cend(); ++it) {
-        const qsizetype slash = it.key().lastIndexOf(QLatin1Char('/'));
-        const DirHandle parent = m_rootDir.descend(slash < 0 ? QString() : it.key().left(slash));
-        if (parent.isValid())
-            ::unlinkat(parent.fd(), nativeName(it.value()).constData(), 0);
+    for (const Replacement &replacement : m_replacements) {
+        const qsizetype slash = replacement.relative.lastIndexOf(QLatin1Char('/'));
+        const DirHandle *parent =
+            replacement.temp.isEmpty()
+                ? nullptr
+                : folders.open(slash < 0 ? QString() : replacement.relative.left(slash), false);
+        if (parent)
+            ::unlinkat(parent->fd(), nativeName(replacement.temp).constData(), 0);
     }
-    m_replacing.clear();
+    m_replacements.clear();
+    m_replacementAt.clear();
     // Deepest first; a folder that holds anything else stays.
-    QStringList folders(m_madeFolders.cbegin(), m_madeFolders.cend());
-    std::sort(folders.begin(), folders.end(),
-              [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    for (const QString &relative : std::as_const(folders)) {
+    QStringList made(m_madeFolders.cbegin(), m_madeFolders.cend());
+    std::sort(made.begin(), made.end(), [](const QString &a, const QString &b) {
+        return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/'));
+    });
+    folders.clear();
+    for (const QString &relative : std::as_const(made)) {
         const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
-        const DirHandle parent = m_rootDir.descend(slash < 0 ? QString() : relative.left(slash));
-        if (parent.isValid())
-            ::unlinkat(parent.fd(), nativeName(relative.mid(slash + 1)).constData(), AT_REMOVEDIR);
+        const DirHandle *parent = folders.open(slash < 0 ? QString() : relative.left(slash), false);
+        if (parent)
+            ::unlinkat(parent->fd(), nativeName(relative.mid(slash + 1)).constData(), AT_REMOVEDIR);
     }
     m_madeFolders.clear();
 }
@@ -531,28 +567,37 @@ void ExtractCallback::discardWritten()
 QStringList ExtractCallback::commitReplacements()
 {
     QStringList failures;
-    QStringList paths = m_replacing.keys();
-    std::sort(paths.begin(), paths.end()); // a folder's files together: opened once
-    DirHandle parent;
-    QString parentPath;
-    for (const QString &relative : std::as_const(paths)) {
+    // Opened anew: the links the run made are in the tree now, and never passed. In the
+    // order written, a folder's files mostly come together.
+    pathsafety::FolderChain folders(&m_rootDir);
+    for (const Replacement &replacement : m_replacements) {
+        if (replacement.temp.isEmpty())
+            continue;
+        const QString &relative = replacement.relative;
         const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
-        const QString wanted = slash < 0 ? QString() : relative.left(slash);
-        if (!parent.isValid() || wanted != parentPath) {
-            parent = m_rootDir.descend(wanted);
-            parentPath = wanted;
-        }
-        const QByteArray temp = nativeName(m_replacing.value(relative));
-        // A rename replaces a file or a link at the name, never writes through it, and
-        // refuses a folder that appeared meanwhile.
-        if (!parent.isValid() || ::renameat(parent.fd(), temp.constData(), parent.fd(),
-                                            nativeName(relative.mid(slash + 1)).constData()) != 0) {
-            failures << tr("Cannot replace %1.").arg(relative);
-            if (parent.isValid())
-                ::unlinkat(parent.fd(), temp.constData(), 0);
-        }
+        const DirHandle *parent = folders.open(slash < 0 ? QString() : relative.left(slash), false);
+        const QByteArray temp = nativeName(replacement.temp);
+        // A rename replaces a file, a link or anything else at the name but a folder,
+        // and never writes through it.
+        const QString name = relative.mid(slash + 1);
+        if (parent && ::renameat(parent->fd(), temp.constData(), parent->fd(),
+                                 nativeName(name).constData()) == 0)
+            continue;
+        // A folder of that name: never replaced by a file, the merge tells the user.
+        const bool folderThere = errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST;
+        const DirHandle *aside =
+            parent && folderThere
+                ? m_asideFolders.open(slash < 0 ? QString() : relative.left(slash), true)
+                : nullptr;
+        if (aside && pathsafety::moveAt(*parent, QFile::decodeName(temp), *aside, name, false))
+            continue;
+        failures << tr("Cannot replace %1.").arg(relative);
+        if (parent)
+            ::unlinkat(parent->fd(), temp.constData(), 0);
     }
-    m_replacing.clear();
+    m_replacements.clear();
+    m_replacementAt.clear();
+    m_asideFolders.clear();
     return failures;
 }
 

@@ -6,6 +6,7 @@
 // merge to settle by its overwrite rules; what the run made can be taken back.
 
 #include "core/engine/pathsafety/dir_handle.h"
+#include "core/engine/pathsafety/folder_chain.h"
 #include "core/engine/sevenzip/callbacks.h"
 #include "core/engine/sevenzip/file_streams.h"
 #include "core/engine/sevenzip/item_failures.h"
@@ -19,6 +20,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace bc::sevenzip {
 
@@ -35,7 +37,8 @@ public:
     // that was there: such an entry (and what is below a folder it needs) is written below
     // `conflicts` at the same path instead. `conflicts` must lie inside `destination`.
     // With `replaceFiles`, a file meeting a file or link of the user's is written beside it
-    // under a temporary name instead, to replace it in commitReplacements().
+    // under a temporary name instead, to replace it in commitReplacements() (so is every
+    // file into a folder the run did not make: most of them meet one).
     Status prepareDirect(const QString &destination, const QString &conflicts, bool replaceFiles);
     // Links, folder times and the overall outcome after Extract returned hr.
     Status finish(HRESULT hr);
@@ -43,8 +46,8 @@ public:
     // there, so a stopped run leaves it as it was. The side folder is the caller's.
     void discardWritten();
     // Straight into a destination with replaceFiles, once the run's files are to stay:
-    // each file written beside one of the user's replaces it (one rename, atomic). The
-    // failures, as texts.
+    // each file written beside one of the user's replaces it (one rename, atomic); one
+    // that meets a folder goes to the side folder for the merge. The failures, as texts.
     QStringList commitReplacements();
 
     HRESULT SetTotal(std::uint64_t total) override;
@@ -73,19 +76,21 @@ private:
     };
 
     HRESULT openItem(std::uint32_t index, ISequentialOutStream **outStream);
-    // The folder below the root, made when missing; invalid when a link or a file is in
+    // The folder below the root, made when missing; null when a link or a file is in
     // the way. Straight into a destination, such a folder is made below the side folder
-    // instead and m_lastFolderAside says so.
-    const pathsafety::DirHandle &folderFor(const QString &relative);
-    // Each component below the root, made when missing (and remembered); invalid with
-    // *blocked set when something that is no real folder is in the way.
-    pathsafety::DirHandle openDirect(const QString &relative, bool *blocked);
+    // instead and m_lastFolderAside says so. Valid until the next call.
+    const pathsafety::DirHandle *folderFor(const QString &relative);
     // Creates the new file `name` in `parent` for writing; false when it cannot be.
     bool createFile(const pathsafety::DirHandle &parent, const QString &name,
                     const QString &relative);
     // The same under a temporary name beside the user's file it is to replace.
     bool createReplacement(const pathsafety::DirHandle &parent, const QString &relative);
     void closeCurrent(bool keep);
+    // The temporary name the file `relative` is written under beside the user's; empty
+    // when there is none.
+    QString replacementOf(const QString &relative) const;
+    // Removes that temporary file from `parent` (its folder) and forgets it.
+    void dropReplacement(const pathsafety::DirHandle &parent, const QString &relative);
     void createLink(const PendingLink &link);
     const pathsafety::DirHandle &rootFor(bool aside) const
     {
@@ -99,9 +104,11 @@ private:
     const Callbacks &m_callbacks;
     pathsafety::DirHandle m_rootDir; // invalid while testing
     mode_t m_umask = 022;
-    pathsafety::DirHandle m_lastFolder;
-    QString m_lastFolderPath;
+    // The folders of the last path written to, below the root and below the side folder.
+    pathsafety::FolderChain m_rootFolders;
+    pathsafety::FolderChain m_asideFolders;
     bool m_lastFolderAside = false;
+    QString m_lastAsidePath; // the last path blocked below the root
     // Straight into a destination: the side folder, its name there, and what this run
     // made in the destination (relative paths).
     pathsafety::DirHandle m_asideDir;
@@ -110,19 +117,28 @@ private:
     QSet<QString> m_madeFolders;
     QSet<QString> m_asideFiles;
     bool m_replaceFiles = false;
-    QHash<QString, QString> m_replacing; // relative path -> temporary name beside it
-    QString m_fileReplaces;              // the item being written replaces this path
+    // Files written beside the user's, in the order written: the relative path and the
+    // temporary name (empty once given up), and where each path is in that list.
+    struct Replacement
+    {
+        QString relative;
+        QString temp;
+    };
+    std::vector<Replacement> m_replacements;
+    QHash<QString, std::size_t> m_replacementAt;
+    QString m_fileReplaces; // the item being written replaces this path
+    QString m_partPrefix;   // of the temporary names, random per run
+    std::uint64_t m_partCount = 0;
+    bool m_rootWasEmpty = false;         // but for the side folder
+    std::optional<QString> m_parentSeen; // the last file's folder and whether the user had it
+    bool m_parentWasThere = false;
     std::uint64_t m_total = 0;
 
     ItemInfo m_item;
     bool m_haveItem = false;
     QString m_currentRelative;
     int m_file = -1;       // the item being written
-    int m_fileFolder = -1; // the folder it is in: m_lastFolder's or m_asideFolder's
-    // The last folder below the side folder a file went to, kept open: into a folder
-    // holding every file, every file goes there.
-    pathsafety::DirHandle m_asideFolder;
-    QString m_asideFolderPath;
+    int m_fileFolder = -1; // the folder it is in, held by one of the chains
     QString m_fileName;
     bool m_fileIsAside = false;
     ComPtr<FdOutStream> m_fileStream;

@@ -1,4 +1,5 @@
 #include "core/engine/pathsafety/dir_handle.h"
+#include "core/engine/pathsafety/folder_chain.h"
 #include "core/engine/pathsafety/path_safety.h"
 
 #include <QDir>
@@ -26,6 +27,9 @@ private slots:
     void linkTargets();
     void folderHandlesNeverPassALink_data();
     void folderHandlesNeverPassALink();
+    void heldFoldersAreNeverReachedThroughANewLink();
+    void folderEmptyButOneName_data();
+    void folderEmptyButOneName();
     void moveReplacesALinkItselfNeverItsTarget();
     void permissionBitsStayWithinTheUmask_data();
     void permissionBitsStayWithinTheUmask();
@@ -206,18 +210,20 @@ void TestPathSafety::folderHandlesNeverPassALink_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<bool>("opened");
-    QTest::newRow("real folders, made on the way") << "real/new/deeper" << true;
-    QTest::newRow("a link to a folder inside") << "alias/new" << false;
-    QTest::newRow("a link to a folder outside") << "escape/new" << false;
-    QTest::newRow("a link below a real folder") << "real/back/new" << false;
-    QTest::newRow("a file on the way") << "file.txt/new" << false;
-    QTest::newRow("parent") << "../outside/new" << false;
+    QTest::addColumn<bool>("blocked"); // something that is no real folder is in the way
+    QTest::newRow("real folders, made on the way") << "real/new/deeper" << true << false;
+    QTest::newRow("a link to a folder inside") << "alias/new" << false << true;
+    QTest::newRow("a link to a folder outside") << "escape/new" << false << true;
+    QTest::newRow("a link below a real folder") << "real/back/new" << false << true;
+    QTest::newRow("a file on the way") << "file.txt/new" << false << true;
+    QTest::newRow("parent") << "../outside/new" << false << false;
 }
 
 void TestPathSafety::folderHandlesNeverPassALink()
 {
     QFETCH(QString, relative);
     QFETCH(bool, opened);
+    QFETCH(bool, blocked);
     QTemporaryDir base;
     const QString root = base.filePath("root");
     QVERIFY(QDir().mkpath(root + "/real"));
@@ -229,12 +235,91 @@ void TestPathSafety::folderHandlesNeverPassALink()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
-    const DirHandle dir = DirHandle::open(root).descend(relative, true);
+    const DirHandle rootDir = DirHandle::open(root);
+    const DirHandle dir = rootDir.descend(relative, true);
     QCOMPARE(dir.isValid(), opened);
+    // The same through a chain that holds a neighbour's folders already.
+    FolderChain chain(&rootDir);
+    QStringList made;
+    QVERIFY(chain.open("real/held", true));
+    bool wasBlocked = !blocked;
+    const DirHandle *held =
+        chain.open(relative, true, &wasBlocked, [&](const QString &path) { made << path; });
+    QCOMPARE(held != nullptr, opened);
+    QCOMPARE(wasBlocked, blocked);
     QVERIFY(QDir(base.filePath("outside")).isEmpty());
     QVERIFY(!QFileInfo::exists(root + "/real/new") || relative.startsWith("real/new"));
-    if (opened)
+    if (opened) {
         QVERIFY(QFileInfo(root + '/' + relative).isDir());
+        // Made by descend() first: the chain found them there.
+        QVERIFY(made.isEmpty());
+        struct stat viaChain
+        {};
+        struct stat viaPath
+        {};
+        QVERIFY(::fstat(held->fd(), &viaChain) == 0);
+        QVERIFY(::stat(QFile::encodeName(root + '/' + relative).constData(), &viaPath) == 0);
+        QCOMPARE(viaChain.st_ino, viaPath.st_ino);
+    }
+}
+
+void TestPathSafety::heldFoldersAreNeverReachedThroughANewLink()
+{
+    QTemporaryDir base;
+    const QString root = base.filePath("root");
+    QVERIFY(QDir().mkpath(root));
+    QVERIFY(QDir().mkpath(base.filePath("outside")));
+    const DirHandle rootDir = DirHandle::open(root);
+    FolderChain chain(&rootDir);
+    QStringList made;
+    const auto note = [&](const QString &path) { made << path; };
+    QVERIFY(chain.open("a/b", true, nullptr, note));
+    QCOMPARE(made, (QStringList{"a", "a/b"}));
+    QVERIFY(chain.open("a/c", true, nullptr, note));
+    QCOMPARE(made, (QStringList{"a", "a/b", "a/c"}));
+
+    // The held folder is moved away and a link to outside takes its name.
+    QVERIFY(QDir(root).rename("a", "moved"));
+    QVERIFY(QFile::link(base.filePath("outside"), root + "/a"));
+    // A held folder stays the folder it was: what goes there lands in it, wherever it is
+    // now, never in what its old name leads to.
+    const DirHandle *held = chain.open("a/d", true, nullptr, note);
+    QVERIFY(held);
+    QVERIFY(QFileInfo(root + "/moved/d").isDir());
+    // Once the chain leaves the folder, the name is looked up again and the link refused.
+    QVERIFY(chain.open("b", true, nullptr, note));
+    bool blocked = false;
+    QVERIFY(!chain.open("a/e", true, &blocked, note));
+    QVERIFY(blocked);
+    chain.clear();
+    blocked = false;
+    QVERIFY(!chain.open("a", false, &blocked));
+    QVERIFY(blocked);
+    QVERIFY(QDir(base.filePath("outside")).isEmpty());
+    QCOMPARE(made, (QStringList{"a", "a/b", "a/c", "a/d", "b"}));
+}
+
+void TestPathSafety::folderEmptyButOneName_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("except");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("nothing") << QStringList() << QString() << true;
+    QTest::newRow("only the excepted name") << QStringList{".stage"} << ".stage" << true;
+    QTest::newRow("the excepted name and more") << QStringList{".stage", "a"} << ".stage" << false;
+    QTest::newRow("another name") << QStringList{".stage2"} << ".stage" << false;
+    QTest::newRow("a hidden name, none excepted") << QStringList{".x"} << QString() << false;
+}
+
+void TestPathSafety::folderEmptyButOneName()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, except);
+    QFETCH(bool, empty);
+    QTemporaryDir base;
+    for (const QString &name : std::as_const(names))
+        QVERIFY(QDir(base.path()).mkdir(name));
+    QCOMPARE(DirHandle::open(base.path()).isEmpty(except), empty);
 }
 
 void TestPathSafety::moveReplacesALinkItselfNeverItsTarget()

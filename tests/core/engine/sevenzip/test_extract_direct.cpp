@@ -41,14 +41,16 @@ private:
 
     QString path(const QString &name) const { return m_tmp->filePath(name); }
 
-    // Runs the thread into m_dest with m_aside as the side folder.
-    Run extract(const QString &archive, bool replaceFiles = false)
+    // Runs the thread into m_dest with m_aside as the side folder (without `direct`, into
+    // m_dest as a folder of its own).
+    Run extract(const QString &archive, bool replaceFiles = false, bool direct = true)
     {
         Run run;
         LibraryExtractThread thread(
             archive, std::nullopt, {}, m_dest,
             {QStringLiteral("no archive"), QStringLiteral("failed"), QStringLiteral("skipped")});
-        thread.setConflictFolder(m_aside, replaceFiles);
+        if (direct)
+            thread.setConflictFolder(m_aside, replaceFiles);
         connect(&thread, &LibraryExtractThread::failed, this,
                 [&run](const QString &text) { run.events << QStringLiteral("failed ") + text; });
         connect(&thread, &LibraryExtractThread::skipped, this, [&run](const QString &text) {
@@ -134,7 +136,8 @@ private slots:
     {
         QFETCH(bool, diskFull);
         // The user's file, a link to a file elsewhere, a folder where the archive has a file.
-        QVERIFY(writeTree(m_dest, {{"a.txt", "mine"}, {"d/inner.txt", "inner"}}));
+        QVERIFY(writeTree(m_dest,
+                          {{"a.txt", "mine"}, {"d/inner.txt", "inner"}, {"old/x.txt", "mine x"}}));
         QVERIFY(QFile::link(m_sentinel + QStringLiteral("/keep.txt"),
                             m_dest + QStringLiteral("/victim.txt")));
         sevenzip::testing::TarBuilder tar;
@@ -143,6 +146,13 @@ private slots:
         tar.addFile(QStringLiteral("victim.txt"), "archive victim");
         tar.addFile(QStringLiteral("d"), "archive d");
         tar.addHardlink(QStringLiteral("copy.txt"), QStringLiteral("a.txt"));
+        // Into folders the user had, new names and taken ones alike.
+        tar.addFile(QStringLiteral("old/x.txt"), "archive x");
+        tar.addFile(QStringLiteral("old/new.txt"), "new");
+        tar.addFile(QStringLiteral("fresh.txt"), "fresh");
+        // A link of the same name as a file: the link is made last and stays.
+        tar.addSymlink(QStringLiteral("both.txt"), QStringLiteral("a.txt"));
+        tar.addFile(QStringLiteral("both.txt"), "file");
         if (diskFull)
             tar.addFile(QStringLiteral("big.bin"), QByteArray(3 << 20, 'b'));
         QVERIFY(writeTree(m_tmp->path(), {{"t.tar", tar.finish()}}));
@@ -167,16 +177,28 @@ private slots:
         QCOMPARE(run.events, QStringList{"extracted"});
         // Replaced by a rename: the link itself gave way, not what it points to.
         QCOMPARE(destinationWithoutSideFolder(), Tree({{"a.txt", "archive a"},
+                                                       {"both.txt", "archive a"},
                                                        {"copy.txt", "archive a"},
                                                        {"d/inner.txt", "inner"},
+                                                       {"fresh.txt", "fresh"},
+                                                       {"old/new.txt", "new"},
+                                                       {"old/x.txt", "archive x"},
                                                        {"victim.txt", "archive victim"}}));
         QVERIFY(!QFileInfo(m_dest + QStringLiteral("/victim.txt")).isSymLink());
+        QVERIFY(QFileInfo(m_dest + QStringLiteral("/both.txt")).isSymLink());
         // A folder is never replaced by a file: that one waits for the merge.
         QCOMPARE(readTree(m_aside), Tree({{"d", "archive d"}}));
     }
 
+    void foldersKeepTheirOwnersTimesAndModes_data()
+    {
+        QTest::addColumn<bool>("replaceFiles");
+        QTest::newRow("written in place") << false;
+        QTest::newRow("written beside, then renamed") << true;
+    }
     void foldersKeepTheirOwnersTimesAndModes()
     {
+        QFETCH(bool, replaceFiles);
         // A folder the run made takes the archive's time and mode, the user's keeps its.
         QVERIFY(writeTree(m_dest, {{"old/keep.txt", "k"}}));
         QVERIFY(::chmod(QFile::encodeName(m_dest + QStringLiteral("/old")).constData(), 0755) == 0);
@@ -186,12 +208,15 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(made + QStringLiteral("/file.txt")).constData(), 0640) ==
                 0);
         QVERIFY(::chmod(QFile::encodeName(made).constData(), 0750) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path(QStringLiteral("src/old/in.txt"))).constData(),
+                        0604) == 0);
         QVERIFY(::chmod(QFile::encodeName(path(QStringLiteral("src/old"))).constData(), 0700) == 0);
         QVERIFY(test::runShell(path(QStringLiteral("src")),
                                QStringLiteral("touch -d '2001-02-03 04:05:06' made/file.txt made "
-                                              "old && 7zz a -bd ../t.7z old made >/dev/null")));
+                                              "old/in.txt old && 7zz a -bd ../t.7z old made "
+                                              ">/dev/null")));
 
-        const Run run = extract(path(QStringLiteral("t.7z")));
+        const Run run = extract(path(QStringLiteral("t.7z")), replaceFiles);
         QCOMPARE(run.events, QStringList{"extracted"});
         QCOMPARE(destinationWithoutSideFolder(),
                  Tree({{"old/keep.txt", "k"}, {"old/in.txt", "in"}, {"made/file.txt", "file"}}));
@@ -209,9 +234,80 @@ private slots:
         };
         QCOMPARE(modeOf(file.filePath()), int((0640 & ~umask) | 0600));
         QCOMPARE(modeOf(madeFolder.filePath()), int((0750 & ~umask) | 0700));
+        // A file into the user's folder takes the archive's, whichever way it was written.
+        const QString inUsers = m_dest + QStringLiteral("/old/in.txt");
+        QCOMPARE(QFileInfo(inUsers).lastModified(), archived);
+        QCOMPARE(modeOf(inUsers), int((0604 & ~umask) | 0600));
         // The user's folder keeps its mode, and its time is not the archive's.
         QCOMPARE(modeOf(m_dest + QStringLiteral("/old")), 0755);
         QVERIFY(QFileInfo(m_dest + QStringLiteral("/old")).lastModified() != archived);
+    }
+
+    void aFolderWrittenIntoStaysARealFolder_data()
+    {
+        // Entries: "path=data" a file, "path>target" a link, "path=>target" a hard link;
+        // "@" in a target stands for the sentinel folder outside. The folders written into
+        // are held open between entries: a later entry of the same name must not turn one
+        // into a way out, nor its files into a file.
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("expected"); // "path=data", below the destination
+        QTest::addColumn<bool>("direct");
+        const QList<std::tuple<const char *, QStringList, QStringList>> rows = {
+            {"link over the folder", {"d/a.txt=a", "d>@", "d/b.txt=b"}, {"d/a.txt=a", "d/b.txt=b"}},
+            {"relative link over a deeper folder",
+             {"d/e/a.txt=a", "d/e>../../../sentinel", "d/e/b.txt=b", "d/f.txt=f"},
+             {"d/e/a.txt=a", "d/e/b.txt=b", "d/f.txt=f"}},
+            {"link over the parent, then a sibling",
+             {"d/e/a.txt=a", "d>@", "d/g/b.txt=b", "d/e/c.txt=c"},
+             {"d/e/a.txt=a", "d/g/b.txt=b", "d/e/c.txt=c"}},
+            {"file over the folder",
+             {"d/a.txt=a", "d=a file", "d/b.txt=b"},
+             {"d/a.txt=a", "d/b.txt=b"}},
+            {"hard link over the folder",
+             {"d/a.txt=a", "d=>d/a.txt", "d/b.txt=b"},
+             {"d/a.txt=a", "d/b.txt=b"}},
+            {"link, then files through it",
+             {"top.txt=t", "l>@", "l/in.txt=in", "d/x.txt=x"},
+             {"top.txt=t", "d/x.txt=x", "l/in.txt=in"}},
+        };
+        for (const auto &[name, entries, expected] : rows) {
+            QTest::addRow("%s, new folder", name) << entries << expected << false;
+            QTest::addRow("%s, into a destination", name) << entries << expected << true;
+        }
+    }
+    void aFolderWrittenIntoStaysARealFolder()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, direct);
+        sevenzip::testing::TarBuilder tar;
+        for (QString entry : std::as_const(entries)) {
+            entry.replace(u'@', m_sentinel);
+            if (const qsizetype hard = entry.indexOf(QLatin1String("=>")); hard > 0)
+                tar.addHardlink(entry.left(hard), entry.mid(hard + 2));
+            else if (const qsizetype eq = entry.indexOf(u'='); eq > 0)
+                tar.addFile(entry.left(eq), entry.mid(eq + 1).toUtf8());
+            else
+                tar.addSymlink(entry.section(u'>', 0, 0), entry.section(u'>', 1));
+        }
+        QVERIFY(writeTree(m_tmp->path(), {{"t.tar", tar.finish()}}));
+
+        const Run run = extract(path(QStringLiteral("t.tar")), false, direct);
+        // Into a new folder the entries that met a folder are told; into a destination
+        // they may wait below the side folder for the merge instead.
+        QVERIFY(!run.events.isEmpty());
+        QCOMPARE(run.events.last(), QStringLiteral("extracted"));
+        if (!direct)
+            QCOMPARE(run.events, (QStringList{"skipped", "extracted"}));
+        QCOMPARE(readTree(m_sentinel), Tree({{"keep.txt", "keep"}}));
+        Tree wanted;
+        for (const QString &entry : std::as_const(expected))
+            wanted.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1).toUtf8());
+        QCOMPARE(destinationWithoutSideFolder(), wanted);
+        for (const QString &folder : {QStringLiteral("d"), QStringLiteral("d/e")}) {
+            const QFileInfo info(m_dest + u'/' + folder);
+            QVERIFY2(!info.exists() || (info.isDir() && !info.isSymLink()), qPrintable(folder));
+        }
     }
 
     void aFailedRunTakesBackWhatItMade()

@@ -180,8 +180,20 @@ void LibraryExtractThread::run()
         return;
     }
 
-    opened.callbacks->progress = [this, archive, &current](std::uint64_t done,
-                                                           std::uint64_t total) {
+    // Each signal wakes the window's thread: a few dozen a second are plenty, and with
+    // many small files the library reports far more often. The first bytes and the end
+    // are always told.
+    QElapsedTimer shown;
+    std::uint64_t shownDone = 0;
+    opened.callbacks->progress = [this, archive, &current, &shown,
+                                  &shownDone](std::uint64_t done, std::uint64_t total) {
+        constexpr qint64 kProgressIntervalMs = 40;
+        const bool due = !shown.isValid() || (total > 0 && done >= total) ||
+                         (shownDone == 0 && done > 0) || shown.elapsed() >= kProgressIntervalMs;
+        if (!due)
+            return;
+        shown.start();
+        shownDone = done;
         emit progressChanged(done, total);
         if (const std::optional<std::uint32_t> index = current.changedAt(done))
             emit fileChanged(archive->item(*index).path);
