@@ -4,12 +4,6 @@
 
 namespace bc::engine {
 
-namespace {
-
-constexpr int kNamedEntries = 10;
-
-} // namespace
-
 void FailedEntries::add(const QString &entryAndReason)
 {
     ++m_count;

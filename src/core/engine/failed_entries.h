@@ -11,7 +11,11 @@ namespace bc::engine {
 class FailedEntries
 {
 public:
+    // How many entries are named; the rest are counted (their text may be left empty).
+    static constexpr int kNamedEntries = 10;
+
     void add(const QString &entryAndReason);
+    bool namesMore() const { return m_named.size() < kNamedEntries; }
 
     bool isEmpty() const { return m_count == 0; }
     int count() const { return m_count; }

@@ -13,8 +13,6 @@ QString translated(const char *text)
     return QCoreApplication::translate("bc::sevenzip::ItemFailures", text);
 }
 
-constexpr int kNamedFailures = 10;
-
 } // namespace
 
 QString operationResultText(std::int32_t opRes)
@@ -69,21 +67,17 @@ void ItemFailures::note(std::int32_t opRes, const ItemInfo &item)
     }
     if (m_firstResult == kOpOk)
         m_firstResult = opRes;
-    ++m_failedCount;
-    if (m_named.size() < kNamedFailures) {
+    QString described;
+    if (m_failed.namesMore()) {
         const QString reason = operationResultText(opRes);
-        m_named.append(item.path.isEmpty() ? reason : item.path + QStringLiteral(": ") + reason);
+        described = item.path.isEmpty() ? reason : item.path + QStringLiteral(": ") + reason;
     }
+    m_failed.add(described);
 }
 
 QString ItemFailures::failedItemsText() const
 {
-    QString text = m_named.join(QStringLiteral("; "));
-    if (m_failedCount > m_named.size())
-        text = translated(QT_TRANSLATE_NOOP("bc::sevenzip::ItemFailures", "%1; and %2 more"))
-                   .arg(text)
-                   .arg(m_failedCount - m_named.size());
-    return text;
+    return m_failed.text();
 }
 
 Status ItemFailures::outcome(HRESULT hr, const PasswordState &password) const

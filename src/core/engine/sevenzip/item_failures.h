@@ -2,6 +2,7 @@
 
 // How the items of one extraction or test fared, and the outcome that makes.
 
+#include "core/engine/failed_entries.h"
 #include "core/engine/sevenzip/com_types.h"
 #include "core/engine/sevenzip/item_info.h"
 #include "core/engine/sevenzip/result.h"
@@ -36,8 +37,7 @@ private:
     int m_dataErrorEncrypted = 0;
     int m_unsupported = 0;
     std::int32_t m_firstResult = kOpOk;
-    QStringList m_named; // "path: reason", capped so a broken archive cannot flood the message
-    int m_failedCount = 0;
+    engine::FailedEntries m_failed; // "path: reason"
 };
 
 } // namespace bc::sevenzip
