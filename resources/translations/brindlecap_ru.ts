@@ -1486,6 +1486,13 @@ New:
     </message>
 </context>
 <context>
+    <name>bc::engine::FailedEntries</name>
+    <message>
+        <source>%1; and %2 more</source>
+        <translation>%1; и ещё %2</translation>
+    </message>
+</context>
+<context>
     <name>bc::engine::TestJob</name>
     <message>
         <source>File %s damaget or not archive</source>
@@ -1769,10 +1776,6 @@ New:
     <message>
         <source>data after the end of the payload</source>
         <translation>данные после конца полезных данных</translation>
-    </message>
-    <message>
-        <source>%1; and %2 more</source>
-        <translation>%1; и ещё %2</translation>
     </message>
 </context>
 <context>
