@@ -37,15 +37,7 @@ private:
 
     QString edText() const { return w->findChild<QLineEdit *>(QStringLiteral("ed"))->text(); }
 
-    QStringList rowNames() const
-    {
-        QStringList names;
-        for (int i = 0; i < w->folderView().rowCount(); ++i)
-            if (w->folderView().row(i)->name != QLatin1String(".."))
-                names << w->folderView().row(i)->name;
-        names.sort();
-        return names;
-    }
+    QStringList rowNames() const { return test::shownEntryNames(*w); }
 
     // Opens an archive of the folder as the user does: select its row, then double-click
     // it, or use "Open as archive" for a name that is no archive's.

@@ -65,13 +65,7 @@ private:
         return grid->visualRect(grid->model()->index(row, 0));
     }
 
-    // A real double-click: press and release, then the second press as a double-click.
-    void doubleClick(const QString &name)
-    {
-        const QPoint at = rowRect(name).center();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-    }
+    void doubleClick(const QString &name) { QVERIFY(test::doubleClickRow(*w, *grid, name)); }
 
     // A click on the middle of a header section, where a user clicks.
     void clickHeader(int section)

@@ -12,46 +12,23 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTreeView>
 #include <QtTest>
 
 using namespace bc;
+using bc::sevenzip::testing::decodedFrom;
+using bc::sevenzip::testing::encodedIn;
+using bc::sevenzip::testing::filesBelow;
 using bc::sevenzip::testing::makeRawNameZip;
 using bc::sevenzip::testing::RawZipEntry;
 using bc::sevenzip::testing::readFile;
 using bc::sevenzip::testing::writeFile;
 
 namespace {
-
-QByteArray encoded(const QString &text, int codePage)
-{
-    QStringEncoder encoder(charset::codePageByNumber(codePage)->icuName);
-    return encoder.encode(text);
-}
-
-QString decoded(const QByteArray &bytes, int codePage)
-{
-    QStringDecoder decoder(charset::codePageByNumber(codePage)->icuName);
-    return decoder.decode(bytes);
-}
-
-// Every file below root, relative, sorted.
-QStringList filesBelow(const QString &root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 
 // The names of a zip made on a system of each code page, in that page.
 struct LegacyArchive
@@ -83,7 +60,7 @@ private:
     {
         QList<RawZipEntry> entries;
         for (const QString &entry : archive.names)
-            entries.append({encoded(entry, archive.codePage), entry.toUtf8(), false});
+            entries.append({encodedIn(entry, archive.codePage), entry.toUtf8(), false});
         return makeZip(name, entries);
     }
 
@@ -283,7 +260,7 @@ private slots:
         QCOMPARE(rowNames(), (QStringList{"Итоги.txt", "План.txt"}));
 
         pickPage(1251);
-        auto in1251 = [](const QString &name) { return decoded(encoded(name, 866), 1251); };
+        auto in1251 = [](const QString &name) { return decodedFrom(encodedIn(name, 866), 1251); };
         // The folder's name changed with the page: the grid is back at the root.
         QCOMPARE(w->currentFolderText(), QString());
         QStringList root{in1251("Отчёты"), in1251("Привет.txt")};
@@ -324,7 +301,7 @@ private slots:
     {
         QVERIFY(
             makeZip("mixed.zip", {{"docs/", "", false},
-                                  {QByteArray("docs/") + encoded("Привет.txt", 866), "a", false},
+                                  {QByteArray("docs/") + encodedIn("Привет.txt", 866), "a", false},
                                   {"docs/readme.txt", "b", false}}));
         open("mixed.zip");
         QVERIFY(test::selectRowsByName(*w, *grid, {QStringLiteral("docs")}));
@@ -333,7 +310,7 @@ private slots:
         pickPage(1251);
         QCOMPARE(w->currentFolderText(), QStringLiteral("docs"));
         QCOMPARE(rowNames(),
-                 (QStringList{"readme.txt", decoded(encoded("Привет.txt", 866), 1251)}));
+                 (QStringList{"readme.txt", decodedFrom(encodedIn("Привет.txt", 866), 1251)}));
     }
 
     // A UTF-8-flagged entry among legacy ones keeps its name whatever page is picked; the
@@ -341,14 +318,14 @@ private slots:
     void flaggedNamesIgnoreThePageAndChoiceIsPerArchive()
     {
         QVERIFY(makeZip("mixed.zip", {{QStringLiteral("Юникод.txt").toUtf8(), "a", true},
-                                      {encoded("Привет.txt", 866), "b", false},
-                                      {encoded("Отчёт за май.doc", 866), "c", false}}));
+                                      {encodedIn("Привет.txt", 866), "b", false},
+                                      {encodedIn("Отчёт за май.doc", 866), "c", false}}));
         QVERIFY(makeLegacyZip("other.zip", LegacyArchive{866, {"Привет.txt"}}));
         open("mixed.zip");
         QCOMPARE(rowNames(), (QStringList{"Отчёт за май.doc", "Привет.txt", "Юникод.txt"}));
         pickPage(1251);
         QVERIFY(rowNames().contains(QStringLiteral("Юникод.txt")));
-        QVERIFY(rowNames().contains(decoded(encoded("Привет.txt", 866), 1251)));
+        QVERIFY(rowNames().contains(decodedFrom(encodedIn("Привет.txt", 866), 1251)));
 
         w->returnToFileSystem();
         open("other.zip");

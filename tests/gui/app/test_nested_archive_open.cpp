@@ -25,28 +25,8 @@ private:
 
     QString edText() const { return w->findChild<QLineEdit *>(QStringLiteral("ed"))->text(); }
 
-    QStringList rowNames() const
-    {
-        QStringList names;
-        for (int i = 0; i < w->folderView().rowCount(); ++i)
-            if (w->folderView().row(i)->name != QLatin1String(".."))
-                names << w->folderView().row(i)->name;
-        names.sort();
-        return names;
-    }
-
-    // A real double-click on the row's place in the grid.
-    bool doubleClick(const QString &name)
-    {
-        const int row = w->folderView().rowOfName(name);
-        if (row < 0)
-            return false;
-        QCoreApplication::processEvents(); // views lay their rows out lazily
-        const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-        return true;
-    }
+    QStringList rowNames() const { return test::shownEntryNames(*w); }
+    bool doubleClick(const QString &name) { return test::doubleClickRow(*w, *grid, name); }
 
     bool waitForListing()
     {

@@ -10,15 +10,15 @@
 #include "core/engine/jobs/test_job.h"
 #include "core/engine/sevenzip/sevenzip_test_support.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace bc;
 using namespace bc::engine;
+using bc::sevenzip::testing::decodedFrom;
+using bc::sevenzip::testing::encodedIn;
+using bc::sevenzip::testing::filesBelow;
 using bc::sevenzip::testing::makeRawNameZip;
 using bc::sevenzip::testing::RawZipEntry;
 using bc::sevenzip::testing::readFile;
@@ -28,18 +28,6 @@ Q_DECLARE_METATYPE(bc::engine::NameCodePage)
 
 namespace {
 
-QByteArray encoded(const QString &text, int codePage)
-{
-    QStringEncoder encoder(charset::codePageByNumber(codePage)->icuName);
-    return encoder.encode(text);
-}
-
-QString decoded(const QByteArray &bytes, int codePage)
-{
-    QStringDecoder decoder(charset::codePageByNumber(codePage)->icuName);
-    return decoder.decode(bytes);
-}
-
 // Names chosen so that each byte means a printable letter in CP866 and in CP1251 alike.
 const QStringList kNames{"Отчёты/Итоги.txt", "Привет.txt", "readme.txt"};
 
@@ -48,20 +36,9 @@ QStringList namesIn(int codePage)
 {
     QStringList names;
     for (const QString &name : kNames)
-        names << decoded(encoded(name, 866), codePage);
+        names << decodedFrom(encodedIn(name, 866), codePage);
     names.sort();
     return names;
-}
-
-// Every file below root, relative, sorted; folders only through their files.
-QStringList filesBelow(const QString &root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 struct Listing
@@ -87,7 +64,7 @@ private:
     {
         QList<RawZipEntry> entries;
         for (const QString &entryName : kNames)
-            entries.append({encoded(entryName, codePage), entryName.toUtf8(), false});
+            entries.append({encodedIn(entryName, codePage), entryName.toUtf8(), false});
         return writeFile(path(name), makeRawNameZip(entries));
     }
 
@@ -173,8 +150,8 @@ private slots:
         request.destination = path("out");
         request.overwrite = OverwriteMode::Overwrite;
         request.nameCodePage = chosen;
-        const QString hello = decoded(encoded("Привет.txt", 866), used);
-        const QString folder = decoded(encoded("Отчёты", 866), used);
+        const QString hello = decodedFrom(encodedIn("Привет.txt", 866), used);
+        const QString folder = decodedFrom(encodedIn("Отчёты", 866), used);
         if (selected)
             request.selection = QStringList{hello, folder + "/*"};
         ExtractJob job(request, m_questions);
@@ -202,11 +179,11 @@ private slots:
         QFETCH(NameCodePage, chosen);
         QVERIFY(writeFile(path("hostile.zip"),
                           makeRawNameZip({
-                              {encoded("Привет.txt", 866), "ok", false},
-                              {"..\\" + encoded("Вверх.txt", 866), "up", false},
-                              {"\\..\\" + encoded("Корень.txt", 866), "root", false},
+                              {encodedIn("Привет.txt", 866), "ok", false},
+                              {"..\\" + encodedIn("Вверх.txt", 866), "up", false},
+                              {"\\..\\" + encodedIn("Корень.txt", 866), "root", false},
                               {"\\\\", "nothing", false},
-                              {"\x01\x1b" + encoded("Звонок.txt", 866), "bell", false},
+                              {"\x01\x1b" + encodedIn("Звонок.txt", 866), "bell", false},
                           })));
         QVERIFY(QDir().mkpath(path("deep/out")));
         ExtractRequest request;
@@ -257,7 +234,7 @@ private slots:
     void deleteFindsDecodedNames()
     {
         QVERIFY(makeLegacyZip("legacy.zip"));
-        const QString hello = decoded(encoded("Привет.txt", 866), 1251);
+        const QString hello = decodedFrom(encodedIn("Привет.txt", 866), 1251);
         DeleteRequest request;
         request.archive = path("legacy.zip");
         request.names = QStringList{hello};
@@ -273,7 +250,7 @@ private slots:
         QVERIFY(makeLegacyZip("legacy.zip"));
         RenameRequest request;
         request.archive = path("legacy.zip");
-        request.oldName = decoded(encoded("Привет.txt", 866), 1251);
+        request.oldName = decodedFrom(encodedIn("Привет.txt", 866), 1251);
         request.newName = QStringLiteral("Сводка.txt");
         request.nameCodePage = 1251;
         RenameJob job(std::move(request), m_questions);

@@ -1,11 +1,15 @@
 #include "core/engine/sevenzip/sevenzip_test_support.h"
 
+#include "core/charset/code_pages.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
 
@@ -299,6 +303,28 @@ QByteArray makeRawNameZip(const QList<RawZipEntry> &entries)
     put32(out, centralOffset);
     put16(out, 0);
     return out;
+}
+
+QByteArray encodedIn(const QString &text, int codePage)
+{
+    QStringEncoder encoder(charset::codePageByNumber(codePage)->icuName);
+    return encoder.encode(text);
+}
+
+QString decodedFrom(const QByteArray &bytes, int codePage)
+{
+    QStringDecoder decoder(charset::codePageByNumber(codePage)->icuName);
+    return decoder.decode(bytes);
+}
+
+QStringList filesBelow(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 } // namespace bc::sevenzip::testing

@@ -71,6 +71,14 @@ struct RawZipEntry
 };
 QByteArray makeRawNameZip(const QList<RawZipEntry> &entries);
 
+// `text` in the bytes of a code page (866, 1251, ...), as a legacy tool stores a name;
+// and such bytes read back in a code page.
+QByteArray encodedIn(const QString &text, int codePage);
+QString decodedFrom(const QByteArray &bytes, int codePage);
+
+// Every file below root, relative and sorted; folders only through their files.
+QStringList filesBelow(const QString &root);
+
 bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);
 
