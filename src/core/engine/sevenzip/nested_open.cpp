@@ -3,6 +3,7 @@
 #include "core/engine/sevenzip/callbacks.h"
 #include "core/engine/sevenzip/in_archive.h"
 #include "core/engine/sevenzip/library.h"
+#include "core/engine/sevenzip/tar_header.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +14,7 @@ namespace bc::sevenzip {
 
 namespace {
 
-constexpr qsizetype kTarBlock = 512;
+constexpr qsizetype kTarBlock = kTarBlockSize;
 
 // Receives the compressor's one stream: the first block decides whether it is a tar at all,
 // so a large file that is not one is not unpacked for nothing.
@@ -122,25 +123,7 @@ bool looksLikeTarHeader(const QByteArray &block)
 {
     if (block.size() < kTarBlock)
         return false;
-    if (block.mid(257, 5) == "ustar")
-        return true;
-    // The checksum counts the header with its own field as blanks; old tools summed signed
-    // bytes, so either sum is accepted.
-    const QByteArray field = block.mid(148, 8);
-    bool ok = false;
-    const qint64 stored = field.trimmed().split('\0').first().trimmed().toLongLong(&ok, 8);
-    if (!ok)
-        return false;
-    qint64 unsignedSum = 0;
-    qint64 signedSum = 0;
-    bool allZero = true;
-    for (qsizetype i = 0; i < kTarBlock; ++i) {
-        const char c = (i >= 148 && i < 156) ? ' ' : block.at(i);
-        allZero = allZero && block.at(i) == 0;
-        unsignedSum += static_cast<unsigned char>(c);
-        signedSum += static_cast<signed char>(c);
-    }
-    return !allZero && (stored == unsignedSum || stored == signedSum);
+    return block.mid(257, 5) == "ustar" || tarChecksumMatches(block.constData());
 }
 
 QString compressedTarWriteRefusal(const InArchive &archive)

@@ -1,52 +1,20 @@
 #include "core/engine/sevenzip/tar_raw_names.h"
 
+#include "core/engine/sevenzip/tar_header.h"
+
 #include <QFile>
 
 namespace bc::sevenzip {
 
 namespace {
 
-constexpr qint64 kBlock = 512;
+constexpr qint64 kBlock = kTarBlockSize;
 // A GNU long name or pax header larger than this is no name anyone wrote.
 constexpr qint64 kMaxMetaSize = 64 * 1024;
-
-std::optional<std::uint64_t> number(const char *field, int width)
-{
-    const auto first = static_cast<unsigned char>(field[0]);
-    if (first & 0x80) {
-        // Base-256, big-endian; more than 8 bytes of value is beyond any file.
-        std::uint64_t value = 0;
-        for (int i = 1; i < width; ++i) {
-            if (i < width - 8 && field[i] != 0)
-                return std::nullopt;
-            value = (value << 8) | static_cast<unsigned char>(field[i]);
-        }
-        return first == 0x80 ? std::optional(value) : std::nullopt;
-    }
-    std::uint64_t value = 0;
-    int i = 0;
-    while (i < width && field[i] == ' ')
-        ++i;
-    for (; i < width && field[i] >= '0' && field[i] <= '7'; ++i) {
-        if (value >> 60)
-            return std::nullopt;
-        value = value * 8 + std::uint64_t(field[i] - '0');
-    }
-    return value;
-}
 
 QByteArray text(const char *field, int width)
 {
     return QByteArray(field, qsizetype(qstrnlen(field, uint(width))));
-}
-
-bool checksumMatches(const QByteArray &header)
-{
-    const std::optional<std::uint64_t> stored = number(header.constData() + 148, 8);
-    std::uint64_t sum = 0;
-    for (int i = 0; i < kBlock; ++i)
-        sum += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(header[i]);
-    return stored && *stored == sum;
 }
 
 // The "path" record of a pax header, when there is one.
@@ -90,10 +58,10 @@ std::optional<QList<ZipRawName>> readTarRawNames(const QString &path)
             return std::nullopt;
         if (header.count('\0') == kBlock)
             break; // end of archive
-        if (!checksumMatches(header))
+        if (!tarChecksumMatches(header.constData()))
             return std::nullopt;
         const char *h = header.constData();
-        const std::optional<std::uint64_t> size = number(h + 124, 12);
+        const std::optional<std::uint64_t> size = tarNumber(h + 124, 12);
         const char type = h[156];
         if (!size || *size > std::uint64_t(fileSize - at - kBlock))
             return std::nullopt;

@@ -1,6 +1,7 @@
 // The tar header reader on tars written byte for byte: names as stored, GNU long names,
 // pax paths; damaged or hostile headers give nothing rather than reads past the file.
 
+#include "core/engine/sevenzip/nested_open.h"
 #include "core/engine/sevenzip/sevenzip_test_support.h"
 #include "core/engine/sevenzip/tar_raw_names.h"
 
@@ -25,13 +26,20 @@ QByteArray sampleTar()
     return builder.finish();
 }
 
+enum class Sum
+{
+    Unsigned,
+    Signed, // as old tools wrote it
+};
+
 // Rewrites the checksum after a change, so only the change itself is judged.
-void resum(QByteArray &tar, qsizetype header)
+void resum(QByteArray &tar, qsizetype header, Sum kind = Sum::Unsigned)
 {
     std::memset(tar.data() + header + 148, ' ', 8);
-    unsigned sum = 0;
+    int sum = 0;
     for (qsizetype i = header; i < header + 512; ++i)
-        sum += static_cast<unsigned char>(tar[i]);
+        sum += kind == Sum::Signed ? int(static_cast<signed char>(tar[i]))
+                                   : int(static_cast<unsigned char>(tar[i]));
     const QByteArray text = QByteArray::number(sum, 8).rightJustified(6, '0');
     std::memcpy(tar.data() + header + 148, text.constData(), 6);
     tar[header + 154] = '\0';
@@ -96,6 +104,40 @@ private slots:
     {
         QFETCH(QByteArray, tar);
         QVERIFY(!read(tar));
+    }
+
+    // Both readers of a header judge its checksum alike: the name reader and the probe that
+    // decides whether a compressed stream is a tar. The first header is an old one, without
+    // the ustar magic, so that the probe goes by the checksum alone.
+    void checksumForms_data()
+    {
+        QTest::addColumn<QByteArray>("tar");
+        QTest::addColumn<bool>("taken");
+        QByteArray good = sampleTar();
+        std::memset(good.data() + 257, 0, 8);
+        resum(good, 0);
+        QTest::newRow("unsigned sum") << good << true;
+        QByteArray b = good;
+        resum(b, 0, Sum::Signed);
+        QVERIFY(b.mid(148, 8) != good.mid(148, 8)); // the name has bytes above 127
+        QTest::newRow("signed sum of an old tool") << b << true;
+        b = good;
+        b[148] = b[148] == '1' ? '2' : '1';
+        QTest::newRow("sum off") << b << false;
+        b = good;
+        std::memset(b.data() + 148, ' ', 8);
+        QTest::newRow("no digits") << b << false;
+    }
+
+    void checksumForms()
+    {
+        QFETCH(QByteArray, tar);
+        QFETCH(bool, taken);
+        const auto names = read(tar);
+        QCOMPARE(bool(names), taken);
+        if (taken)
+            QCOMPARE(names->value(0).name, kCp866Name);
+        QCOMPARE(looksLikeTarHeader(tar.left(512)), taken);
     }
 
     // Bytes changed anywhere: never more entries than headers fit in the file.
