@@ -2,6 +2,7 @@
 
 #include "core/commandline/command_line_texts.h"
 #include "core/engine/add/add_archive_names.h"
+#include "core/engine/engine_table.h"
 #include "core/util/path_utils.h"
 
 #include <QDir>
@@ -51,7 +52,11 @@ QString singleTopFolder(const ListEntryBatch &entries)
 
 QString folderNameFor(const QString &archivePath)
 {
-    return removeFileExt(QFileInfo(archivePath).fileName());
+    const QString name = QFileInfo(archivePath).fileName();
+    const qsizetype tarEnding = engine::compressedTarEndingLength(name);
+    if (tarEnding > 0 && tarEnding < name.size())
+        return name.chopped(tarEnding);
+    return removeFileExt(name);
 }
 
 QString makeNewFolder(const QString &parent, const QString &name, QString *error)

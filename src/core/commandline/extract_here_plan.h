@@ -11,7 +11,8 @@ namespace bc::commandline {
 QString singleTopFolder(const ListEntryBatch &entries);
 
 // The folder an archive is extracted into is named after it: its file name without the
-// last extension ("a.tar.gz" gives "a.tar").
+// last extension ("a.zip" gives "a"). A compressed tar extracts as the tar's tree, so its
+// whole ending goes ("a.tar.gz" and "a.tgz" give "a").
 QString folderNameFor(const QString &archivePath);
 
 // Creates a new, empty folder `name` in `parent`; when that name is taken (by anything, a

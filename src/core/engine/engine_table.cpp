@@ -45,12 +45,19 @@ constexpr const char *kCompressedTarEndings[] = {
 
 } // namespace
 
+qsizetype compressedTarEndingLength(const QString &archiveName)
+{
+    for (const char *ending : kCompressedTarEndings) {
+        const QLatin1String text(ending);
+        if (archiveName.endsWith(text, Qt::CaseInsensitive))
+            return text.size();
+    }
+    return 0;
+}
+
 bool isCompressedTar(const QString &archiveName)
 {
-    for (const char *ending : kCompressedTarEndings)
-        if (archiveName.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
-            return true;
-    return false;
+    return compressedTarEndingLength(archiveName) > 0;
 }
 
 std::optional<Backend> backendFor(ArchiveOperation operation, const QString &archiveName)

@@ -34,6 +34,8 @@ std::optional<Backend> backendFor(ArchiveOperation operation, const QString &arc
 // tests and extracts the tar's tree; such an archive is read-only (the library writes no
 // chain of formats).
 bool isCompressedTar(const QString &archiveName);
+// The length of that ending in the name (7 for "a.tar.gz"); 0 when it has none.
+qsizetype compressedTarEndingLength(const QString &archiveName);
 
 // Archives holding one nameless stream (".bz2", ".gz", but not a compressed tar) are
 // extracted whole by the library, even when the window shows them with an entry selected.

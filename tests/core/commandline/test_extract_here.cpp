@@ -62,6 +62,8 @@ private:
         if (name.endsWith(QLatin1String(".arc")))
             return test::runShell(m_dir, qEnvironmentVariable("BC_ARC") + " a " + name + ' ' +
                                              tops + " -dp\"" + src + "\" -y >/dev/null");
+        if (name.endsWith(QLatin1String(".tar.gz")) || name.endsWith(QLatin1String(".tgz")))
+            return test::runShell(src, "tar czf ../" + name + ' ' + tops);
         return test::runShell(src,
                               "7zz a -bd " + switches + " ../" + name + ' ' + tops + " >/dev/null");
     }
@@ -109,7 +111,9 @@ private slots:
         QCOMPARE(makeNewFolder(m_dir, QStringLiteral("b"), &error), path(QStringLiteral("b")));
         QVERIFY(QDir(path(QStringLiteral("a (3)"))).isEmpty());
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("nowhere"))));
-        QCOMPARE(folderNameFor(QStringLiteral("/x/a.tar.gz")), QStringLiteral("a.tar"));
+        QCOMPARE(folderNameFor(QStringLiteral("/x/a.b.zip")), QStringLiteral("a.b"));
+        QCOMPARE(folderNameFor(QStringLiteral("/x/a.tar.gz")), QStringLiteral("a"));
+        QCOMPARE(folderNameFor(QStringLiteral("/x/a.TBZ2")), QStringLiteral("a"));
         QCOMPARE(folderNameFor(QStringLiteral("/x/noext")), QStringLiteral("noext"));
     }
 
@@ -130,6 +134,11 @@ private slots:
                                           << "loose" << kLoose;
         QTest::newRow("arc, several tops") << "loose.arc" << kLoose << "top.txt docs"
                                            << "loose" << kLoose;
+        // Compressed tars give the tar's tree, in a folder without the tar ending.
+        QTest::newRow("tar.gz, several tops") << "loose.tar.gz" << kLoose << "top.txt docs"
+                                              << "loose" << kLoose;
+        QTest::newRow("tgz, one top folder of another name") << "release.tgz" << kProject << "proj"
+                                                             << "release" << kProjectContent;
         QTest::newRow("7z, one file") << "one.7z" << Tree{{"x.txt", "x"}} << "x.txt"
                                       << "one" << Tree{{"x.txt", "x"}};
     }
