@@ -1,7 +1,6 @@
 #pragma once
 
-#include "common/isolated_environment.h"
-#include "common/recording_prompts.h"
+#include "common/window_under_test.h"
 #include "gui/add/add_dialog.h"
 #include "gui/app/main_window.h"
 #include "gui/dialogs/pack_info_dialog.h"
@@ -91,14 +90,12 @@ inline OwningList<ViewRow> entries(const QString &folder, const QStringList &nam
 
 // A fresh environment with the forms created and a small tree of files in src/:
 // a.txt, b.bin, docs/c.txt, docs/deep/d.txt.
-class AddDialogFixture
+class AddDialogFixture : public WindowUnderTest
 {
 public:
     AddDialogFixture()
     {
-        env = std::make_unique<IsolatedEnvironment>();
-        qputenv("LC_ALL", "C");
-        work = env->filePath(QStringLiteral("work"));
+        work = filePath(QStringLiteral("work"));
         src = work + QStringLiteral("/src");
         QByteArray random(50000, Qt::Uninitialized);
         for (int i = 0; i < random.size(); ++i)
@@ -107,17 +104,11 @@ public:
              writeFile(src + QStringLiteral("/b.bin"), random) &&
              writeFile(src + QStringLiteral("/docs/c.txt"), "gamma\n") &&
              writeFile(src + QStringLiteral("/docs/deep/d.txt"), "delta\n");
-        window = std::make_unique<MainWindow>();
-        prompts = std::make_unique<RecordingPrompts>(*window);
+        const bool started = start(Show::Hidden);
+        ok = ok && started;
         form = window->findChild<AddDialog *>();
         // The summary after a console add is wanted here unless a test says otherwise.
         settings()->chkHideInform->setChecked(false);
-    }
-    ~AddDialogFixture()
-    {
-        prompts.reset();
-        window.reset();
-        env.reset();
     }
 
     SettingsDialog *settings() const { return window->findChild<SettingsDialog *>(); }
@@ -161,9 +152,6 @@ public:
         form->btnOK->click();
     }
 
-    std::unique_ptr<IsolatedEnvironment> env;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<RecordingPrompts> prompts;
     QString work;
     QString src;
     bool ok = false;

@@ -1,9 +1,8 @@
 // The main window's Add command: from the selection to an archive in the shown folder.
 #include "common/file_size_limit.h"
 #include "common/grid_selection.h"
-#include "common/isolated_environment.h"
-#include "common/recording_prompts.h"
 #include "common/shell_run.h"
+#include "common/window_under_test.h"
 #include "gui/add/add_dialog.h"
 #include "gui/app/main_window.h"
 
@@ -21,8 +20,8 @@ class TestAddCommand : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::IsolatedEnvironment> m_env;
-    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    std::unique_ptr<test::WindowUnderTest> m_ui;
+    test::RecordingPrompts *m_prompts = nullptr;
     MainWindow *w = nullptr;
     QTreeView *grid = nullptr;
     QString m_dir;
@@ -65,26 +64,20 @@ private:
 private slots:
     void init()
     {
-        m_env = std::make_unique<test::IsolatedEnvironment>();
-        QVERIFY(m_env->isValid());
-        qputenv("LC_ALL", "C");
-        m_dir = m_env->filePath(QStringLiteral("work/src"));
+        m_ui = std::make_unique<test::WindowUnderTest>();
+        QVERIFY(m_ui->isValid());
+        m_dir = m_ui->filePath(QStringLiteral("work/src"));
         QVERIFY(QDir().mkpath(m_dir + QStringLiteral("/docs")));
         QVERIFY(test::runShell(m_dir,
                                QStringLiteral("printf hello > a.txt; printf text > docs/b.txt")));
-        w = new MainWindow();
-        m_prompts = std::make_unique<test::RecordingPrompts>(*w);
-        grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
+        QVERIFY(m_ui->start(test::WindowUnderTest::Show::Hidden));
+        w = m_ui->window.get();
+        m_prompts = m_ui->prompts.get();
+        grid = m_ui->grid;
         w->navigateTo(m_dir);
     }
 
-    void cleanup()
-    {
-        m_prompts.reset();
-        delete w;
-        w = nullptr;
-        m_env.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void addsTheSelectionAndShowsTheNewArchive_data()
     {

@@ -1,7 +1,6 @@
 #include "common/grid_selection.h"
-#include "common/isolated_environment.h"
-#include "common/recording_prompts.h"
 #include "common/shell_run.h"
+#include "common/window_under_test.h"
 #include "core/browse/grid_text.h"
 #include "core/settings/strings.h"
 #include "core/util/archive_types.h"
@@ -29,11 +28,11 @@ class TestArchiveListing : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::IsolatedEnvironment> m_env;
+    std::unique_ptr<test::WindowUnderTest> m_ui;
     MainWindow *w = nullptr;
     QTreeView *grid = nullptr;
     QString m_dir; // holds the archives
-    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    test::RecordingPrompts *m_prompts = nullptr;
 
     QString edText() const { return w->findChild<QLineEdit *>(QStringLiteral("ed"))->text(); }
 
@@ -68,25 +67,18 @@ private:
 private slots:
     void init()
     {
-        m_env = std::make_unique<test::IsolatedEnvironment>();
-        QVERIFY(m_env->isValid());
-        qputenv("LC_ALL", "C");
-        m_dir = m_env->filePath(QStringLiteral("work"));
+        m_ui = std::make_unique<test::WindowUnderTest>();
+        QVERIFY(m_ui->isValid());
+        m_dir = m_ui->filePath(QStringLiteral("work"));
         QVERIFY(QDir().mkpath(m_dir));
-        w = new MainWindow();
-        m_prompts = std::make_unique<test::RecordingPrompts>(*w);
-        grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
+        QVERIFY(m_ui->start(test::WindowUnderTest::Show::Hidden));
+        w = m_ui->window.get();
+        m_prompts = m_ui->prompts.get();
+        grid = m_ui->grid;
         makeSample();
     }
 
-    void cleanup()
-    {
-        m_prompts.reset();
-        delete w;
-        w = nullptr;
-        w = nullptr;
-        m_env.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void opensEveryFormat_data()
     {

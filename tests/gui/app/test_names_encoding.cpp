@@ -2,8 +2,7 @@
 // byte for byte in the test: the listing redraws with the page picked, and extraction and
 // the information window use the same page.
 #include "common/grid_selection.h"
-#include "common/isolated_environment.h"
-#include "common/recording_prompts.h"
+#include "common/window_under_test.h"
 #include "core/charset/code_pages.h"
 #include "core/engine/sevenzip/sevenzip_test_support.h"
 #include "gui/app/main_window.h"
@@ -45,8 +44,8 @@ class TestNamesEncoding : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::IsolatedEnvironment> m_env;
-    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    std::unique_ptr<test::WindowUnderTest> m_ui;
+    test::RecordingPrompts *m_prompts = nullptr;
     MainWindow *w = nullptr;
     QTreeView *grid = nullptr;
     QString m_dir;
@@ -162,24 +161,17 @@ private:
 private slots:
     void init()
     {
-        m_env = std::make_unique<test::IsolatedEnvironment>();
-        QVERIFY(m_env->isValid());
-        m_dir = m_env->filePath(QStringLiteral("work"));
+        m_ui = std::make_unique<test::WindowUnderTest>();
+        QVERIFY(m_ui->isValid());
+        m_dir = m_ui->filePath(QStringLiteral("work"));
         QVERIFY(QDir().mkpath(m_dir));
-        w = new MainWindow();
-        m_prompts = std::make_unique<test::RecordingPrompts>(*w);
-        grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(m_ui->start());
+        w = m_ui->window.get();
+        m_prompts = m_ui->prompts.get();
+        grid = m_ui->grid;
     }
 
-    void cleanup()
-    {
-        m_prompts.reset();
-        delete w;
-        w = nullptr;
-        m_env.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     // The grid shows the decoded names, and the extracted files carry them.
     void legacyNamesShowAndExtract_data()
@@ -214,7 +206,7 @@ private slots:
         QVERIFY(pages.contains(QStringLiteral("UTF-8")));
 
         QVERIFY(test::selectRowsByName(*w, *grid, root));
-        const QString out = m_env->filePath(QStringLiteral("out"));
+        const QString out = m_ui->filePath(QStringLiteral("out"));
         extractInto(out);
         QStringList expected = archive.names;
         expected.sort();
@@ -270,7 +262,7 @@ private slots:
 
         // Extraction writes the names the grid shows.
         QVERIFY(test::selectRowsByName(*w, *grid, {in1251("Привет.txt")}));
-        const QString out = m_env->filePath(QStringLiteral("out"));
+        const QString out = m_ui->filePath(QStringLiteral("out"));
         extractInto(out);
         QCOMPARE(filesBelow(out), QStringList{in1251("Привет.txt")});
         QCOMPARE(readFile(out + u'/' + in1251("Привет.txt")),

@@ -1,10 +1,9 @@
 // A double-click on an archive inside the open archive opens it in the window: the members
 // of a .deb, each a compressed tar, show their trees.
 #include "common/grid_selection.h"
-#include "common/isolated_environment.h"
-#include "common/recording_prompts.h"
 #include "common/recording_shell_launcher.h"
 #include "common/shell_run.h"
+#include "common/window_under_test.h"
 #include "gui/app/main_window.h"
 
 #include <QLineEdit>
@@ -17,11 +16,11 @@ class TestNestedArchiveOpen : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::IsolatedEnvironment> m_env;
+    std::unique_ptr<test::WindowUnderTest> m_ui;
     MainWindow *w = nullptr;
     QTreeView *grid = nullptr;
     QString m_dir;
-    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    test::RecordingPrompts *m_prompts = nullptr;
 
     QString edText() const { return w->findChild<QLineEdit *>(QStringLiteral("ed"))->text(); }
 
@@ -36,25 +35,17 @@ private:
 private slots:
     void init()
     {
-        m_env = std::make_unique<test::IsolatedEnvironment>();
-        QVERIFY(m_env->isValid());
-        qputenv("LC_ALL", "C");
-        m_dir = m_env->filePath(QStringLiteral("work"));
+        m_ui = std::make_unique<test::WindowUnderTest>();
+        QVERIFY(m_ui->isValid());
+        m_dir = m_ui->filePath(QStringLiteral("work"));
         QVERIFY(QDir().mkpath(m_dir));
-        w = new MainWindow();
-        m_prompts = std::make_unique<test::RecordingPrompts>(*w);
-        grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(m_ui->start());
+        w = m_ui->window.get();
+        m_prompts = m_ui->prompts.get();
+        grid = m_ui->grid;
     }
 
-    void cleanup()
-    {
-        m_prompts.reset();
-        delete w;
-        w = nullptr;
-        m_env.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void debMembersOpenAsTheirTrees_data()
     {

@@ -1,8 +1,7 @@
 // The working folder for list files and viewed files, through the real window.
 #include "common/grid_selection.h"
-#include "common/isolated_environment.h"
-#include "common/recording_prompts.h"
 #include "common/shell_run.h"
+#include "common/window_under_test.h"
 #include "core/settings/working_paths.h"
 #include "gui/app/main_window.h"
 #include "gui/extract/extract_dialog.h"
@@ -19,8 +18,8 @@ class TestPrivateWorkingFolder : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::IsolatedEnvironment> m_env;
-    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    std::unique_ptr<test::WindowUnderTest> m_ui;
+    test::RecordingPrompts *m_prompts = nullptr;
     MainWindow *w = nullptr;
     QTreeView *grid = nullptr;
     QString m_dir;
@@ -28,9 +27,9 @@ private:
 private slots:
     void init()
     {
-        m_env = std::make_unique<test::IsolatedEnvironment>();
-        QVERIFY(m_env->isValid());
-        m_dir = m_env->filePath(QStringLiteral("work"));
+        m_ui = std::make_unique<test::WindowUnderTest>();
+        QVERIFY(m_ui->isValid());
+        m_dir = m_ui->filePath(QStringLiteral("work"));
         QVERIFY(QDir().mkpath(m_dir + QStringLiteral("/src/docs")));
         for (const char *name : {"src/a.txt", "src/docs/b.txt"}) {
             QFile file(m_dir + u'/' + QLatin1String(name));
@@ -39,23 +38,18 @@ private slots:
         }
         QVERIFY(test::runProgram(m_dir, qEnvironmentVariable("BC_ARC"),
                                  {"a", "s.arc", "a.txt", "docs", "-dp" + m_dir + "/src", "-y"}));
-        w = new MainWindow();
-        m_prompts = std::make_unique<test::RecordingPrompts>(*w);
-        grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
+        QVERIFY(m_ui->start(test::WindowUnderTest::Show::Hidden));
+        w = m_ui->window.get();
+        m_prompts = m_ui->prompts.get();
+        grid = m_ui->grid;
     }
 
-    void cleanup()
-    {
-        m_prompts.reset();
-        delete w;
-        w = nullptr;
-        m_env.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void startsInAPrivateFolderOfTheUsersCache()
     {
         const QString view = viewFolder(w->workingFolder());
-        QVERIFY2(view.startsWith(m_env->filePath(QStringLiteral(".cache/brindlecap/"))),
+        QVERIFY2(view.startsWith(m_ui->filePath(QStringLiteral(".cache/brindlecap/"))),
                  qPrintable(view));
         struct stat st
         {};

@@ -1,10 +1,9 @@
 // Renaming as a user does it: the focused row, F2 (or the menu), the new name typed into
 // the edit over the row, Enter or Escape.
 #include "common/grid_selection.h"
-#include "common/isolated_environment.h"
-#include "common/recording_prompts.h"
 #include "common/shell_run.h"
 #include "common/tree_fixture.h"
+#include "common/window_under_test.h"
 #include "core/engine/jobs/archive_contents.h"
 #include "core/settings/strings.h"
 #include "gui/app/main_window.h"
@@ -21,9 +20,9 @@ class TestRenameCommand : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::IsolatedEnvironment> m_env;
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    std::unique_ptr<test::WindowUnderTest> m_ui;
+    MainWindow *m_window = nullptr;
+    test::RecordingPrompts *m_prompts = nullptr;
     QTreeView *m_grid = nullptr;
     QString m_dir;
 
@@ -68,25 +67,18 @@ private:
 private slots:
     void init()
     {
-        m_env = std::make_unique<test::IsolatedEnvironment>();
-        QVERIFY(m_env->isValid());
-        qputenv("LC_ALL", "C");
-        m_dir = m_env->filePath(QStringLiteral("work"));
+        m_ui = std::make_unique<test::WindowUnderTest>();
+        QVERIFY(m_ui->isValid());
+        m_dir = m_ui->filePath(QStringLiteral("work"));
         QVERIFY(test::writeTree(m_dir + QStringLiteral("/src"),
                                 {{"a.txt", "alpha"}, {"other.txt", "o"}, {"docs/c.txt", "gamma"}}));
-        m_window = std::make_unique<MainWindow>();
-        m_prompts = std::make_unique<test::RecordingPrompts>(*m_window);
-        m_grid = m_window->findChild<QTreeView *>(QStringLiteral("grid"));
+        QVERIFY(m_ui->start());
+        m_window = m_ui->window.get();
+        m_prompts = m_ui->prompts.get();
+        m_grid = m_ui->grid;
         m_window->resize(900, 600);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
-    void cleanup()
-    {
-        m_prompts.reset();
-        m_window.reset();
-        m_env.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void renamesInsideArchives_data()
     {

@@ -1,10 +1,9 @@
 // Archive comments as a user meets them: the panel under the grid when a ".arc" archive
 // opens, and the Comment command (Alt+M) with its dialog, which writes what was changed.
 #include "common/grid_selection.h"
-#include "common/isolated_environment.h"
-#include "common/recording_prompts.h"
 #include "common/shell_run.h"
 #include "common/tree_fixture.h"
+#include "common/window_under_test.h"
 #include "core/settings/strings.h"
 #include "gui/app/main_window.h"
 #include "gui/comment/comment_dialog.h"
@@ -23,9 +22,9 @@ class TestCommentCommand : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::IsolatedEnvironment> m_env;
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    std::unique_ptr<test::WindowUnderTest> m_ui;
+    MainWindow *m_window = nullptr;
+    test::RecordingPrompts *m_prompts = nullptr;
     QTreeView *m_grid = nullptr;
     QString m_dir;
 
@@ -108,10 +107,9 @@ private slots:
 
     void init()
     {
-        m_env = std::make_unique<test::IsolatedEnvironment>();
-        QVERIFY(m_env->isValid());
-        qputenv("LC_ALL", "C");
-        m_dir = m_env->filePath(QStringLiteral("work"));
+        m_ui = std::make_unique<test::WindowUnderTest>();
+        QVERIFY(m_ui->isValid());
+        m_dir = m_ui->filePath(QStringLiteral("work"));
         QVERIFY(test::writeTree(m_dir, {{"src/a.txt", "a"},
                                         {"old-comment.txt", "First line\nВторая строка"},
                                         {"loaded.txt", "Loaded from a file"}}));
@@ -121,18 +119,12 @@ private slots:
         QVERIFY(runArc({"a", "enc.arc", "a.txt", "-dp" + m_dir + "/src", "-hpsecret", "-y"}));
         QVERIFY(test::runProgram(m_dir + QStringLiteral("/src"), QStringLiteral("7zz"),
                                  {"a", "-bd", "-tzip", "../z.zip", "a.txt"}));
-        m_window = std::make_unique<MainWindow>();
-        m_prompts = std::make_unique<test::RecordingPrompts>(*m_window);
-        m_grid = m_window->findChild<QTreeView *>(QStringLiteral("grid"));
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_ui->start());
+        m_window = m_ui->window.get();
+        m_prompts = m_ui->prompts.get();
+        m_grid = m_ui->grid;
     }
-    void cleanup()
-    {
-        m_prompts.reset();
-        m_window.reset();
-        m_env.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void openingArcShowsItsCommentUnderTheGrid()
     {

@@ -3,10 +3,9 @@
 // of a drag (QDrag::exec needs a display's drag loop); drops reach the window and the
 // folder tree as the events Qt hands the accepting widget.
 #include "common/grid_selection.h"
-#include "common/isolated_environment.h"
-#include "common/recording_prompts.h"
 #include "common/shell_run.h"
 #include "common/tree_fixture.h"
+#include "common/window_under_test.h"
 #include "core/browse/folder_tree.h"
 #include "core/settings/working_paths.h"
 #include "core/util/file_list_mime.h"
@@ -119,8 +118,8 @@ class TestDragDrop : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::IsolatedEnvironment> m_env;
-    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    std::unique_ptr<test::WindowUnderTest> m_ui;
+    test::RecordingPrompts *m_prompts = nullptr;
     MainWindow *w = nullptr;
     QTreeView *grid = nullptr;
     QTreeView *vt = nullptr;
@@ -203,11 +202,10 @@ private:
 private slots:
     void init()
     {
-        m_env = std::make_unique<test::IsolatedEnvironment>();
-        QVERIFY(m_env->isValid());
-        qputenv("LC_ALL", "C");
-        m_dir = m_env->filePath(QStringLiteral("work"));
-        m_out = m_env->filePath(QStringLiteral("work/out"));
+        m_ui = std::make_unique<test::WindowUnderTest>();
+        QVERIFY(m_ui->isValid());
+        m_dir = m_ui->filePath(QStringLiteral("work"));
+        m_out = m_ui->filePath(QStringLiteral("work/out"));
         QVERIFY(test::writeTree(m_dir, {{"src/docs/a.txt", "alpha"},
                                         {"src/docs/img/p.txt", "picture"},
                                         {"src/top.txt", "top"},
@@ -221,9 +219,10 @@ private slots:
         cab.write(storedCabinet({{"a.txt", "alpha"}}));
         cab.close();
 
-        w = new MainWindow();
-        m_prompts = std::make_unique<test::RecordingPrompts>(*w);
-        grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
+        QVERIFY(m_ui->start(test::WindowUnderTest::Show::Hidden));
+        w = m_ui->window.get();
+        m_prompts = m_ui->prompts.get();
+        grid = m_ui->grid;
         vt = w->findChild<QTreeView *>(QStringLiteral("vt"));
         handler = w->findChild<DragDropHandler *>();
         QVERIFY(handler);
@@ -234,13 +233,7 @@ private slots:
         w->navigateTo(m_dir);
     }
 
-    void cleanup()
-    {
-        m_prompts.reset();
-        delete w;
-        w = nullptr;
-        m_env.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void dragStartsPastTheThreshold_data()
     {

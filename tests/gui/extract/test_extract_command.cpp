@@ -2,11 +2,10 @@
 // the real engines and real archives.
 #include "common/file_size_limit.h"
 #include "common/grid_selection.h"
-#include "common/isolated_environment.h"
-#include "common/recording_prompts.h"
 #include "common/recording_shell_launcher.h"
 #include "common/shell_run.h"
 #include "common/tree_fixture.h"
+#include "common/window_under_test.h"
 #include "core/browse/selection.h"
 #include "core/engine/extract/staging_merge.h"
 #include "core/engine/sevenzip/sevenzip_test_support.h"
@@ -69,8 +68,8 @@ class TestExtractCommand : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::IsolatedEnvironment> m_env;
-    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    std::unique_ptr<test::WindowUnderTest> m_ui;
+    test::RecordingPrompts *m_prompts = nullptr;
     MainWindow *w = nullptr;
     QTreeView *grid = nullptr;
     QString m_dir;
@@ -151,25 +150,19 @@ private:
 private slots:
     void init()
     {
-        m_env = std::make_unique<test::IsolatedEnvironment>();
-        QVERIFY(m_env->isValid());
-        qputenv("LC_ALL", "C");
-        m_dir = m_env->filePath(QStringLiteral("work"));
+        m_ui = std::make_unique<test::WindowUnderTest>();
+        QVERIFY(m_ui->isValid());
+        m_dir = m_ui->filePath(QStringLiteral("work"));
         QVERIFY(test::writeTree(m_dir + QStringLiteral("/src"), kSource));
         m_resolver.asked = 0;
-        w = new MainWindow();
-        m_prompts = std::make_unique<test::RecordingPrompts>(*w);
+        QVERIFY(m_ui->start(test::WindowUnderTest::Show::Hidden));
+        w = m_ui->window.get();
+        m_prompts = m_ui->prompts.get();
         m_prompts->conflicts = &m_resolver;
-        grid = w->findChild<QTreeView *>(QStringLiteral("grid"));
+        grid = m_ui->grid;
     }
 
-    void cleanup()
-    {
-        m_prompts.reset();
-        delete w;
-        w = nullptr;
-        m_env.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void wholeArchive_data()
     {

@@ -1,6 +1,5 @@
-#include "common/isolated_environment.h"
-#include "common/recording_prompts.h"
 #include "common/shell_run.h"
+#include "common/window_under_test.h"
 #include "gui/app/main_window.h"
 #include "gui/dialogs/pack_info_dialog.h"
 #include "gui/integrity/test_dialog.h"
@@ -34,10 +33,10 @@ class TestTestCommand : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::IsolatedEnvironment> m_env;
+    std::unique_ptr<test::WindowUnderTest> m_ui;
     QString m_dir;
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    MainWindow *m_window = nullptr;
+    test::RecordingPrompts *m_prompts = nullptr;
     std::optional<console::OperationSummary> m_summary;
     QStringList m_shown; // archives whose summary was shown, in order
     QStringList m_answers;
@@ -81,23 +80,18 @@ private:
 private slots:
     void init()
     {
-        m_env = std::make_unique<test::IsolatedEnvironment>();
-        QVERIFY(m_env->isValid());
-        qputenv("LC_ALL", "C");
-        m_dir = m_env->filePath(QStringLiteral("work"));
+        m_ui = std::make_unique<test::WindowUnderTest>();
+        QVERIFY(m_ui->isValid());
+        m_dir = m_ui->filePath(QStringLiteral("work"));
         QVERIFY(QDir().mkpath(m_dir + QStringLiteral("/src/sub")));
         QVERIFY(test::runShell(m_dir, QStringLiteral("head -c 200000 /dev/urandom > src/a.bin; "
                                                      "seq 1 20000 > src/sub/b.txt")));
-        m_window = std::make_unique<MainWindow>();
-        m_prompts = std::make_unique<test::RecordingPrompts>(*m_window);
+        QVERIFY(m_ui->start(test::WindowUnderTest::Show::Hidden));
+        m_window = m_ui->window.get();
+        m_prompts = m_ui->prompts.get();
     }
 
-    void cleanup()
-    {
-        m_prompts.reset();
-        m_window.reset();
-        m_env.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void consoleTests_data()
     {

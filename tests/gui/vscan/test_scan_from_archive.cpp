@@ -2,10 +2,9 @@
 // extracted into a private folder of their own and checked in the scan window, against
 // the local fake of the scanning service.
 #include "common/grid_selection.h"
-#include "common/isolated_environment.h"
-#include "common/recording_prompts.h"
 #include "common/shell_run.h"
 #include "common/tree_fixture.h"
+#include "common/window_under_test.h"
 #include "core/settings/working_paths.h"
 #include "core/vscan/task_list.h"
 #include "fake_service.h"
@@ -39,10 +38,10 @@ class TestScanFromArchive : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::IsolatedEnvironment> m_env;
+    std::unique_ptr<test::WindowUnderTest> m_ui;
     std::unique_ptr<FakeService> m_fake;
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<test::RecordingPrompts> m_prompts;
+    MainWindow *m_window = nullptr;
+    test::RecordingPrompts *m_prompts = nullptr;
     QTreeView *m_grid = nullptr;
     QString m_dir;
 
@@ -79,30 +78,26 @@ private:
 private slots:
     void init()
     {
-        m_env = std::make_unique<test::IsolatedEnvironment>();
-        QVERIFY(m_env->isValid());
-        qputenv("LC_ALL", "C");
+        m_ui = std::make_unique<test::WindowUnderTest>();
+        QVERIFY(m_ui->isValid());
         m_fake = std::make_unique<FakeService>();
         m_fake->on("GET", kSiteReport, {service::siteKnown(0, 70, "2024-01-31 09:05:00")});
         qputenv("BRINDLECAP_VSCAN_API", m_fake->root().toUtf8());
         qputenv("BRINDLECAP_VSCAN_SITE", m_fake->root().toUtf8());
-        m_dir = m_env->filePath(QStringLiteral("work"));
+        m_dir = m_ui->filePath(QStringLiteral("work"));
         QVERIFY(test::writeTree(
             m_dir + QStringLiteral("/src"),
             {{"a.txt", "alpha"}, {"other.txt", "not chosen"}, {"docs/c.txt", "gamma"}}));
-        m_window = std::make_unique<MainWindow>();
-        m_prompts = std::make_unique<test::RecordingPrompts>(*m_window);
-        m_grid = m_window->findChild<QTreeView *>(QStringLiteral("grid"));
+        QVERIFY(m_ui->start());
+        m_window = m_ui->window.get();
+        m_prompts = m_ui->prompts.get();
+        m_grid = m_ui->grid;
         m_window->resize(900, 600);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
     void cleanup()
     {
-        m_prompts.reset();
-        m_window.reset();
+        m_ui.reset();
         m_fake.reset();
-        m_env.reset();
     }
 
     void scansTheSelectedEntries_data()
@@ -124,7 +119,7 @@ private slots:
         ScanWindow *window = scanWindow();
         QVERIFY(window);
         QVERIFY(window->isVisible());
-        QCOMPARE(window->parent(), m_window.get());
+        QCOMPARE(window->parent(), m_window);
         QCOMPARE(window->model()->fileCount(), 2);
 
         // The files lie in a new folder of the private view folder, as in the archive.
