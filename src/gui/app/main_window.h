@@ -92,7 +92,8 @@ public:
     void openSelectedArchive();
     // Lists the archive with the engine the table gives; the window switches to it once
     // the listing has ended well, and goes back to the folder otherwise.
-    void openArchive(QString dir, QString archName, bool showComment);
+    void openArchive(QString dir, QString archName, bool showComment,
+                     const QString &password = QString());
     bool isListing() const;
 
     // Test, extract and add.
@@ -114,8 +115,10 @@ public:
     // The grid.
     void sortByColumn(int column);
     void openCurrentRow();
-    // An archive inside the open archive, opened in the window.
+    // An archive inside the open archive, opened in the window. Going up from its top, or
+    // its failing to open, shows the outer archive again (returnToOuterArchive).
     void openEntryAsArchive(const ViewRow &row);
+    void returnToOuterArchive();
     void selectAllRows();
     void invertRowSelection();
     void clearRowSelection();
@@ -244,6 +247,18 @@ private:
     qint32 m_restoreSelectId = -1;
     QString m_previousRoot;
     bool m_previousFileSystemView = false;
+    // The archives the one on show was opened from, outermost first; empty for an archive
+    // opened from a folder, and emptied whenever a folder on disk is shown.
+    struct OuterArchive
+    {
+        QString path;
+        QString folder; // inside it, the one holding the inner archive
+        QString password;
+        QString innerName;
+    };
+    std::vector<OuterArchive> m_outerArchives;
+    // The outer archive being listed again, to show at its folder once listed.
+    std::optional<OuterArchive> m_returningTo;
     bool m_listingFailed = false;
     bool m_dropDownListShown = true;
 
@@ -270,7 +285,7 @@ private:
     void connectFavoritesAndHelp();
     void refreshFavorites();
     void openFavorite(int index);
-    void startListJob(const QString &archive);
+    void startListJob(const QString &archive, const QString &password);
     void onListAttemptStarted();
     void onListEntries(const ListEntryBatch &batch);
     void onListFinished(engine::JobOutcome outcome);

@@ -93,7 +93,7 @@ void MainWindow::chooseNameCodePage(int codePage)
     const QString password = m_archivePassword;
     const bool previousFileSystemView = m_previousFileSystemView;
     const QString previousRoot = m_previousRoot;
-    startListJob(m_archivePath);
+    startListJob(m_archivePath, m_archivePassword);
     connect(m_listJob.get(), &engine::ArchiveJob::finished, this,
             [=, this](engine::JobOutcome outcome) {
                 if (outcome != engine::JobOutcome::Succeeded)

@@ -360,6 +360,10 @@ void MainWindow::openCurrentRow()
             platform::shellLauncher().open(childFolderPath(m_currentFolder, row.name));
     } else if (row.isFolder) {
         const QString inArchive = ed->text();
+        if (up && inArchive.isEmpty() && !m_outerArchives.empty()) {
+            returnToOuterArchive();
+            return;
+        }
         if (up && inArchive.isEmpty()) {
             returnToFileSystem();
         } else {
@@ -378,15 +382,24 @@ void MainWindow::openCurrentRow()
 
 void MainWindow::openEntryAsArchive(const ViewRow &row)
 {
-    // Taken out into the view folder, then opened like an archive on disk; leaving it goes
-    // back to the folder of the outer archive.
+    // Taken out into the view folder, then opened like an archive on disk.
     const QString inner = fullNameInArchive(view.rowOfName(row.name));
+    OuterArchive outer{m_archivePath, folderPathText(ed->text()), m_archivePassword, row.name};
     if (!m_extract->extractForViewing(singleEntrySource(m_archivePath, inner, m_archivePassword),
                                       ExtractPurpose::OpenAsArchive))
         return;
     const QFileInfo file(joinPath(viewFolder(m_context.workingFolder), inner));
+    m_outerArchives.push_back(std::move(outer));
     m_archivePassword.clear();
     openArchive(file.absolutePath(), file.fileName(), true);
+}
+
+void MainWindow::returnToOuterArchive()
+{
+    m_returningTo = std::move(m_outerArchives.back());
+    m_outerArchives.pop_back();
+    const QFileInfo file(m_returningTo->path);
+    openArchive(file.absolutePath(), file.fileName(), false, m_returningTo->password);
 }
 
 void MainWindow::openFocusedFile()

@@ -50,14 +50,15 @@ void MainWindow::openRowAsArchive(const ViewRow &row)
 }
 
 // By value: the names often belong to a grid row, and starting a listing clears the rows.
-void MainWindow::openArchive(QString dir, QString archName, bool showComment)
+void MainWindow::openArchive(QString dir, QString archName, bool showComment,
+                             const QString &password)
 {
     const QString path = joinPath(folderPathText(dir), archName);
     forgetNamesEncoding();
     m_consoleArchive =
         engine::backendFor(engine::ArchiveOperation::List, archName) == engine::Backend::Console;
     m_showCommentAfterListing = showComment;
-    startListJob(path);
+    startListJob(path, password);
     setWindowTitle(kProgramName + QStringLiteral(" - ") + archName);
     showModeMenus(m_fileSystemView);
 }
@@ -67,7 +68,7 @@ bool MainWindow::isListing() const
     return m_listJob && m_listJob->isRunning();
 }
 
-void MainWindow::startListJob(const QString &archive)
+void MainWindow::startListJob(const QString &archive, const QString &password)
 {
     if (m_listJob) {
         // Given up: a half-read archive must not show. It may be inside one of its own
@@ -87,7 +88,7 @@ void MainWindow::startListJob(const QString &archive)
     else
         sBarText->setText(archive);
     m_listJob = std::make_unique<engine::ListJob>(
-        engine::ListRequest{archive, QString(), m_nameCodePage}, *m_context.questions);
+        engine::ListRequest{archive, password, m_nameCodePage}, *m_context.questions);
     connect(m_listJob.get(), &engine::ListJob::namesEncodingFound, this,
             &MainWindow::onNamesEncodingFound);
     connect(m_listJob.get(), &engine::ListJob::attemptStarted, this,
@@ -116,6 +117,18 @@ void MainWindow::onListFinished(engine::JobOutcome outcome)
     m_archivePassword = m_listJob->password();
     if (outcome != engine::JobOutcome::Succeeded)
         m_listingFailed = true;
+    if (m_listingFailed && !m_returningTo && !m_outerArchives.empty()) {
+        // An inner archive that did not open (or was left at its password): its listing
+        // cleared the outer one's entries, so the outer archive is read again.
+        returnToOuterArchive();
+        return;
+    }
+    if (m_listingFailed && m_returningTo) {
+        // The outer archive itself no longer opens: back to the folder on disk.
+        m_returningTo.reset();
+        m_previousFileSystemView = true;
+        m_previousRoot = folderPathText(m_currentFolder);
+    }
     if (m_listingFailed) {
         ed->setText(m_previousRoot);
         m_fileSystemView = m_previousFileSystemView;
@@ -125,7 +138,19 @@ void MainWindow::onListFinished(engine::JobOutcome outcome)
         m_previousRoot = ed->text();
         ed->clear();
         m_fileSystemView = false;
-        fillView(QString(), false, -1, -1);
+        if (const std::optional<OuterArchive> outer = std::exchange(m_returningTo, std::nullopt)) {
+            ed->setText(outer->folder);
+            fillView(outer->folder, false, -1, -1);
+            if (const int row = view.rowOfName(outer->innerName); row >= 0)
+                grid->setCurrentIndex(gridModel->index(row, 0));
+            // Back at the outermost archive: a later failed listing goes back to disk.
+            if (m_outerArchives.empty()) {
+                m_previousFileSystemView = true;
+                m_previousRoot = folderPathText(m_currentFolder);
+            }
+        } else {
+            fillView(QString(), false, -1, -1);
+        }
         // Only ".arc" archives have comments; the job knows which types do.
         if (m_showCommentAfterListing)
             readCommentForPanel(m_archivePath);

@@ -1,5 +1,6 @@
 // A double-click on an archive inside the open archive opens it in the window: the members
-// of a .deb, each a compressed tar, show their trees.
+// of a .deb, each a compressed tar, show their trees; going up from the inner archive's top
+// shows the outer one again.
 #include "common/grid_selection.h"
 #include "common/recording_shell_launcher.h"
 #include "common/shell_run.h"
@@ -85,6 +86,64 @@ private slots:
             QVERIFY(doubleClick(QStringLiteral("usr")));
             QTRY_COMPARE(rowNames(), QStringList{"share"});
         }
+    }
+
+    // Backspace at the top of an inner archive goes back into the archive it came from, to
+    // the folder that holds it with its row current; from the top of that one, to the
+    // folder on disk.
+    void upLeavesAnInnerArchiveForTheOuterOne()
+    {
+        QVERIFY(test::runShell(m_dir, QStringLiteral(
+                                          "mkdir -p in out/sub && printf 'a' > in/a.txt && "
+                                          "printf 'o' > out/sub/other.txt && "
+                                          "(cd in && 7zz a -bd -tzip ../out/sub/inner.zip a.txt) "
+                                          ">/dev/null && (cd out && 7zz a -bd ../outer.7z sub) "
+                                          ">/dev/null && rm -r in out")));
+        QVERIFY(test::openArchiveByName(*w, *grid, m_dir, QStringLiteral("outer.7z")));
+        QVERIFY(doubleClick(QStringLiteral("sub")));
+        QTRY_COMPARE(rowNames(), (QStringList{"inner.zip", "other.txt"}));
+        QVERIFY(doubleClick(QStringLiteral("inner.zip")));
+        QVERIFY(waitForListing());
+        QTRY_COMPARE(rowNames(), QStringList{"a.txt"});
+
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Backspace);
+        QVERIFY(waitForListing());
+        QTRY_COMPARE(w->windowTitle(), QStringLiteral("Brindlecap - outer.7z"));
+        QVERIFY(!w->isFileSystemView());
+        QCOMPARE(edText(), QStringLiteral("sub"));
+        QCOMPARE(rowNames(), (QStringList{"inner.zip", "other.txt"}));
+        const QModelIndex current = grid->currentIndex();
+        QVERIFY(current.isValid());
+        QCOMPARE(current.siblingAtColumn(0).data().toString(), QStringLiteral("inner.zip"));
+
+        QTest::keyClick(grid, Qt::Key_Backspace);
+        QTRY_COMPARE(rowNames(), QStringList{"sub"});
+        QTest::keyClick(grid, Qt::Key_Backspace);
+        QTRY_VERIFY(w->isFileSystemView());
+        QCOMPARE(QDir(edText()).absolutePath(), QDir(m_dir).absolutePath());
+        QVERIFY(m_prompts->errors.isEmpty());
+    }
+
+    // An inner file that only looks like an archive leaves the outer archive on show.
+    void brokenInnerArchiveKeepsTheOuterOne()
+    {
+        QVERIFY(test::runShell(m_dir, QStringLiteral(
+                                          "mkdir -p out && printf 'PK\\003\\004broken' > "
+                                          "out/bad.zip && printf 'o' > out/other.txt && "
+                                          "(cd out && 7zz a -bd ../outer.7z bad.zip other.txt) "
+                                          ">/dev/null && rm -r out")));
+        QVERIFY(test::openArchiveByName(*w, *grid, m_dir, QStringLiteral("outer.7z")));
+        QVERIFY(doubleClick(QStringLiteral("bad.zip")));
+        QVERIFY(waitForListing());
+        QTRY_COMPARE(w->windowTitle(), QStringLiteral("Brindlecap - outer.7z"));
+        QVERIFY(!w->isFileSystemView());
+        QCOMPARE(rowNames(), (QStringList{"bad.zip", "other.txt"}));
+        // Up from there is the folder on disk: the failed one left nothing to return to.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Backspace);
+        QTRY_VERIFY(w->isFileSystemView());
+        QCOMPARE(QDir(edText()).absolutePath(), QDir(m_dir).absolutePath());
     }
 
     // Every compressed tar the window can show opens on a double-click in a folder, not
