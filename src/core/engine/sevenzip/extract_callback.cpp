@@ -78,8 +78,9 @@ Status ExtractCallback::prepareDirect(const QString &destination, const QString 
     if (!m_rootDir.isValid() || !m_asideDir.isValid())
         return Status::failure(Error::Io, tr("Cannot use the folder %1.").arg(destination));
     m_asideName = aside.fileName();
-    m_partPrefix = QStringLiteral(".bc-%1-").arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                                 QLatin1Char('0'));
+    m_partPrefix = QStringLiteral(".bc-%1-")
+                       .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+                       .toLatin1();
     // Nothing but the side folder: nothing of the user's to meet at the top.
     m_rootWasEmpty = m_rootDir.isEmpty(m_asideName);
     // One entry per item at most: seldom grown while the files are written (bounded, as a
@@ -87,7 +88,6 @@ Status ExtractCallback::prepareDirect(const QString &destination, const QString 
     const qsizetype expected = std::min<qsizetype>(m_archive.itemCount(), 1 << 17);
     if (replaceFiles) {
         m_replacements.reserve(std::size_t(expected));
-        m_replacementAt.reserve(expected);
     } else {
         m_madeFiles.reserve(expected);
     }
@@ -140,7 +140,8 @@ HRESULT ExtractCallback::GetStream(std::uint32_t index, ISequentialOutStream **o
     if (m_callbacks.cancelled())
         return E_ABORT;
     try {
-        m_item = m_archive.item(index);
+        m_item =
+            m_archive.itemForWriting(index, index < m_kinds.size() ? m_kinds[index] : std::nullopt);
         m_haveItem = true;
         if (askExtractMode != kAskExtract || !m_rootDir.isValid())
             return S_OK;
@@ -293,7 +294,7 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
         return false;
     }
     m_file = fd;
-    m_fileName = name;
+    m_fileNative = std::move(native);
     if (m_asideDir.isValid())
         (m_fileIsAside ? m_asideFiles : m_madeFiles).insert(relative);
     return true;
@@ -301,20 +302,19 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
 
 bool ExtractCallback::createReplacement(const DirHandle &parent, const QString &relative)
 {
-    // A second entry of the same name: the first one's file gives way.
-    dropReplacement(parent, relative);
+    // A second entry of the same name is written beside it too: the commit renames in the
+    // order written, so the later one wins without a lookup per file.
     for (int attempt = 0; attempt < 100; ++attempt) {
         // The run's random part and a count: unique without a random number per file.
-        const QString temp =
-            m_partPrefix + QString::number(m_partCount++, 16) + QLatin1String(".part");
-        const int fd = ::openat(parent.fd(), nativeName(temp).constData(),
+        QByteArray temp = m_partPrefix + QByteArray::number(m_partCount++, 16) + ".part";
+        const int fd = ::openat(parent.fd(), temp.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
             break;
         m_file = fd;
-        m_fileName = temp;
+        m_fileNative = std::move(temp);
         m_fileReplaces = relative;
         return true;
     }
@@ -322,18 +322,47 @@ bool ExtractCallback::createReplacement(const DirHandle &parent, const QString &
     return false;
 }
 
-QString ExtractCallback::replacementOf(const QString &relative) const
+void ExtractCallback::indexReplacements()
 {
+    if (m_indexedReplacements == m_replacements.size())
+        return;
+    m_replacementAt.reserve(qsizetype(m_replacements.size()));
+    pathsafety::FolderChain folders(&m_rootDir);
+    for (std::size_t i = m_indexedReplacements; i < m_replacements.size(); ++i) {
+        Replacement &replacement = m_replacements[i];
+        if (replacement.temp.isEmpty())
+            continue;
+        const auto it = m_replacementAt.find(replacement.relative);
+        if (it == m_replacementAt.end()) {
+            m_replacementAt.insert(replacement.relative, i);
+            continue;
+        }
+        // An earlier entry of the same name: it gives way, as it would at the commit.
+        Replacement &earlier = m_replacements[*it];
+        const qsizetype slash = earlier.relative.lastIndexOf(QLatin1Char('/'));
+        if (const DirHandle *parent =
+                folders.open(slash < 0 ? QString() : earlier.relative.left(slash), false))
+            ::unlinkat(parent->fd(), earlier.temp.constData(), 0);
+        earlier.temp.clear();
+        *it = i;
+    }
+    m_indexedReplacements = m_replacements.size();
+}
+
+QString ExtractCallback::replacementOf(const QString &relative)
+{
+    indexReplacements();
     const auto it = m_replacementAt.constFind(relative);
-    return it == m_replacementAt.cend() ? QString() : m_replacements[*it].temp;
+    return it == m_replacementAt.cend() ? QString() : QString::fromLatin1(m_replacements[*it].temp);
 }
 
 void ExtractCallback::dropReplacement(const DirHandle &parent, const QString &relative)
 {
+    indexReplacements();
     const auto it = m_replacementAt.constFind(relative);
     if (it == m_replacementAt.cend())
         return;
-    ::unlinkat(parent.fd(), nativeName(m_replacements[*it].temp).constData(), 0);
+    ::unlinkat(parent.fd(), m_replacements[*it].temp.constData(), 0);
     m_replacements[*it].temp.clear();
     m_replacementAt.erase(it);
 }
@@ -360,14 +389,13 @@ void ExtractCallback::closeCurrent(bool keep)
             noteIoError(tr("Cannot write %1.").arg(m_currentRelative));
         // A damaged or unwritten item leaves nothing behind, not even a part.
         if (!keep || writeFailed) {
-            ::unlinkat(m_fileFolder, nativeName(m_fileName).constData(), 0);
+            ::unlinkat(m_fileFolder, m_fileNative.constData(), 0);
             if (m_fileReplaces.isEmpty()) {
                 m_madeFiles.remove(m_currentRelative);
                 m_asideFiles.remove(m_currentRelative);
             }
         } else if (!m_fileReplaces.isEmpty()) {
-            m_replacementAt.insert(m_fileReplaces, m_replacements.size());
-            m_replacements.push_back({m_fileReplaces, m_fileName});
+            m_replacements.push_back({m_fileReplaces, m_fileNative});
         }
         m_fileReplaces.clear();
         m_fileStream.reset();
@@ -545,10 +573,11 @@ void ExtractCallback::discardWritten()
                 ? nullptr
                 : folders.open(slash < 0 ? QString() : replacement.relative.left(slash), false);
         if (parent)
-            ::unlinkat(parent->fd(), nativeName(replacement.temp).constData(), 0);
+            ::unlinkat(parent->fd(), replacement.temp.constData(), 0);
     }
     m_replacements.clear();
     m_replacementAt.clear();
+    m_indexedReplacements = 0;
     // Deepest first; a folder that holds anything else stays.
     QStringList made(m_madeFolders.cbegin(), m_madeFolders.cend());
     std::sort(made.begin(), made.end(), [](const QString &a, const QString &b) {
@@ -576,7 +605,7 @@ QStringList ExtractCallback::commitReplacements()
         const QString &relative = replacement.relative;
         const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
         const DirHandle *parent = folders.open(slash < 0 ? QString() : relative.left(slash), false);
-        const QByteArray temp = nativeName(replacement.temp);
+        const QByteArray &temp = replacement.temp;
         // A rename replaces a file, a link or anything else at the name but a folder,
         // and never writes through it.
         const QString name = relative.mid(slash + 1);
@@ -589,7 +618,8 @@ QStringList ExtractCallback::commitReplacements()
             parent && folderThere
                 ? m_asideFolders.open(slash < 0 ? QString() : relative.left(slash), true)
                 : nullptr;
-        if (aside && pathsafety::moveAt(*parent, QFile::decodeName(temp), *aside, name, false))
+        // Only this run's entries are aside: a later one of the same name wins there too.
+        if (aside && pathsafety::moveAt(*parent, QFile::decodeName(temp), *aside, name, true))
             continue;
         failures << tr("Cannot replace %1.").arg(relative);
         if (parent)
@@ -597,6 +627,7 @@ QStringList ExtractCallback::commitReplacements()
     }
     m_replacements.clear();
     m_replacementAt.clear();
+    m_indexedReplacements = 0;
     m_asideFolders.clear();
     return failures;
 }
