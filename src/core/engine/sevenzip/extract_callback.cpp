@@ -256,7 +256,7 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
     // The exclusive create tells a free name without a look first.
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     QByteArray native = nativeName(name);
-    int fd = ::openat(parent.fd(), native.constData(), flags, 0666);
+    int fd = ::openat(parent.fd(), native.constData(), flags, createMode());
     if (fd < 0 && errno == EEXIST) {
         const bool direct = m_asideDir.isValid() && !m_fileIsAside;
         const EntryKind existing =
@@ -286,7 +286,7 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
             return false;
         }
         ::unlinkat(parent.fd(), native.constData(), 0);
-        fd = ::openat(parent.fd(), native.constData(), flags, 0666);
+        fd = ::openat(parent.fd(), native.constData(), flags, createMode());
     }
     if (fd < 0) {
         noteIoError(
@@ -308,7 +308,7 @@ bool ExtractCallback::createReplacement(const DirHandle &parent, const QString &
         // The run's random part and a count: unique without a random number per file.
         QByteArray temp = m_partPrefix + QByteArray::number(m_partCount++, 16) + ".part";
         const int fd = ::openat(parent.fd(), temp.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode());
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
@@ -349,6 +349,22 @@ void ExtractCallback::indexReplacements()
     m_indexedReplacements = m_replacements.size();
 }
 
+bool ExtractCallback::modeSetAtCreate() const
+{
+    if (!m_item.posixMode)
+        return false;
+    const mode_t wanted = allowedFileMode(*m_item.posixMode, m_umask);
+    return (wanted & m_umask) == 0;
+}
+
+mode_t ExtractCallback::createMode() const
+{
+    // The create takes away what the umask holds, which leaves a mode made by
+    // allowedFileMode() whole unless the umask holds owner bits it keeps: then a chmod
+    // follows the writes. A new file is open for writing whatever mode it is made with.
+    return modeSetAtCreate() ? allowedFileMode(*m_item.posixMode, m_umask) : 0666;
+}
+
 QString ExtractCallback::replacementOf(const QString &relative)
 {
     indexReplacements();
@@ -378,7 +394,7 @@ void ExtractCallback::closeCurrent(bool keep)
                 const timespec times[2] = {{0, UTIME_OMIT}, toTimespec(m_item.modified)};
                 ::futimens(m_file, times);
             }
-            if (m_item.posixMode)
+            if (m_item.posixMode && !modeSetAtCreate())
                 ::fchmod(m_file, allowedFileMode(*m_item.posixMode, m_umask));
         }
         // A close can report a write the disk refused late.

@@ -89,6 +89,10 @@ private:
     // The same under a temporary name beside the user's file it is to replace.
     bool createReplacement(const pathsafety::DirHandle &parent, const QString &relative);
     void closeCurrent(bool keep);
+    // The item's mode as the create gives it (saving a chmod per file), when the umask
+    // leaves it whole; 0666 for the others, whose mode is set once written.
+    mode_t createMode() const;
+    bool modeSetAtCreate() const;
     // Where each path's file written beside the user's is, built only when links need it
     // (after every file is written): an earlier file of the same name gives way.
     void indexReplacements();
