@@ -89,7 +89,7 @@ Status ExtractCallback::prepareDirect(const QString &destination, const QString 
     if (replaceFiles) {
         m_replacements.reserve(std::size_t(expected));
     } else {
-        m_madeFiles.reserve(expected);
+        m_madeFiles.reserve(std::size_t(expected));
     }
     m_rootFolders = pathsafety::FolderChain(&m_rootDir);
     m_asideFolders = pathsafety::FolderChain(&m_asideDir);
@@ -240,7 +240,7 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
             parentPath.isEmpty() ? !m_rootWasEmpty : !m_madeFolders.contains(parentPath);
     }
     const bool likelyTaken =
-        m_replaceFiles && !m_fileIsAside && m_parentWasThere && !m_madeFiles.contains(*relative);
+        m_replaceFiles && !m_fileIsAside && m_parentWasThere && !madeHere(*relative);
     if (likelyTaken ? !createReplacement(*parent, *relative)
                     : !createFile(*parent, name, *relative))
         return S_OK;
@@ -261,10 +261,10 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
         const bool direct = m_asideDir.isValid() && !m_fileIsAside;
         const EntryKind existing =
             direct && m_replaceFiles ? parent.kindOf(name) : EntryKind::Missing;
-        if (direct && !m_madeFiles.contains(relative) &&
+        if (direct && !madeHere(relative) &&
             (existing == EntryKind::File || existing == EntryKind::Link))
             return createReplacement(parent, relative);
-        if (direct && !m_madeFiles.contains(relative)) {
+        if (direct && !madeHere(relative)) {
             // Something of the user's: the entry goes aside, the merge decides.
             const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
             const QString parentPath = slash < 0 ? QString() : relative.left(slash);
@@ -296,7 +296,7 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
     m_file = fd;
     m_fileNative = std::move(native);
     if (m_asideDir.isValid())
-        (m_fileIsAside ? m_asideFiles : m_madeFiles).insert(relative);
+        noteMade(relative, m_fileIsAside);
     return true;
 }
 
@@ -320,6 +320,34 @@ bool ExtractCallback::createReplacement(const DirHandle &parent, const QString &
     }
     noteIoError(tr("Cannot create %1: %2").arg(relative, QString::fromLocal8Bit(strerror(errno))));
     return false;
+}
+
+void ExtractCallback::noteMade(const QString &relative, bool aside)
+{
+    if (aside)
+        m_asideFiles.insert(relative);
+    else
+        m_madeFiles.push_back(relative);
+}
+
+bool ExtractCallback::madeHere(const QString &relative)
+{
+    for (; m_madeFilesIndexed < m_madeFiles.size(); ++m_madeFilesIndexed)
+        m_madeFileSet.insert(m_madeFiles[m_madeFilesIndexed]);
+    return m_madeFileSet.contains(relative);
+}
+
+void ExtractCallback::forgetMade(const QString &relative)
+{
+    m_asideFiles.remove(relative);
+    // The file given up is the one noted last.
+    if (m_madeFiles.empty() || m_madeFiles.back() != relative)
+        return;
+    if (m_madeFilesIndexed == m_madeFiles.size()) {
+        m_madeFileSet.remove(relative);
+        --m_madeFilesIndexed;
+    }
+    m_madeFiles.pop_back();
 }
 
 void ExtractCallback::indexReplacements()
@@ -406,10 +434,8 @@ void ExtractCallback::closeCurrent(bool keep)
         // A damaged or unwritten item leaves nothing behind, not even a part.
         if (!keep || writeFailed) {
             ::unlinkat(m_fileFolder, m_fileNative.constData(), 0);
-            if (m_fileReplaces.isEmpty()) {
-                m_madeFiles.remove(m_currentRelative);
-                m_asideFiles.remove(m_currentRelative);
-            }
+            if (m_fileReplaces.isEmpty())
+                forgetMade(m_currentRelative);
         } else if (!m_fileReplaces.isEmpty()) {
             m_replacements.push_back({m_fileReplaces, m_fileNative});
         }
@@ -448,7 +474,7 @@ void ExtractCallback::createLink(const PendingLink &link)
         dropReplacement(parent, link.relative);
     EntryKind existing = parent.kindOf(name);
     if (!aside && m_asideDir.isValid() && existing != EntryKind::Missing &&
-        !m_madeFiles.contains(link.relative)) {
+        !madeHere(link.relative)) {
         // Something of the user's is at the name: the link goes aside for the merge, which
         // checks it again where it lands.
         aside = true;
@@ -468,7 +494,7 @@ void ExtractCallback::createLink(const PendingLink &link)
         const bool sourceAside = source && m_asideFiles.contains(*source);
         const QString sourceTemp = source ? replacementOf(*source) : QString();
         const bool known = source && (!m_asideDir.isValid() || sourceAside ||
-                                      !sourceTemp.isEmpty() || m_madeFiles.contains(*source));
+                                      !sourceTemp.isEmpty() || madeHere(*source));
         const qsizetype sourceSlash = source ? source->lastIndexOf(QLatin1Char('/')) : -1;
         const DirHandle sourceFolder =
             known ? rootFor(sourceAside)
@@ -488,7 +514,7 @@ void ExtractCallback::createLink(const PendingLink &link)
         if (!copyFileAt(sourceFolder, sourceName, parent, name))
             warn(tr("Cannot create %1.").arg(link.relative));
         else if (m_asideDir.isValid())
-            (aside ? m_asideFiles : m_madeFiles).insert(link.relative);
+            noteMade(link.relative, aside);
         return;
     }
     if (!isSafeLinkTarget(root, link.relative, link.target)) {
@@ -502,7 +528,7 @@ void ExtractCallback::createLink(const PendingLink &link)
         0)
         warn(tr("Cannot create the link %1.").arg(link.relative));
     else if (m_asideDir.isValid())
-        (aside ? m_asideFiles : m_madeFiles).insert(link.relative);
+        noteMade(link.relative, aside);
 }
 
 Status ExtractCallback::finish(HRESULT hr)
@@ -582,6 +608,8 @@ void ExtractCallback::discardWritten()
     };
     removeAll(QStringList(m_madeFiles.cbegin(), m_madeFiles.cend()), ownName, 0);
     m_madeFiles.clear();
+    m_madeFileSet.clear();
+    m_madeFilesIndexed = 0;
     for (const Replacement &replacement : m_replacements) {
         const qsizetype slash = replacement.relative.lastIndexOf(QLatin1Char('/'));
         const DirHandle *parent =

@@ -89,6 +89,11 @@ private:
     // The same under a temporary name beside the user's file it is to replace.
     bool createReplacement(const pathsafety::DirHandle &parent, const QString &relative);
     void closeCurrent(bool keep);
+    // What this run made straight into the destination (or below the side folder).
+    void noteMade(const QString &relative, bool aside);
+    bool madeHere(const QString &relative);
+    // The file noted last was given up.
+    void forgetMade(const QString &relative);
     // The item's mode as the create gives it (saving a chmod per file), when the umask
     // leaves it whole; 0666 for the others, whose mode is set once written.
     mode_t createMode() const;
@@ -123,7 +128,11 @@ private:
     // made in the destination (relative paths).
     pathsafety::DirHandle m_asideDir;
     QString m_asideName;
-    QSet<QString> m_madeFiles; // files and links
+    // Files and links, in the order made; the set of them is built as far as needed when
+    // madeHere() is asked, which writing into a new folder never does.
+    std::vector<QString> m_madeFiles;
+    QSet<QString> m_madeFileSet;
+    std::size_t m_madeFilesIndexed = 0;
     QSet<QString> m_madeFolders;
     QSet<QString> m_asideFiles;
     bool m_replaceFiles = false;
