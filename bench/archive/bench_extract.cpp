@@ -1,11 +1,14 @@
 // Extracting a whole archive through the extract job against 7zz.
-//   bench_extract [work folder] [entry counts...]    (defaults: /tmp/bc-bench 10000 100000)
+//   bench_extract [--runs N] [work folder] [entry counts...]
+//                                          (defaults: 1 run, /tmp/bc-bench 10000 100000)
 //   bench_extract --once <archive> <folder>
 // The second form runs the job once into the folder as it is (for strace or perf, whose
 // counts would otherwise mix in the 7zz runs) and prints its time.
 // Prints one row per size: into a new folder, `7zz x` and the job; into a folder that
 // already holds every file, `7zz x -aoa` and the job ("overwrite": a conflict per file);
-// each with its ratio to 7zz. The last line holds the largest ratios of the run.
+// each with its ratio to 7zz. The last line holds the largest ratios of the run. With
+// --runs, every size is measured N times in turn (a row each) and a summary row gives the
+// median ratio and its range: single runs swing with whatever else the machine does.
 // Every timed run starts after sync, so writes still pending from the run before do not
 // count against it.
 #include "bench_archives.h"
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -72,6 +76,21 @@ double jobExtractSeconds(const QString &archive, const QString &into)
     return ok ? seconds : -1;
 }
 
+struct Spread
+{
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back()};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -84,7 +103,13 @@ int main(int argc, char **argv)
         QTextStream(stdout) << QString::number(seconds, 'f', 3) << "\n";
         return seconds < 0 ? 1 : 0;
     }
-    const bench::BenchArgs args = bench::parseBenchArgs(QCoreApplication::arguments().mid(1));
+    QStringList rest = plain;
+    int runs = 1;
+    if (rest.size() >= 2 && rest.first() == QLatin1String("--runs")) {
+        runs = std::max(1, rest.at(1).toInt());
+        rest = rest.mid(2);
+    }
+    const bench::BenchArgs args = bench::parseBenchArgs(rest);
     const QString &work = args.work;
 
     QTextStream out(stdout);
@@ -93,31 +118,44 @@ int main(int argc, char **argv)
         << "|---|---|---|---|---|---|---|\n";
     double worstFresh = 0;
     double worstMerged = 0;
+    const auto s = [](double value) { return QString::number(value, 'f', 2); };
     for (int entries : args.sizes) {
-        const QString archive = work + QStringLiteral("/bench%1.7z").arg(entries);
-        if (!bench::makeArchive(work, entries, archive)) {
-            out << "could not make " << archive << "\n";
-            return 1;
+        std::vector<double> freshRatios;
+        std::vector<double> mergedRatios;
+        for (int run = 0; run < runs; ++run) {
+            const QString archive = work + QStringLiteral("/bench%1.7z").arg(entries);
+            if (!bench::makeArchive(work, entries, archive)) {
+                out << "could not make " << archive << "\n";
+                return 1;
+            }
+            const QString into = work + QStringLiteral("/out%1").arg(entries);
+            QDir(into).removeRecursively();
+            const double reference = sevenZipExtractSeconds(archive, into, false);
+            const double referenceOver = sevenZipExtractSeconds(archive, into, true);
+            QDir(into).removeRecursively();
+            const double fresh = jobExtractSeconds(archive, into);
+            const double merged = jobExtractSeconds(archive, into);
+            QDir(into).removeRecursively();
+            if (reference < 0 || referenceOver < 0 || fresh < 0 || merged < 0) {
+                out << "the extraction of " << archive << " failed\n";
+                return 1;
+            }
+            worstFresh = std::max(worstFresh, fresh / reference);
+            worstMerged = std::max(worstMerged, merged / referenceOver);
+            freshRatios.push_back(fresh / reference);
+            mergedRatios.push_back(merged / referenceOver);
+            out << "| " << entries << " | " << s(reference) << " | " << s(fresh) << " | "
+                << s(fresh / reference) << " | " << s(referenceOver) << " | " << s(merged) << " | "
+                << s(merged / referenceOver) << " |\n";
+            out.flush();
         }
-        const QString into = work + QStringLiteral("/out%1").arg(entries);
-        QDir(into).removeRecursively();
-        const double reference = sevenZipExtractSeconds(archive, into, false);
-        const double referenceOver = sevenZipExtractSeconds(archive, into, true);
-        QDir(into).removeRecursively();
-        const double fresh = jobExtractSeconds(archive, into);
-        const double merged = jobExtractSeconds(archive, into);
-        QDir(into).removeRecursively();
-        if (reference < 0 || referenceOver < 0 || fresh < 0 || merged < 0) {
-            out << "the extraction of " << archive << " failed\n";
-            return 1;
+        if (runs > 1) {
+            const Spread fresh = spreadOf(freshRatios);
+            const Spread merged = spreadOf(mergedRatios);
+            out << "| " << entries << ", median of " << runs << " (range) | | | " << s(fresh.median)
+                << " (" << s(fresh.low) << "-" << s(fresh.high) << ") | | | " << s(merged.median)
+                << " (" << s(merged.low) << "-" << s(merged.high) << ") |\n";
         }
-        worstFresh = std::max(worstFresh, fresh / reference);
-        worstMerged = std::max(worstMerged, merged / referenceOver);
-        const auto s = [](double value) { return QString::number(value, 'f', 2); };
-        out << "| " << entries << " | " << s(reference) << " | " << s(fresh) << " | "
-            << s(fresh / reference) << " | " << s(referenceOver) << " | " << s(merged) << " | "
-            << s(merged / referenceOver) << " |\n";
-        out.flush();
     }
     out << "ratio to 7zz: new folder " << QString::number(worstFresh, 'f', 2)
         << ", existing folder " << QString::number(worstMerged, 'f', 2) << "\n";

@@ -18,6 +18,31 @@ bool isDriveLetterPrefix(const QString &s)
            s.at(0).unicode() < 128;
 }
 
+// Whether the path is already what safeRelativePath() makes of it: no "\\", NUL or drive
+// letter, and only plain components (none empty, "." or ".."). Most entries are, and are
+// then kept without a copy.
+bool isCleanRelative(const QString &path)
+{
+    const qsizetype size = path.size();
+    if (size == 0 || isDriveLetterPrefix(path))
+        return false;
+    const QChar *chars = path.constData();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= size; ++i) {
+        const char16_t c = i < size ? chars[i].unicode() : u'/';
+        if (c == 0 || c == u'\\')
+            return false;
+        if (c != u'/')
+            continue;
+        const qsizetype length = i - start;
+        if (length == 0 ||
+            (chars[start] == u'.' && (length == 1 || (length == 2 && chars[start + 1] == u'.'))))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
 QString absoluteClean(const QString &path)
 {
     return QDir::cleanPath(QDir::isAbsolutePath(path) ? path
@@ -53,6 +78,8 @@ QString resolveExistingPrefix(const QString &path)
 
 std::optional<QString> safeRelativePath(const QString &entryPath)
 {
+    if (isCleanRelative(entryPath))
+        return entryPath;
     if (entryPath.contains(QChar(0)))
         return std::nullopt;
     QString path = entryPath;

@@ -78,8 +78,9 @@ Status ExtractCallback::prepareDirect(const QString &destination, const QString 
     if (!m_rootDir.isValid() || !m_asideDir.isValid())
         return Status::failure(Error::Io, tr("Cannot use the folder %1.").arg(destination));
     m_asideName = aside.fileName();
-    m_partPrefix = QStringLiteral(".bc-%1-").arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                                 QLatin1Char('0'));
+    m_partPrefix = QStringLiteral(".bc-%1-")
+                       .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+                       .toLatin1();
     // Nothing but the side folder: nothing of the user's to meet at the top.
     m_rootWasEmpty = m_rootDir.isEmpty(m_asideName);
     // One entry per item at most: seldom grown while the files are written (bounded, as a
@@ -87,9 +88,8 @@ Status ExtractCallback::prepareDirect(const QString &destination, const QString 
     const qsizetype expected = std::min<qsizetype>(m_archive.itemCount(), 1 << 17);
     if (replaceFiles) {
         m_replacements.reserve(std::size_t(expected));
-        m_replacementAt.reserve(expected);
     } else {
-        m_madeFiles.reserve(expected);
+        m_madeFiles.reserve(std::size_t(expected));
     }
     m_rootFolders = pathsafety::FolderChain(&m_rootDir);
     m_asideFolders = pathsafety::FolderChain(&m_asideDir);
@@ -140,7 +140,8 @@ HRESULT ExtractCallback::GetStream(std::uint32_t index, ISequentialOutStream **o
     if (m_callbacks.cancelled())
         return E_ABORT;
     try {
-        m_item = m_archive.item(index);
+        m_item =
+            m_archive.itemForWriting(index, index < m_kinds.size() ? m_kinds[index] : std::nullopt);
         m_haveItem = true;
         if (askExtractMode != kAskExtract || !m_rootDir.isValid())
             return S_OK;
@@ -239,7 +240,7 @@ HRESULT ExtractCallback::openItem(std::uint32_t index, ISequentialOutStream **ou
             parentPath.isEmpty() ? !m_rootWasEmpty : !m_madeFolders.contains(parentPath);
     }
     const bool likelyTaken =
-        m_replaceFiles && !m_fileIsAside && m_parentWasThere && !m_madeFiles.contains(*relative);
+        m_replaceFiles && !m_fileIsAside && m_parentWasThere && !madeHere(*relative);
     if (likelyTaken ? !createReplacement(*parent, *relative)
                     : !createFile(*parent, name, *relative))
         return S_OK;
@@ -255,15 +256,15 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
     // The exclusive create tells a free name without a look first.
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     QByteArray native = nativeName(name);
-    int fd = ::openat(parent.fd(), native.constData(), flags, 0666);
+    int fd = ::openat(parent.fd(), native.constData(), flags, createMode());
     if (fd < 0 && errno == EEXIST) {
         const bool direct = m_asideDir.isValid() && !m_fileIsAside;
         const EntryKind existing =
             direct && m_replaceFiles ? parent.kindOf(name) : EntryKind::Missing;
-        if (direct && !m_madeFiles.contains(relative) &&
+        if (direct && !madeHere(relative) &&
             (existing == EntryKind::File || existing == EntryKind::Link))
             return createReplacement(parent, relative);
-        if (direct && !m_madeFiles.contains(relative)) {
+        if (direct && !madeHere(relative)) {
             // Something of the user's: the entry goes aside, the merge decides.
             const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
             const QString parentPath = slash < 0 ? QString() : relative.left(slash);
@@ -285,7 +286,7 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
             return false;
         }
         ::unlinkat(parent.fd(), native.constData(), 0);
-        fd = ::openat(parent.fd(), native.constData(), flags, 0666);
+        fd = ::openat(parent.fd(), native.constData(), flags, createMode());
     }
     if (fd < 0) {
         noteIoError(
@@ -293,28 +294,27 @@ bool ExtractCallback::createFile(const DirHandle &parent, const QString &name,
         return false;
     }
     m_file = fd;
-    m_fileName = name;
+    m_fileNative = std::move(native);
     if (m_asideDir.isValid())
-        (m_fileIsAside ? m_asideFiles : m_madeFiles).insert(relative);
+        noteMade(relative, m_fileIsAside);
     return true;
 }
 
 bool ExtractCallback::createReplacement(const DirHandle &parent, const QString &relative)
 {
-    // A second entry of the same name: the first one's file gives way.
-    dropReplacement(parent, relative);
+    // A second entry of the same name is written beside it too: the commit renames in the
+    // order written, so the later one wins without a lookup per file.
     for (int attempt = 0; attempt < 100; ++attempt) {
         // The run's random part and a count: unique without a random number per file.
-        const QString temp =
-            m_partPrefix + QString::number(m_partCount++, 16) + QLatin1String(".part");
-        const int fd = ::openat(parent.fd(), nativeName(temp).constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        QByteArray temp = m_partPrefix + QByteArray::number(m_partCount++, 16) + ".part";
+        const int fd = ::openat(parent.fd(), temp.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode());
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
             break;
         m_file = fd;
-        m_fileName = temp;
+        m_fileNative = std::move(temp);
         m_fileReplaces = relative;
         return true;
     }
@@ -322,18 +322,91 @@ bool ExtractCallback::createReplacement(const DirHandle &parent, const QString &
     return false;
 }
 
-QString ExtractCallback::replacementOf(const QString &relative) const
+void ExtractCallback::noteMade(const QString &relative, bool aside)
 {
+    if (aside)
+        m_asideFiles.insert(relative);
+    else
+        m_madeFiles.push_back(relative);
+}
+
+bool ExtractCallback::madeHere(const QString &relative)
+{
+    for (; m_madeFilesIndexed < m_madeFiles.size(); ++m_madeFilesIndexed)
+        m_madeFileSet.insert(m_madeFiles[m_madeFilesIndexed]);
+    return m_madeFileSet.contains(relative);
+}
+
+void ExtractCallback::forgetMade(const QString &relative)
+{
+    m_asideFiles.remove(relative);
+    // The file given up is the one noted last.
+    if (m_madeFiles.empty() || m_madeFiles.back() != relative)
+        return;
+    if (m_madeFilesIndexed == m_madeFiles.size()) {
+        m_madeFileSet.remove(relative);
+        --m_madeFilesIndexed;
+    }
+    m_madeFiles.pop_back();
+}
+
+void ExtractCallback::indexReplacements()
+{
+    if (m_indexedReplacements == m_replacements.size())
+        return;
+    m_replacementAt.reserve(qsizetype(m_replacements.size()));
+    pathsafety::FolderChain folders(&m_rootDir);
+    for (std::size_t i = m_indexedReplacements; i < m_replacements.size(); ++i) {
+        Replacement &replacement = m_replacements[i];
+        if (replacement.temp.isEmpty())
+            continue;
+        const auto it = m_replacementAt.find(replacement.relative);
+        if (it == m_replacementAt.end()) {
+            m_replacementAt.insert(replacement.relative, i);
+            continue;
+        }
+        // An earlier entry of the same name: it gives way, as it would at the commit.
+        Replacement &earlier = m_replacements[*it];
+        const qsizetype slash = earlier.relative.lastIndexOf(QLatin1Char('/'));
+        if (const DirHandle *parent =
+                folders.open(slash < 0 ? QString() : earlier.relative.left(slash), false))
+            ::unlinkat(parent->fd(), earlier.temp.constData(), 0);
+        earlier.temp.clear();
+        *it = i;
+    }
+    m_indexedReplacements = m_replacements.size();
+}
+
+bool ExtractCallback::modeSetAtCreate() const
+{
+    if (!m_item.posixMode)
+        return false;
+    const mode_t wanted = allowedFileMode(*m_item.posixMode, m_umask);
+    return (wanted & m_umask) == 0;
+}
+
+mode_t ExtractCallback::createMode() const
+{
+    // The create takes away what the umask holds, which leaves a mode made by
+    // allowedFileMode() whole unless the umask holds owner bits it keeps: then a chmod
+    // follows the writes. A new file is open for writing whatever mode it is made with.
+    return modeSetAtCreate() ? allowedFileMode(*m_item.posixMode, m_umask) : 0666;
+}
+
+QString ExtractCallback::replacementOf(const QString &relative)
+{
+    indexReplacements();
     const auto it = m_replacementAt.constFind(relative);
-    return it == m_replacementAt.cend() ? QString() : m_replacements[*it].temp;
+    return it == m_replacementAt.cend() ? QString() : QString::fromLatin1(m_replacements[*it].temp);
 }
 
 void ExtractCallback::dropReplacement(const DirHandle &parent, const QString &relative)
 {
+    indexReplacements();
     const auto it = m_replacementAt.constFind(relative);
     if (it == m_replacementAt.cend())
         return;
-    ::unlinkat(parent.fd(), nativeName(m_replacements[*it].temp).constData(), 0);
+    ::unlinkat(parent.fd(), m_replacements[*it].temp.constData(), 0);
     m_replacements[*it].temp.clear();
     m_replacementAt.erase(it);
 }
@@ -349,7 +422,7 @@ void ExtractCallback::closeCurrent(bool keep)
                 const timespec times[2] = {{0, UTIME_OMIT}, toTimespec(m_item.modified)};
                 ::futimens(m_file, times);
             }
-            if (m_item.posixMode)
+            if (m_item.posixMode && !modeSetAtCreate())
                 ::fchmod(m_file, allowedFileMode(*m_item.posixMode, m_umask));
         }
         // A close can report a write the disk refused late.
@@ -360,14 +433,11 @@ void ExtractCallback::closeCurrent(bool keep)
             noteIoError(tr("Cannot write %1.").arg(m_currentRelative));
         // A damaged or unwritten item leaves nothing behind, not even a part.
         if (!keep || writeFailed) {
-            ::unlinkat(m_fileFolder, nativeName(m_fileName).constData(), 0);
-            if (m_fileReplaces.isEmpty()) {
-                m_madeFiles.remove(m_currentRelative);
-                m_asideFiles.remove(m_currentRelative);
-            }
+            ::unlinkat(m_fileFolder, m_fileNative.constData(), 0);
+            if (m_fileReplaces.isEmpty())
+                forgetMade(m_currentRelative);
         } else if (!m_fileReplaces.isEmpty()) {
-            m_replacementAt.insert(m_fileReplaces, m_replacements.size());
-            m_replacements.push_back({m_fileReplaces, m_fileName});
+            m_replacements.push_back({m_fileReplaces, m_fileNative});
         }
         m_fileReplaces.clear();
         m_fileStream.reset();
@@ -404,7 +474,7 @@ void ExtractCallback::createLink(const PendingLink &link)
         dropReplacement(parent, link.relative);
     EntryKind existing = parent.kindOf(name);
     if (!aside && m_asideDir.isValid() && existing != EntryKind::Missing &&
-        !m_madeFiles.contains(link.relative)) {
+        !madeHere(link.relative)) {
         // Something of the user's is at the name: the link goes aside for the merge, which
         // checks it again where it lands.
         aside = true;
@@ -424,7 +494,7 @@ void ExtractCallback::createLink(const PendingLink &link)
         const bool sourceAside = source && m_asideFiles.contains(*source);
         const QString sourceTemp = source ? replacementOf(*source) : QString();
         const bool known = source && (!m_asideDir.isValid() || sourceAside ||
-                                      !sourceTemp.isEmpty() || m_madeFiles.contains(*source));
+                                      !sourceTemp.isEmpty() || madeHere(*source));
         const qsizetype sourceSlash = source ? source->lastIndexOf(QLatin1Char('/')) : -1;
         const DirHandle sourceFolder =
             known ? rootFor(sourceAside)
@@ -444,7 +514,7 @@ void ExtractCallback::createLink(const PendingLink &link)
         if (!copyFileAt(sourceFolder, sourceName, parent, name))
             warn(tr("Cannot create %1.").arg(link.relative));
         else if (m_asideDir.isValid())
-            (aside ? m_asideFiles : m_madeFiles).insert(link.relative);
+            noteMade(link.relative, aside);
         return;
     }
     if (!isSafeLinkTarget(root, link.relative, link.target)) {
@@ -458,7 +528,7 @@ void ExtractCallback::createLink(const PendingLink &link)
         0)
         warn(tr("Cannot create the link %1.").arg(link.relative));
     else if (m_asideDir.isValid())
-        (aside ? m_asideFiles : m_madeFiles).insert(link.relative);
+        noteMade(link.relative, aside);
 }
 
 Status ExtractCallback::finish(HRESULT hr)
@@ -538,6 +608,8 @@ void ExtractCallback::discardWritten()
     };
     removeAll(QStringList(m_madeFiles.cbegin(), m_madeFiles.cend()), ownName, 0);
     m_madeFiles.clear();
+    m_madeFileSet.clear();
+    m_madeFilesIndexed = 0;
     for (const Replacement &replacement : m_replacements) {
         const qsizetype slash = replacement.relative.lastIndexOf(QLatin1Char('/'));
         const DirHandle *parent =
@@ -545,10 +617,11 @@ void ExtractCallback::discardWritten()
                 ? nullptr
                 : folders.open(slash < 0 ? QString() : replacement.relative.left(slash), false);
         if (parent)
-            ::unlinkat(parent->fd(), nativeName(replacement.temp).constData(), 0);
+            ::unlinkat(parent->fd(), replacement.temp.constData(), 0);
     }
     m_replacements.clear();
     m_replacementAt.clear();
+    m_indexedReplacements = 0;
     // Deepest first; a folder that holds anything else stays.
     QStringList made(m_madeFolders.cbegin(), m_madeFolders.cend());
     std::sort(made.begin(), made.end(), [](const QString &a, const QString &b) {
@@ -576,7 +649,7 @@ QStringList ExtractCallback::commitReplacements()
         const QString &relative = replacement.relative;
         const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
         const DirHandle *parent = folders.open(slash < 0 ? QString() : relative.left(slash), false);
-        const QByteArray temp = nativeName(replacement.temp);
+        const QByteArray &temp = replacement.temp;
         // A rename replaces a file, a link or anything else at the name but a folder,
         // and never writes through it.
         const QString name = relative.mid(slash + 1);
@@ -589,7 +662,8 @@ QStringList ExtractCallback::commitReplacements()
             parent && folderThere
                 ? m_asideFolders.open(slash < 0 ? QString() : relative.left(slash), true)
                 : nullptr;
-        if (aside && pathsafety::moveAt(*parent, QFile::decodeName(temp), *aside, name, false))
+        // Only this run's entries are aside: a later one of the same name wins there too.
+        if (aside && pathsafety::moveAt(*parent, QFile::decodeName(temp), *aside, name, true))
             continue;
         failures << tr("Cannot replace %1.").arg(relative);
         if (parent)
@@ -597,6 +671,7 @@ QStringList ExtractCallback::commitReplacements()
     }
     m_replacements.clear();
     m_replacementAt.clear();
+    m_indexedReplacements = 0;
     m_asideFolders.clear();
     return failures;
 }

@@ -40,6 +40,9 @@ public:
     // under a temporary name instead, to replace it in commitReplacements() (so is every
     // file into a folder the run did not make: most of them meet one).
     Status prepareDirect(const QString &destination, const QString &conflicts, bool replaceFiles);
+    // What the caller read of each item already, by archive index (the items it has not
+    // are read here): each property is read once per entry.
+    void setItemKinds(std::vector<std::optional<ItemKind>> kinds) { m_kinds = std::move(kinds); }
     // Links, folder times and the overall outcome after Extract returned hr.
     Status finish(HRESULT hr);
     // Straight into a destination: removes the files, links and folders this run made
@@ -86,9 +89,21 @@ private:
     // The same under a temporary name beside the user's file it is to replace.
     bool createReplacement(const pathsafety::DirHandle &parent, const QString &relative);
     void closeCurrent(bool keep);
+    // What this run made straight into the destination (or below the side folder).
+    void noteMade(const QString &relative, bool aside);
+    bool madeHere(const QString &relative);
+    // The file noted last was given up.
+    void forgetMade(const QString &relative);
+    // The item's mode as the create gives it (saving a chmod per file), when the umask
+    // leaves it whole; 0666 for the others, whose mode is set once written.
+    mode_t createMode() const;
+    bool modeSetAtCreate() const;
+    // Where each path's file written beside the user's is, built only when links need it
+    // (after every file is written): an earlier file of the same name gives way.
+    void indexReplacements();
     // The temporary name the file `relative` is written under beside the user's; empty
     // when there is none.
-    QString replacementOf(const QString &relative) const;
+    QString replacementOf(const QString &relative);
     // Removes that temporary file from `parent` (its folder) and forgets it.
     void dropReplacement(const pathsafety::DirHandle &parent, const QString &relative);
     void createLink(const PendingLink &link);
@@ -113,33 +128,40 @@ private:
     // made in the destination (relative paths).
     pathsafety::DirHandle m_asideDir;
     QString m_asideName;
-    QSet<QString> m_madeFiles; // files and links
+    // Files and links, in the order made; the set of them is built as far as needed when
+    // madeHere() is asked, which writing into a new folder never does.
+    std::vector<QString> m_madeFiles;
+    QSet<QString> m_madeFileSet;
+    std::size_t m_madeFilesIndexed = 0;
     QSet<QString> m_madeFolders;
     QSet<QString> m_asideFiles;
     bool m_replaceFiles = false;
     // Files written beside the user's, in the order written: the relative path and the
-    // temporary name (empty once given up), and where each path is in that list.
+    // temporary name (empty once given up), and where each path is in that list (of the
+    // first m_indexedReplacements).
     struct Replacement
     {
         QString relative;
-        QString temp;
+        QByteArray temp;
     };
     std::vector<Replacement> m_replacements;
     QHash<QString, std::size_t> m_replacementAt;
-    QString m_fileReplaces; // the item being written replaces this path
-    QString m_partPrefix;   // of the temporary names, random per run
+    std::size_t m_indexedReplacements = 0;
+    QString m_fileReplaces;  // the item being written replaces this path
+    QByteArray m_partPrefix; // of the temporary names, random per run
     std::uint64_t m_partCount = 0;
     bool m_rootWasEmpty = false;         // but for the side folder
     std::optional<QString> m_parentSeen; // the last file's folder and whether the user had it
     bool m_parentWasThere = false;
     std::uint64_t m_total = 0;
 
+    std::vector<std::optional<ItemKind>> m_kinds;
     ItemInfo m_item;
     bool m_haveItem = false;
     QString m_currentRelative;
-    int m_file = -1;       // the item being written
-    int m_fileFolder = -1; // the folder it is in, held by one of the chains
-    QString m_fileName;
+    int m_file = -1;         // the item being written
+    int m_fileFolder = -1;   // the folder it is in, held by one of the chains
+    QByteArray m_fileNative; // its name in its folder
     bool m_fileIsAside = false;
     ComPtr<FdOutStream> m_fileStream;
     ComPtr<MemoryOutStream> m_linkStream;

@@ -295,65 +295,46 @@ QString InArchive::defaultItemName() const
     return base.isEmpty() ? QStringLiteral("[Content]") : base;
 }
 
-ItemInfo InArchive::item(std::uint32_t index) const
+QString InArchive::readPath(std::uint32_t index, PropVariant &v, bool *stored) const
 {
-    ItemInfo info;
-    info.index = index;
-    if (!m_archive || index >= m_count)
-        return info;
-    PropVariant v(m_library);
-    auto get = [&](PROPID id) {
-        v.clear();
-        return m_archive->GetProperty(index, id, v.get()) == S_OK && !v.isEmpty();
-    };
+    *stored = false;
+    QString path;
     const bool legacy = index < m_legacyNames.size() && !m_legacyNames.at(index).isEmpty();
     if (legacy) {
         const QByteArray &raw = m_legacyNames.at(index);
         const int page = nameCodePage();
-        info.path = page == charset::kUtf8CodePage || page == 0 ? charset::escapedName(raw)
-                                                                : charset::decodeName(raw, page);
+        path = page == charset::kUtf8CodePage || page == 0 ? charset::escapedName(raw)
+                                                           : charset::decodeName(raw, page);
         // Windows tools write "\" between folders; decoded first, so a CJK trail byte
         // 0x5C stays part of its character.
-        info.path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        while (info.path.endsWith(QLatin1Char('/')))
-            info.path.chop(1);
-        info.known |= ItemInfo::KnownPath;
-    } else if (get(kpidPath)) {
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        while (path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        *stored = true;
+        // A legacy name that decodes to nothing stays empty: path safety refuses it.
+        return path;
+    }
+    v.clear();
+    if (m_archive->GetProperty(index, kpidPath, v.get()) == S_OK && !v.isEmpty()) {
         if (auto s = v.toString()) {
-            info.path = *s;
-            info.known |= ItemInfo::KnownPath;
+            path = std::move(*s);
+            *stored = true;
         }
     }
-    // A legacy name that decodes to nothing stays empty: path safety refuses it.
-    if (info.path.isEmpty() && !legacy) {
-        info.path = defaultItemName();
+    if (path.isEmpty()) {
+        path = defaultItemName();
         if (m_count > 1)
-            info.path += QLatin1Char('~') + QString::number(index);
+            path += QLatin1Char('~') + QString::number(index);
     }
-    if (get(kpidIsDir)) {
-        if (auto b = v.toBool()) {
-            info.isDir = *b;
-            info.known |= ItemInfo::KnownIsDir;
-        }
-    }
-    if (get(kpidSize)) {
-        if (auto n = v.toUInt64()) {
-            info.size = *n;
-            info.known |= ItemInfo::KnownSize;
-        }
-    }
-    if (get(kpidPackSize)) {
-        if (auto n = v.toUInt64()) {
-            info.packedSize = *n;
-            info.known |= ItemInfo::KnownPackedSize;
-        }
-    }
-    if (get(kpidEncrypted)) {
-        if (auto b = v.toBool()) {
-            info.encrypted = *b;
-            info.known |= ItemInfo::KnownEncrypted;
-        }
-    }
+    return path;
+}
+
+void InArchive::readWriteProperties(std::uint32_t index, PropVariant &v, ItemInfo &info) const
+{
+    auto get = [&](PROPID id) {
+        v.clear();
+        return m_archive->GetProperty(index, id, v.get()) == S_OK && !v.isEmpty();
+    };
     if (get(kpidMTime)) {
         if (auto t = v.toDateTime()) {
             info.modified = *t;
@@ -382,7 +363,94 @@ ItemInfo InArchive::item(std::uint32_t index) const
     if (!info.isSymLink && !info.isHardLink && info.posixMode && !info.isDir &&
         S_ISLNK(*info.posixMode))
         info.isSymLink = true; // target is the item's data
+}
+
+ItemInfo InArchive::item(std::uint32_t index) const
+{
+    ItemInfo info;
+    info.index = index;
+    if (!m_archive || index >= m_count)
+        return info;
+    PropVariant v(m_library);
+    auto get = [&](PROPID id) {
+        v.clear();
+        return m_archive->GetProperty(index, id, v.get()) == S_OK && !v.isEmpty();
+    };
+    bool stored = false;
+    info.path = readPath(index, v, &stored);
+    if (stored)
+        info.known |= ItemInfo::KnownPath;
+    if (get(kpidIsDir)) {
+        if (auto b = v.toBool()) {
+            info.isDir = *b;
+            info.known |= ItemInfo::KnownIsDir;
+        }
+    }
+    if (get(kpidSize)) {
+        if (auto n = v.toUInt64()) {
+            info.size = *n;
+            info.known |= ItemInfo::KnownSize;
+        }
+    }
+    if (get(kpidPackSize)) {
+        if (auto n = v.toUInt64()) {
+            info.packedSize = *n;
+            info.known |= ItemInfo::KnownPackedSize;
+        }
+    }
+    if (get(kpidEncrypted)) {
+        if (auto b = v.toBool()) {
+            info.encrypted = *b;
+            info.known |= ItemInfo::KnownEncrypted;
+        }
+    }
+    readWriteProperties(index, v, info);
     return info;
+}
+
+ItemInfo InArchive::itemForWriting(std::uint32_t index, const std::optional<ItemKind> &kind) const
+{
+    ItemInfo info;
+    info.index = index;
+    if (!m_archive || index >= m_count)
+        return info;
+    PropVariant v(m_library);
+    bool stored = false;
+    info.path = readPath(index, v, &stored);
+    if (stored)
+        info.known |= ItemInfo::KnownPath;
+    if (kind) {
+        // The caller's isDir already took the attributes into account.
+        info.isDir = kind->isDir;
+        info.encrypted = kind->encrypted;
+        info.known |= ItemInfo::KnownIsDir | ItemInfo::KnownEncrypted;
+    } else {
+        v.clear();
+        if (m_archive->GetProperty(index, kpidIsDir, v.get()) == S_OK && !v.isEmpty()) {
+            if (auto b = v.toBool()) {
+                info.isDir = *b;
+                info.known |= ItemInfo::KnownIsDir;
+            }
+        }
+        v.clear();
+        if (m_archive->GetProperty(index, kpidEncrypted, v.get()) == S_OK && !v.isEmpty()) {
+            if (auto b = v.toBool()) {
+                info.encrypted = *b;
+                info.known |= ItemInfo::KnownEncrypted;
+            }
+        }
+    }
+    readWriteProperties(index, v, info);
+    return info;
+}
+
+QString InArchive::itemPath(std::uint32_t index) const
+{
+    if (!m_archive || index >= m_count)
+        return {};
+    PropVariant v(m_library);
+    bool stored = false;
+    return readPath(index, v, &stored);
 }
 
 QList<ItemInfo> InArchive::items() const
@@ -406,7 +474,7 @@ std::vector<std::uint32_t> InArchive::indicesOf(const QStringList &paths) const
             wanted.append(clean);
     }
     for (std::uint32_t i = 0; i < m_count; ++i) {
-        const QString path = item(i).path;
+        const QString path = itemPath(i);
         for (const QString &w : std::as_const(wanted)) {
             if (path == w ||
                 (path.size() > w.size() && path.startsWith(w) && path.at(w.size()) == '/')) {

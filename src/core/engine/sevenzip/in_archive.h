@@ -18,6 +18,7 @@ namespace bc::sevenzip {
 
 class Library;
 class InFileStream;
+class PropVariant;
 
 class InArchive
 {
@@ -57,6 +58,12 @@ public:
     std::uint32_t itemCount() const { return m_count; }
     ItemInfo item(std::uint32_t index) const;
     QList<ItemInfo> items() const;
+    // What writing the item needs and no more: its path, time, mode and link, each read
+    // once; isDir and encrypted from `kind` when the caller has them, read here when not.
+    // Size and packed size stay unknown.
+    ItemInfo itemForWriting(std::uint32_t index, const std::optional<ItemKind> &kind) const;
+    // The item's path as item() gives it, and nothing else read.
+    QString itemPath(std::uint32_t index) const;
     // Names a zip stores in its creator's code page (no UTF-8 flag, not valid UTF-8) are
     // decoded with one code page for the whole archive: the one detected at open, or the
     // user's choice. item() and everything after (extraction too) use it.
@@ -97,6 +104,11 @@ private:
                        IArchiveExtractCallback *callback);
     Status afterExtract(Status result);
     QString defaultItemName() const;
+    // The path as item() reports it (a legacy name decoded with nameCodePage()); *stored
+    // tells whether the archive had one.
+    QString readPath(std::uint32_t index, PropVariant &v, bool *stored) const;
+    // Time, mode and link of the item into `info`, whose isDir is already set.
+    void readWriteProperties(std::uint32_t index, PropVariant &v, ItemInfo &info) const;
     void loadRawNames();
 
     const Library &m_library;

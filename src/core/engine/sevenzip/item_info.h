@@ -46,4 +46,11 @@ struct ItemInfo
     QString extension() const;
 };
 
+// What a caller read of an item before writing it, so it is not read again.
+struct ItemKind
+{
+    bool isDir = false;
+    bool encrypted = false;
+};
+
 } // namespace bc::sevenzip

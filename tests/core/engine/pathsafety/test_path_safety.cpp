@@ -51,6 +51,14 @@ void TestPathSafety::relativePath_data()
     QTest::newRow("dot components") << "./a/./b/" << true << "a/b";
     QTest::newRow("dots inside a name") << "a/..b/c.." << true << "a/..b/c..";
     QTest::newRow("colon later is a name") << "a/C:x" << true << "a/C:x";
+    QTest::newRow("hidden names") << ".a/.b" << true << ".a/.b";
+    QTest::newRow("three dots") << "a/..." << true << "a/...";
+    QTest::newRow("double slash inside") << "a//b" << true << "a/b";
+    QTest::newRow("dot at end") << "a/." << true << "a";
+    QTest::newRow("slash at end") << "a/b/" << true << "a/b";
+    QTest::newRow("backslash at end") << "a\\" << true << "a";
+    QTest::newRow("parent alone") << ".." << false << "";
+    QTest::newRow("nul at end") << QString::fromLatin1("ab\0", 3) << false << "";
     QTest::newRow("parent at start") << "../evil" << false << "";
     QTest::newRow("parent in middle") << "a/../../evil" << false << "";
     QTest::newRow("parent harmless looking") << "a/../b" << false << "";

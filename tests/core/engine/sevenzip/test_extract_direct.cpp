@@ -190,6 +190,29 @@ private slots:
         QCOMPARE(readTree(m_aside), Tree({{"d", "archive d"}}));
     }
 
+    void aLaterFileOfTheSameNameWinsWithoutLinks()
+    {
+        // No link in the archive: the files written beside the user's are committed in the
+        // order written, with no index of their names.
+        QVERIFY(writeTree(m_dest, {{"a.txt", "mine"}, {"d/inner.txt", "inner"}}));
+        sevenzip::testing::TarBuilder tar;
+        tar.addFile(QStringLiteral("a.txt"), "first a");
+        tar.addFile(QStringLiteral("d"), "first d");
+        tar.addFile(QStringLiteral("a.txt"), "second a");
+        tar.addFile(QStringLiteral("d"), "second d");
+        QVERIFY(writeTree(m_tmp->path(), {{"t.tar", tar.finish()}}));
+
+        const Run run = extract(path(QStringLiteral("t.tar")), true);
+        QCOMPARE(run.events, QStringList{"extracted"});
+        QCOMPARE(destinationWithoutSideFolder(),
+                 Tree({{"a.txt", "second a"}, {"d/inner.txt", "inner"}}));
+        // The user's folder stays; the later file waits for the merge, and no temporary
+        // file is left anywhere.
+        QCOMPARE(readTree(m_aside), Tree({{"d", "second d"}}));
+        QCOMPARE(QDir(m_dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{".stage", "a.txt", "d"}));
+    }
+
     void foldersKeepTheirOwnersTimesAndModes_data()
     {
         QTest::addColumn<bool>("replaceFiles");

@@ -166,12 +166,15 @@ void LibraryExtractThread::run()
     LibrarySummary summary;
     CurrentItem current;
     bool encrypted = false;
+    // Kept for the writing, which then reads only what it needs besides.
+    std::vector<std::optional<ItemKind>> kinds(indices.empty() ? 0 : indices.back() + 1);
     for (const std::uint32_t index : indices) {
         const ItemSize item = itemSize(*archive, index);
         summary.addItem(item.isDir, item.size, item.packedSize);
         encrypted = encrypted || (!item.isDir && item.encrypted);
         if (!item.isDir)
             current.add(index, item.size);
+        kinds[index] = ItemKind{item.isDir, item.encrypted};
     }
     emit selectionSized(unpackedTotalText(summary));
     // Asked before anything is written.
@@ -196,10 +199,11 @@ void LibraryExtractThread::run()
         shownDone = done;
         emit progressChanged(done, total);
         if (const std::optional<std::uint32_t> index = current.changedAt(done))
-            emit fileChanged(archive->item(*index).path);
+            emit fileChanged(archive->itemPath(*index));
     };
     PasswordState password(archive->password());
     auto callback = makeCom<ExtractCallback>(*archive, password, *opened.callbacks);
+    callback->setItemKinds(std::move(kinds));
     Status status = m_conflictFolder.isEmpty()
                         ? callback->prepareFolder(m_folder)
                         : callback->prepareDirect(m_folder, m_conflictFolder, m_replaceFiles);

@@ -1,3 +1,4 @@
+#include "common/shell_run.h"
 #include "common/tree_fixture.h"
 #include "core/engine/extract/staging_merge.h"
 #include "core/engine/sevenzip/sevenzip_test_support.h"
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace bc;
 using bc::test::readTree;
@@ -31,6 +34,45 @@ bool make7z(const QString &folder, const QStringList &options)
     p.start(QStringLiteral("7zz"),
             QStringList{"a", "-bd", "-y"} + options + QStringList{"../t.7z", "."});
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Entries that each differ from their neighbours in time and mode, and a link: read for
+// the wrong entry, any of them shows. The path, its mode, its time (a day of 2001) and,
+// for the link, its target.
+struct Stamped
+{
+    const char *path;
+    uint mode;
+    int day;
+    const char *link;
+};
+const Stamped kStamped[] = {
+    {"a.txt", 0644, 1, nullptr},   {"b.sh", 0755, 2, nullptr},  {"d", 0750, 3, nullptr},
+    {"d/c.txt", 0600, 4, nullptr}, {"d/e", 0700, 5, nullptr},   {"d/e/f.txt", 0640, 6, nullptr},
+    {"d/g.txt", 0604, 7, nullptr}, {"l", 0777, 8, "d/e/f.txt"},
+};
+
+bool makeStamped7z(const QString &folder)
+{
+    QString script = QStringLiteral("mkdir -p src/d/e && cd src");
+    // Files first, folders after their content, the link's own time last.
+    for (const Stamped &entry : kStamped) {
+        const QString path = QString::fromLatin1(entry.path);
+        if (entry.link)
+            script += QStringLiteral(" && ln -s %1 %2").arg(QLatin1String(entry.link), path);
+        else if (entry.path[0] != 'd' || path.contains(u'.'))
+            script += QStringLiteral(" && echo %1 > %1").arg(path);
+    }
+    for (auto it = std::rbegin(kStamped); it != std::rend(kStamped); ++it) {
+        const QString path = QString::fromLatin1(it->path);
+        if (!it->link)
+            script += QStringLiteral(" && chmod %1 %2").arg(it->mode, 0, 8).arg(path);
+        script += QStringLiteral(" && touch -h -d '2001-01-%1 10:00:00 UTC' %2")
+                      .arg(it->day, 2, 10, QLatin1Char('0'))
+                      .arg(path);
+    }
+    script += QStringLiteral(" && 7zz a -bd -snl ../t.7z * >/dev/null");
+    return test::runShell(folder, script);
 }
 
 Tree subset(const QStringList &keys)
@@ -158,6 +200,57 @@ private slots:
         // The selection's size comes before the files.
         QCOMPARE(report.events, (QStringList{"size", "extracted"}));
         QCOMPARE(readTree(out), expected);
+    }
+
+    void everyEntryKeepsItsOwnTimeModeAndLink_data()
+    {
+        QTest::addColumn<QStringList>("selection");
+        QTest::addColumn<QStringList>("expected");
+        QStringList all;
+        for (const Stamped &entry : kStamped)
+            all << QString::fromLatin1(entry.path);
+        QTest::newRow("whole archive") << QStringList() << all;
+        // Entries picked here and there: what is known of each must stay with its index.
+        QTest::newRow("selection") << QStringList{"b.sh", "d\\e\\*", "d\\g.txt", "l"}
+                                   << QStringList{"b.sh", "d/e", "d/e/f.txt", "d/g.txt", "l"};
+    }
+    void everyEntryKeepsItsOwnTimeModeAndLink()
+    {
+        QFETCH(QStringList, selection);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        QVERIFY(makeStamped7z(dir.path()));
+        const QString out = dir.filePath("out");
+        const mode_t oldMask = ::umask(022);
+        runThread(dir.filePath("t.7z"), std::nullopt, selection, out);
+        ::umask(oldMask);
+        QCOMPARE(report.events, (QStringList{"size", "extracted"}));
+        for (const Stamped &entry : kStamped) {
+            const QString path = QString::fromLatin1(entry.path);
+            const QString onDisk = out + u'/' + path;
+            struct stat st
+            {};
+            const bool there = ::lstat(QFile::encodeName(onDisk).constData(), &st) == 0;
+            const bool folder = !entry.link && !path.contains(u'.');
+            if (!expected.contains(path)) {
+                // A folder above a chosen entry is made, without its stored time.
+                QVERIFY2(folder || !there, entry.path);
+                continue;
+            }
+            QVERIFY2(there, entry.path);
+            if (entry.link) {
+                QVERIFY2(S_ISLNK(st.st_mode), entry.path);
+                char target[256] = {};
+                QVERIFY(::readlink(QFile::encodeName(onDisk).constData(), target,
+                                   sizeof target - 1) > 0);
+                QCOMPARE(QByteArray(target), QByteArray(entry.link));
+                continue;
+            }
+            const QDateTime stored(QDate(2001, 1, entry.day), QTime(10, 0), Qt::UTC);
+            QVERIFY2(folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode), entry.path);
+            QCOMPARE(uint(st.st_mode & 07777), entry.mode);
+            QCOMPARE(QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC), stored);
+        }
     }
 
     void entriesFromAnInnerFolderLandInTheDestination()
