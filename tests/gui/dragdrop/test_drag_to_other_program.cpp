@@ -9,8 +9,10 @@
 #include "gui/app/main_window.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 #include <csignal>
@@ -119,13 +121,22 @@ private slots:
             grid->visualRect(grid->model()->index(w.folderView().rowOfName("t.7z"), 0)).center();
         const QPoint target = viewport->mapFromGlobal(QPoint(850, 250));
 
-        // The moves and the release arrive while the drag's own loop runs.
-        for (int step = 1; step <= 6; ++step)
-            QTimer::singleShot(200 * step, viewport, [=] {
+        // The moves and the release arrive while the drag's own loop runs: they start once
+        // the drag exists, however long a loaded machine takes to begin it.
+        int step = 0;
+        QTimer mover;
+        mover.setInterval(200);
+        QObject::connect(&mover, &QTimer::timeout, viewport, [&] {
+            if (!viewport->findChild<QDrag *>())
+                return;
+            if (++step <= 6) {
                 QTest::mouseMove(viewport, start + (target - start) * step / 6);
-            });
-        QTimer::singleShot(1600, viewport,
-                           [=] { QTest::mouseRelease(viewport, Qt::LeftButton, {}, target); });
+                return;
+            }
+            mover.stop();
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, target);
+        });
+        mover.start();
         QTest::mousePress(viewport, Qt::LeftButton, {}, start);
         QTest::mouseMove(viewport, start + QPoint(10, 0));
 
