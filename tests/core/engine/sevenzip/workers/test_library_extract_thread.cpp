@@ -206,22 +206,28 @@ private slots:
     {
         QTest::addColumn<QStringList>("selection");
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<uint>("mask");
         QStringList all;
         for (const Stamped &entry : kStamped)
             all << QString::fromLatin1(entry.path);
-        QTest::newRow("whole archive") << QStringList() << all;
+        QTest::newRow("whole archive") << QStringList() << all << 022u;
         // Entries picked here and there: what is known of each must stay with its index.
-        QTest::newRow("selection") << QStringList{"b.sh", "d\\e\\*", "d\\g.txt", "l"}
-                                   << QStringList{"b.sh", "d/e", "d/e/f.txt", "d/g.txt", "l"};
+        QTest::newRow("selection")
+            << QStringList{"b.sh", "d\\e\\*", "d\\g.txt", "l"}
+            << QStringList{"b.sh", "d/e", "d/e/f.txt", "d/g.txt", "l"} << 022u;
+        // A umask that takes the owner's write: the mode cannot come with the create and is
+        // set once the file is written; the owner keeps reading and writing.
+        QTest::newRow("umask without owner write") << QStringList() << all << 0277u;
     }
     void everyEntryKeepsItsOwnTimeModeAndLink()
     {
         QFETCH(QStringList, selection);
         QFETCH(QStringList, expected);
+        QFETCH(uint, mask);
         QTemporaryDir dir;
         QVERIFY(makeStamped7z(dir.path()));
         const QString out = dir.filePath("out");
-        const mode_t oldMask = ::umask(022);
+        const mode_t oldMask = ::umask(mode_t(mask));
         runThread(dir.filePath("t.7z"), std::nullopt, selection, out);
         ::umask(oldMask);
         QCOMPARE(report.events, (QStringList{"size", "extracted"}));
@@ -248,7 +254,7 @@ private slots:
             }
             const QDateTime stored(QDate(2001, 1, entry.day), QTime(10, 0), Qt::UTC);
             QVERIFY2(folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode), entry.path);
-            QCOMPARE(uint(st.st_mode & 07777), entry.mode);
+            QCOMPARE(uint(st.st_mode & 07777), (entry.mode & ~mask) | (folder ? 0700u : 0600u));
             QCOMPARE(QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC), stored);
         }
     }
