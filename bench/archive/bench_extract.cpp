@@ -12,6 +12,7 @@
 // Every timed run starts after sync, so writes still pending from the run before do not
 // count against it.
 #include "bench_archives.h"
+#include "bench_spread.h"
 #include "core/engine/jobs/extract_job.h"
 #include "core/engine/questions.h"
 
@@ -76,21 +77,6 @@ double jobExtractSeconds(const QString &archive, const QString &into)
     return ok ? seconds : -1;
 }
 
-struct Spread
-{
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
-Spread spreadOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {median, values.front(), values.back()};
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,11 +136,11 @@ int main(int argc, char **argv)
             out.flush();
         }
         if (runs > 1) {
-            const Spread fresh = spreadOf(freshRatios);
-            const Spread merged = spreadOf(mergedRatios);
-            out << "| " << entries << ", median of " << runs << " (range) | | | " << s(fresh.median)
-                << " (" << s(fresh.low) << "-" << s(fresh.high) << ") | | | " << s(merged.median)
-                << " (" << s(merged.low) << "-" << s(merged.high) << ") |\n";
+            const bench::Spread fresh = bench::spreadOf(freshRatios);
+            const bench::Spread merged = bench::spreadOf(mergedRatios);
+            out << "| " << entries << ", median of " << runs << " (range) | | | "
+                << bench::spreadText(fresh, 2) << " | | | " << bench::spreadText(merged, 2)
+                << " |\n";
         }
     }
     out << "ratio to 7zz: new folder " << QString::number(worstFresh, 'f', 2)

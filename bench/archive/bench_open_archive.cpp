@@ -10,6 +10,7 @@
 // (what the window does before it shows them). The last column is what our process holds
 // before it reads anything (the libraries it loads), a part of its peak no listing changes.
 #include "bench_archives.h"
+#include "bench_spread.h"
 #include "core/browse/archive_model.h"
 #include "core/browse/file_type_cache.h"
 #include "core/browse/folder_view.h"
@@ -120,29 +121,6 @@ RunResult runChild(const QString &program, const QStringList &args, const QStrin
     return result;
 }
 
-struct Spread
-{
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
-Spread spreadOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {median, values.front(), values.back()};
-}
-
-QString text(const Spread &s, int decimals)
-{
-    return QStringLiteral("%1 (%2-%3)")
-        .arg(s.median, 0, 'f', decimals)
-        .arg(s.low, 0, 'f', decimals)
-        .arg(s.high, 0, 'f', decimals);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -204,16 +182,19 @@ int main(int argc, char **argv)
             openPeaks.push_back(open.peakMiB);
             openStarts.push_back(openStart);
         }
-        const Spread refTime = spreadOf(refTimes), openTime = spreadOf(openTimes);
-        const Spread refPeak = spreadOf(refPeaks), openPeak = spreadOf(openPeaks);
-        const Spread openStart = spreadOf(openStarts);
+        const bench::Spread refTime = bench::spreadOf(refTimes),
+                            openTime = bench::spreadOf(openTimes);
+        const bench::Spread refPeak = bench::spreadOf(refPeaks),
+                            openPeak = bench::spreadOf(openPeaks);
+        const bench::Spread openStart = bench::spreadOf(openStarts);
         timeRatio = openTime.median / refTime.median;
         memoryRatio = openPeak.median / refPeak.median;
         largest = entries;
-        out << "| " << entries << " | " << text(refTime, 2) << " | " << text(openTime, 2) << " | "
-            << QString::number(timeRatio, 'f', 2) << " | " << text(refPeak, 0) << " | "
-            << text(openPeak, 0) << " | " << QString::number(memoryRatio, 'f', 2) << " | "
-            << text(openStart, 0) << " |\n";
+        out << "| " << entries << " | " << bench::spreadText(refTime, 2) << " | "
+            << bench::spreadText(openTime, 2) << " | " << QString::number(timeRatio, 'f', 2)
+            << " | " << bench::spreadText(refPeak, 0) << " | " << bench::spreadText(openPeak, 0)
+            << " | " << QString::number(memoryRatio, 'f', 2) << " | "
+            << bench::spreadText(openStart, 0) << " |\n";
         out.flush();
     }
     QFile::remove(childOut);
