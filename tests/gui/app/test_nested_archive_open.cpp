@@ -93,12 +93,12 @@ private slots:
     // folder on disk.
     void upLeavesAnInnerArchiveForTheOuterOne()
     {
-        QVERIFY(test::runShell(m_dir, QStringLiteral(
-                                          "mkdir -p in out/sub && printf 'a' > in/a.txt && "
-                                          "printf 'o' > out/sub/other.txt && "
-                                          "(cd in && 7zz a -bd -tzip ../out/sub/inner.zip a.txt) "
-                                          ">/dev/null && (cd out && 7zz a -bd ../outer.7z sub) "
-                                          ">/dev/null && rm -r in out")));
+        QVERIFY(test::runShell(
+            m_dir, QStringLiteral("mkdir -p in out/sub && printf 'a' > in/a.txt && "
+                                  "printf 'o' > out/sub/other.txt && "
+                                  "(cd in && 7zz a -bd -tzip ../out/sub/inner.zip a.txt) "
+                                  ">/dev/null && (cd out && 7zz a -bd ../outer.7z sub) "
+                                  ">/dev/null && rm -r in out")));
         QVERIFY(test::openArchiveByName(*w, *grid, m_dir, QStringLiteral("outer.7z")));
         QVERIFY(doubleClick(QStringLiteral("sub")));
         QTRY_COMPARE(rowNames(), (QStringList{"inner.zip", "other.txt"}));
@@ -128,11 +128,11 @@ private slots:
     // An inner file that only looks like an archive leaves the outer archive on show.
     void brokenInnerArchiveKeepsTheOuterOne()
     {
-        QVERIFY(test::runShell(m_dir, QStringLiteral(
-                                          "mkdir -p out && printf 'PK\\003\\004broken' > "
-                                          "out/bad.zip && printf 'o' > out/other.txt && "
-                                          "(cd out && 7zz a -bd ../outer.7z bad.zip other.txt) "
-                                          ">/dev/null && rm -r out")));
+        QVERIFY(test::runShell(m_dir,
+                               QStringLiteral("mkdir -p out && printf 'PK\\003\\004broken' > "
+                                              "out/bad.zip && printf 'o' > out/other.txt && "
+                                              "(cd out && 7zz a -bd ../outer.7z bad.zip other.txt) "
+                                              ">/dev/null && rm -r out")));
         QVERIFY(test::openArchiveByName(*w, *grid, m_dir, QStringLiteral("outer.7z")));
         QVERIFY(doubleClick(QStringLiteral("bad.zip")));
         QVERIFY(waitForListing());
