@@ -1046,6 +1046,10 @@ New:
         <source>%1 (detected)</source>
         <translation>%1 (определена)</translation>
     </message>
+    <message>
+        <source>%1 was opened from inside %2: a change to it would not reach %2. Extract it to change it.</source>
+        <translation>%1 открыт из архива %2: изменение в нём не попадёт в %2. Чтобы изменить его, извлеките его.</translation>
+    </message>
 </context>
 <context>
     <name>bc::PackInfoDialog</name>

@@ -91,9 +91,9 @@ public:
     // Opening archives.
     void openSelectedArchive();
     // Lists the archive with the engine the table gives; the window switches to it once
-    // the listing has ended well, and goes back to the folder otherwise.
-    void openArchive(QString dir, QString archName, bool showComment,
-                     const QString &password = QString());
+    // the listing has ended well, and goes back to the folder otherwise. An archive opened
+    // this way stands on its own: any chain of outer archives ends.
+    void openArchive(QString dir, QString archName, bool showComment);
     bool isListing() const;
 
     // Test, extract and add.
@@ -119,6 +119,9 @@ public:
     // its failing to open, shows the outer archive again (returnToOuterArchive).
     void openEntryAsArchive(const ViewRow &row);
     void returnToOuterArchive();
+    // An inner archive is a copy in the view folder: a change to it would never reach the
+    // outer archive, so changes are refused with a message (true when refused).
+    bool refusesChangeToInnerArchive();
     void selectAllRows();
     void invertRowSelection();
     void clearRowSelection();
@@ -285,6 +288,9 @@ private:
     void connectFavoritesAndHelp();
     void refreshFavorites();
     void openFavorite(int index);
+    // openArchive's work, keeping the chain of outer archives.
+    void listArchive(const QString &dir, const QString &archName, bool showComment,
+                     const QString &password);
     void startListJob(const QString &archive, const QString &password);
     void onListAttemptStarted();
     void onListEntries(const ListEntryBatch &batch);

@@ -25,6 +25,8 @@ void MainWindow::commentCommand()
         if (!rows.first()->isFolder && isArchByExt(rows.first()->name))
             target = joinPath(folderPathText(ed->text()), rows.first()->name);
     } else {
+        if (refusesChangeToInnerArchive())
+            return;
         target = m_archivePath;
     }
     if (target.isEmpty()) {

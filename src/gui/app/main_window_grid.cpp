@@ -391,7 +391,7 @@ void MainWindow::openEntryAsArchive(const ViewRow &row)
     const QFileInfo file(joinPath(viewFolder(m_context.workingFolder), inner));
     m_outerArchives.push_back(std::move(outer));
     m_archivePassword.clear();
-    openArchive(file.absolutePath(), file.fileName(), true);
+    listArchive(file.absolutePath(), file.fileName(), true, QString());
 }
 
 void MainWindow::returnToOuterArchive()
@@ -399,7 +399,18 @@ void MainWindow::returnToOuterArchive()
     m_returningTo = std::move(m_outerArchives.back());
     m_outerArchives.pop_back();
     const QFileInfo file(m_returningTo->path);
-    openArchive(file.absolutePath(), file.fileName(), false, m_returningTo->password);
+    listArchive(file.absolutePath(), file.fileName(), false, m_returningTo->password);
+}
+
+bool MainWindow::refusesChangeToInnerArchive()
+{
+    if (m_fileSystemView || m_outerArchives.empty())
+        return false;
+    showErrorNotice(tr("%1 was opened from inside %2: a change to it would not reach %2. "
+                       "Extract it to change it.")
+                        .arg(QFileInfo(m_archivePath).fileName(),
+                             QFileInfo(m_outerArchives.back().path).fileName()));
+    return true;
 }
 
 void MainWindow::openFocusedFile()

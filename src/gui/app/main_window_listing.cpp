@@ -50,7 +50,14 @@ void MainWindow::openRowAsArchive(const ViewRow &row)
 }
 
 // By value: the names often belong to a grid row, and starting a listing clears the rows.
-void MainWindow::openArchive(QString dir, QString archName, bool showComment,
+void MainWindow::openArchive(QString dir, QString archName, bool showComment)
+{
+    m_outerArchives.clear();
+    m_returningTo.reset();
+    listArchive(dir, archName, showComment, QString());
+}
+
+void MainWindow::listArchive(const QString &dir, const QString &archName, bool showComment,
                              const QString &password)
 {
     const QString path = joinPath(folderPathText(dir), archName);

@@ -17,6 +17,8 @@ namespace bc {
 
 void MainWindow::deleteCommand()
 {
+    if (refusesChangeToInnerArchive())
+        return;
     QList<ViewRow *> rows = selectedRows();
     rows.removeIf([](ViewRow *row) { return row->name == QLatin1String(".."); });
     if (rows.isEmpty()) {
@@ -75,6 +77,8 @@ void MainWindow::deleteFromArchive(const QList<ViewRow *> &rows)
 
 void MainWindow::renameCommand()
 {
+    if (refusesChangeToInnerArchive())
+        return;
     const QModelIndex current = grid->currentIndex();
     const ViewRow *row = current.isValid() ? view.row(current.row()) : nullptr;
     if (!row) {

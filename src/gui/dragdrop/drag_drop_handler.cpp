@@ -363,6 +363,8 @@ void DragDropHandler::dropOnWindow(const QStringList &paths, QPoint pos)
     }
     AddDialog &add = *w.m_add;
     if (!w.m_fileSystemView && isUpdatableArchiveExt(w.m_archivePath, false)) {
+        if (w.refusesChangeToInnerArchive())
+            return;
         const QFileInfo archive(w.m_archivePath);
         add.sourceRows = std::move(dropped.rows);
         add.sourceFolder = dropped.baseFolder;

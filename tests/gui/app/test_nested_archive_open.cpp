@@ -7,6 +7,7 @@
 #include "common/window_under_test.h"
 #include "gui/app/main_window.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeView>
 #include <QtTest>
@@ -22,6 +23,24 @@ private:
     QTreeView *grid = nullptr;
     QString m_dir;
     test::RecordingPrompts *m_prompts = nullptr;
+
+    // outer.7z holding sub/inner.zip (with a.txt) and sub/other.txt, opened down to the
+    // inner archive's top.
+    bool openInnerArchive()
+    {
+        if (!test::runShell(m_dir,
+                            QStringLiteral("mkdir -p in out/sub && printf 'a' > in/a.txt && "
+                                           "printf 'o' > out/sub/other.txt && "
+                                           "(cd in && 7zz a -bd -tzip ../out/sub/inner.zip a.txt) "
+                                           ">/dev/null && (cd out && 7zz a -bd ../outer.7z sub) "
+                                           ">/dev/null && rm -r in out")) ||
+            !test::openArchiveByName(*w, *grid, m_dir, QStringLiteral("outer.7z")) ||
+            !doubleClick(QStringLiteral("sub")) ||
+            !QTest::qWaitFor([this] { return rowNames().contains(QStringLiteral("inner.zip")); }) ||
+            !doubleClick(QStringLiteral("inner.zip")) || !waitForListing())
+            return false;
+        return QTest::qWaitFor([this] { return rowNames() == QStringList{"a.txt"}; });
+    }
 
     QString edText() const { return w->findChild<QLineEdit *>(QStringLiteral("ed"))->text(); }
 
@@ -93,18 +112,7 @@ private slots:
     // folder on disk.
     void upLeavesAnInnerArchiveForTheOuterOne()
     {
-        QVERIFY(test::runShell(
-            m_dir, QStringLiteral("mkdir -p in out/sub && printf 'a' > in/a.txt && "
-                                  "printf 'o' > out/sub/other.txt && "
-                                  "(cd in && 7zz a -bd -tzip ../out/sub/inner.zip a.txt) "
-                                  ">/dev/null && (cd out && 7zz a -bd ../outer.7z sub) "
-                                  ">/dev/null && rm -r in out")));
-        QVERIFY(test::openArchiveByName(*w, *grid, m_dir, QStringLiteral("outer.7z")));
-        QVERIFY(doubleClick(QStringLiteral("sub")));
-        QTRY_COMPARE(rowNames(), (QStringList{"inner.zip", "other.txt"}));
-        QVERIFY(doubleClick(QStringLiteral("inner.zip")));
-        QVERIFY(waitForListing());
-        QTRY_COMPARE(rowNames(), QStringList{"a.txt"});
+        QVERIFY(openInnerArchive());
 
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Backspace);
@@ -123,6 +131,39 @@ private slots:
         QTRY_VERIFY(w->isFileSystemView());
         QCOMPARE(QDir(edText()).absolutePath(), QDir(m_dir).absolutePath());
         QVERIFY(m_prompts->errors.isEmpty());
+    }
+
+    // The inner archive is a copy in the view folder: a delete or rename there would never
+    // reach the outer archive, so it is refused, with the reason, before anything is asked.
+    void innerArchiveRefusesChanges_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Delete") << int(Qt::Key_Delete);
+        QTest::newRow("F2") << int(Qt::Key_F2);
+    }
+    void innerArchiveRefusesChanges()
+    {
+        QFETCH(int, key);
+        QVERIFY(openInnerArchive());
+        const auto bytesOf = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QString copy = w->openArchivePath();
+        const QByteArray before = bytesOf(copy);
+        QVERIFY(!before.isEmpty());
+        QVERIFY(test::selectRowsByName(*w, *grid, {QStringLiteral("a.txt")}));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key(key));
+        const auto *panel = w->findChild<QLabel *>(QStringLiteral("pnlMsg"));
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->text(),
+                 QStringLiteral("inner.zip was opened from inside outer.7z: a change "
+                                "to it would not reach outer.7z. Extract it to "
+                                "change it."));
+        QVERIFY(m_prompts->yesNoAsked.isEmpty());
+        QCOMPARE(rowNames(), QStringList{"a.txt"});
+        QCOMPARE(bytesOf(copy), before);
     }
 
     // An inner file that only looks like an archive leaves the outer archive on show.
