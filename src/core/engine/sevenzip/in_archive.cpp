@@ -295,68 +295,82 @@ QString InArchive::defaultItemName() const
     return base.isEmpty() ? QStringLiteral("[Content]") : base;
 }
 
-QString InArchive::readPath(std::uint32_t index, PropVariant &v, bool *stored) const
+bool InArchive::readProperty(std::uint32_t index, PROPID id, PropVariant &v) const
 {
-    *stored = false;
-    QString path;
+    v.clear();
+    return m_archive->GetProperty(index, id, v.get()) == S_OK && !v.isEmpty();
+}
+
+void InArchive::readPath(std::uint32_t index, PropVariant &v, ItemInfo &info) const
+{
     const bool legacy = index < m_legacyNames.size() && !m_legacyNames.at(index).isEmpty();
     if (legacy) {
         const QByteArray &raw = m_legacyNames.at(index);
         const int page = nameCodePage();
-        path = page == charset::kUtf8CodePage || page == 0 ? charset::escapedName(raw)
-                                                           : charset::decodeName(raw, page);
+        info.path = page == charset::kUtf8CodePage || page == 0 ? charset::escapedName(raw)
+                                                                : charset::decodeName(raw, page);
         // Windows tools write "\" between folders; decoded first, so a CJK trail byte
         // 0x5C stays part of its character.
-        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        while (path.endsWith(QLatin1Char('/')))
-            path.chop(1);
-        *stored = true;
+        info.path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        while (info.path.endsWith(QLatin1Char('/')))
+            info.path.chop(1);
+        info.known |= ItemInfo::KnownPath;
         // A legacy name that decodes to nothing stays empty: path safety refuses it.
-        return path;
+        return;
     }
-    v.clear();
-    if (m_archive->GetProperty(index, kpidPath, v.get()) == S_OK && !v.isEmpty()) {
+    if (readProperty(index, kpidPath, v)) {
         if (auto s = v.toString()) {
-            path = std::move(*s);
-            *stored = true;
+            info.path = std::move(*s);
+            info.known |= ItemInfo::KnownPath;
         }
     }
-    if (path.isEmpty()) {
-        path = defaultItemName();
+    if (info.path.isEmpty()) {
+        info.path = defaultItemName();
         if (m_count > 1)
-            path += QLatin1Char('~') + QString::number(index);
+            info.path += QLatin1Char('~') + QString::number(index);
     }
-    return path;
+}
+
+void InArchive::readKind(std::uint32_t index, PropVariant &v, ItemInfo &info) const
+{
+    if (readProperty(index, kpidIsDir, v)) {
+        if (auto b = v.toBool()) {
+            info.isDir = *b;
+            info.known |= ItemInfo::KnownIsDir;
+        }
+    }
+    if (readProperty(index, kpidEncrypted, v)) {
+        if (auto b = v.toBool()) {
+            info.encrypted = *b;
+            info.known |= ItemInfo::KnownEncrypted;
+        }
+    }
 }
 
 void InArchive::readWriteProperties(std::uint32_t index, PropVariant &v, ItemInfo &info) const
 {
-    auto get = [&](PROPID id) {
-        v.clear();
-        return m_archive->GetProperty(index, id, v.get()) == S_OK && !v.isEmpty();
-    };
-    if (get(kpidMTime)) {
+    if (readProperty(index, kpidMTime, v)) {
         if (auto t = v.toDateTime()) {
             info.modified = *t;
             info.known |= ItemInfo::KnownModified;
         }
     }
-    if (get(kpidPosixAttrib)) {
+    if (readProperty(index, kpidPosixAttrib, v)) {
         if (auto n = v.toUInt64())
             info.posixMode = static_cast<std::uint32_t>(*n);
     }
-    if (!info.posixMode && get(kpidAttrib)) {
+    if (!info.posixMode && readProperty(index, kpidAttrib, v)) {
         const auto attrib = static_cast<std::uint32_t>(v.toUInt64().value_or(0));
         if (attrib & kAttribUnixExtension)
             info.posixMode = attrib >> 16;
         if (!info.has(ItemInfo::KnownIsDir) && (attrib & kAttribDirectory))
             info.isDir = true;
     }
-    if (get(kpidSymLink)) {
+    if (readProperty(index, kpidSymLink, v)) {
         info.linkTarget = v.toString().value_or(QString());
         info.isSymLink = !info.linkTarget.isEmpty();
     }
-    if (!info.isSymLink && get(kpidHardLink)) {
+    if (!info.isSymLink && readProperty(index, kpidHardLink, v)) {
         info.linkTarget = v.toString().value_or(QString());
         info.isHardLink = !info.linkTarget.isEmpty();
     }
@@ -372,36 +386,18 @@ ItemInfo InArchive::item(std::uint32_t index) const
     if (!m_archive || index >= m_count)
         return info;
     PropVariant v(m_library);
-    auto get = [&](PROPID id) {
-        v.clear();
-        return m_archive->GetProperty(index, id, v.get()) == S_OK && !v.isEmpty();
-    };
-    bool stored = false;
-    info.path = readPath(index, v, &stored);
-    if (stored)
-        info.known |= ItemInfo::KnownPath;
-    if (get(kpidIsDir)) {
-        if (auto b = v.toBool()) {
-            info.isDir = *b;
-            info.known |= ItemInfo::KnownIsDir;
-        }
-    }
-    if (get(kpidSize)) {
+    readPath(index, v, info);
+    readKind(index, v, info);
+    if (readProperty(index, kpidSize, v)) {
         if (auto n = v.toUInt64()) {
             info.size = *n;
             info.known |= ItemInfo::KnownSize;
         }
     }
-    if (get(kpidPackSize)) {
+    if (readProperty(index, kpidPackSize, v)) {
         if (auto n = v.toUInt64()) {
             info.packedSize = *n;
             info.known |= ItemInfo::KnownPackedSize;
-        }
-    }
-    if (get(kpidEncrypted)) {
-        if (auto b = v.toBool()) {
-            info.encrypted = *b;
-            info.known |= ItemInfo::KnownEncrypted;
         }
     }
     readWriteProperties(index, v, info);
@@ -415,30 +411,14 @@ ItemInfo InArchive::itemForWriting(std::uint32_t index, const std::optional<Item
     if (!m_archive || index >= m_count)
         return info;
     PropVariant v(m_library);
-    bool stored = false;
-    info.path = readPath(index, v, &stored);
-    if (stored)
-        info.known |= ItemInfo::KnownPath;
+    readPath(index, v, info);
     if (kind) {
         // The caller's isDir already took the attributes into account.
         info.isDir = kind->isDir;
         info.encrypted = kind->encrypted;
         info.known |= ItemInfo::KnownIsDir | ItemInfo::KnownEncrypted;
     } else {
-        v.clear();
-        if (m_archive->GetProperty(index, kpidIsDir, v.get()) == S_OK && !v.isEmpty()) {
-            if (auto b = v.toBool()) {
-                info.isDir = *b;
-                info.known |= ItemInfo::KnownIsDir;
-            }
-        }
-        v.clear();
-        if (m_archive->GetProperty(index, kpidEncrypted, v.get()) == S_OK && !v.isEmpty()) {
-            if (auto b = v.toBool()) {
-                info.encrypted = *b;
-                info.known |= ItemInfo::KnownEncrypted;
-            }
-        }
+        readKind(index, v, info);
     }
     readWriteProperties(index, v, info);
     return info;
@@ -449,8 +429,9 @@ QString InArchive::itemPath(std::uint32_t index) const
     if (!m_archive || index >= m_count)
         return {};
     PropVariant v(m_library);
-    bool stored = false;
-    return readPath(index, v, &stored);
+    ItemInfo info;
+    readPath(index, v, info);
+    return info.path;
 }
 
 QList<ItemInfo> InArchive::items() const

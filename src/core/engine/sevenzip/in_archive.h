@@ -104,9 +104,13 @@ private:
                        IArchiveExtractCallback *callback);
     Status afterExtract(Status result);
     QString defaultItemName() const;
-    // The path as item() reports it (a legacy name decoded with nameCodePage()); *stored
-    // tells whether the archive had one.
-    QString readPath(std::uint32_t index, PropVariant &v, bool *stored) const;
+    // One property into v; false when the archive reports none.
+    bool readProperty(std::uint32_t index, PROPID id, PropVariant &v) const;
+    // The path into `info` as item() reports it (a legacy name decoded with nameCodePage()),
+    // marked known when the archive stores one.
+    void readPath(std::uint32_t index, PropVariant &v, ItemInfo &info) const;
+    // The folder flag and encryption into `info`.
+    void readKind(std::uint32_t index, PropVariant &v, ItemInfo &info) const;
     // Time, mode and link of the item into `info`, whose isDir is already set.
     void readWriteProperties(std::uint32_t index, PropVariant &v, ItemInfo &info) const;
     void loadRawNames();
