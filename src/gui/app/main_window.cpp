@@ -167,10 +167,8 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 void MainWindow::fillView(const QString &path, bool fsMode, qint32 selectId, qint32 topId)
 {
     // A folder on disk ends every chain of archives opened inside archives.
-    if (fsMode) {
-        m_outerArchives.clear();
-        m_returningTo.reset();
-    }
+    if (fsMode)
+        endOuterArchiveChain();
     gridModel->reset([&] {
         if (fsMode)
             view.fillFromFileSystem(path, m_fileTypes);

@@ -119,6 +119,8 @@ public:
     // its failing to open, shows the outer archive again (returnToOuterArchive).
     void openEntryAsArchive(const ViewRow &row);
     void returnToOuterArchive();
+    // The archive on show stands on its own from now on.
+    void endOuterArchiveChain();
     // An inner archive is a copy in the view folder: a change to it would never reach the
     // outer archive, so changes are refused with a message (true when refused).
     bool refusesChangeToInnerArchive();

@@ -402,6 +402,12 @@ void MainWindow::returnToOuterArchive()
     listArchive(file.absolutePath(), file.fileName(), false, m_returningTo->password);
 }
 
+void MainWindow::endOuterArchiveChain()
+{
+    m_outerArchives.clear();
+    m_returningTo.reset();
+}
+
 bool MainWindow::refusesChangeToInnerArchive()
 {
     if (m_fileSystemView || m_outerArchives.empty())

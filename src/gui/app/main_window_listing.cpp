@@ -52,8 +52,7 @@ void MainWindow::openRowAsArchive(const ViewRow &row)
 // By value: the names often belong to a grid row, and starting a listing clears the rows.
 void MainWindow::openArchive(QString dir, QString archName, bool showComment)
 {
-    m_outerArchives.clear();
-    m_returningTo.reset();
+    endOuterArchiveChain();
     listArchive(dir, archName, showComment, QString());
 }
 
@@ -148,8 +147,7 @@ void MainWindow::onListFinished(engine::JobOutcome outcome)
         if (const std::optional<OuterArchive> outer = std::exchange(m_returningTo, std::nullopt)) {
             ed->setText(outer->folder);
             fillView(outer->folder, false, -1, -1);
-            if (const int row = view.rowOfName(outer->innerName); row >= 0)
-                grid->setCurrentIndex(gridModel->index(row, 0));
+            focusRowNamed(outer->innerName);
             // Back at the outermost archive: a later failed listing goes back to disk.
             if (m_outerArchives.empty()) {
                 m_previousFileSystemView = true;
